@@ -1,0 +1,101 @@
+#include "console/run_time_error.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+namespace console {
+namespace {
+
+struct Message {
+  int code;
+  std::string_view text;
+};
+
+constexpr Message kMessages[] = {
+    {error::kIllegalFunctionCall, "Illegal function call"},
+    {error::kOverflow, "Overflow"},
+    {error::kOutOfMemory, "Out of memory"},
+    {error::kDivisionByZero, "Division by zero"},
+    {error::kTypeMismatch, "Type mismatch"},
+    {error::kOutOfStringSpace, "Out of string space"},
+    {error::kDeviceTimeout, "Device timeout"},
+    {error::kDeviceFault, "Device fault"},
+    {error::kOutOfPaper, "Out of paper"},
+    {error::kBadFileNameOrNumber, "Bad file name or number"},
+    {error::kFileNotFound, "File not found"},
+    {error::kBadFileMode, "Bad file mode"},
+    {error::kFileAlreadyOpen, "File already open"},
+    {error::kDeviceIoError, "Device I/O error"},
+    {error::kInputPastEndOfFile, "Input past end of file"},
+    {error::kBadFileName, "Bad file name"},
+    {error::kDeviceUnavailable, "Device unavailable"},
+    {error::kPermissionDenied, "Permission denied"},
+    {error::kDiskNotReady, "Disk not ready"},
+    {error::kDiskMediaError, "Disk-media error"},
+    {error::kPathFileAccessError, "Path/File access error"},
+    {error::kPathNotFound, "Path not found"},
+    {error::kStringSpaceCorrupt, "String space corrupt"},
+    {error::kOutOfStackSpace, "Out of stack space"},
+};
+
+constexpr std::string_view kUnprintable = "Unprintable error";
+constexpr std::string_view kCrLf = "\r\n";
+constexpr std::string_view kModuleName = "TEMP    ";  // an 8-character field
+
+constexpr int kLastNumberedError = 255;
+
+bool has_location(int code) {
+  return code <= kLastNumberedError || code == error::kStringSpaceCorrupt ||
+         code == error::kOutOfStackSpace;
+}
+
+std::uint32_t fnv1a(std::string_view text) {
+  std::uint32_t hash = 2166136261u;
+  for (unsigned char c : text) {
+    hash ^= c;
+    hash *= 16777619u;
+  }
+  return hash;
+}
+
+}  // namespace
+
+void raise_error(int code, std::source_location where) { throw RunTimeError{code, where}; }
+
+std::string_view error_message(int code) {
+  for (const Message& m : kMessages) {
+    if (m.code == code) return m.text;
+  }
+  return kUnprintable;
+}
+
+std::string location_text(std::source_location where) {
+  // The file's own name, not the path it was built from, keeps the value
+  // stable across build directories.
+  std::string_view file = where.file_name();
+  if (auto slash = file.find_last_of('/'); slash != std::string_view::npos) {
+    file.remove_prefix(slash + 1);
+  }
+  const unsigned segment = fnv1a(file) & 0xFFFF;
+  const unsigned offset = (where.line() * 64 + where.column()) & 0xFFFF;
+  char text[16];
+  std::snprintf(text, sizeof text, "%04X:%04X", segment, offset);
+  return text;
+}
+
+std::string report_text(const RunTimeError& failure) {
+  std::string report(kCrLf);
+  report += error_message(failure.code);
+  if (has_location(failure.code)) {
+    report += " in ";
+    report += "module ";
+    report += kModuleName;
+    report += " at address ";
+    report += location_text(failure.where);
+  }
+  report += kCrLf;
+  return report;
+}
+
+}  // namespace console

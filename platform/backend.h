@@ -1,0 +1,51 @@
+// What stands behind the display, the keyboard and the standard handles: the
+// real terminal, or a headless one for tests.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace platform {
+
+// Thrown when something outside ends the run: a signal, or the terminal going
+// away. The console's end sequence catches it and exits with the status.
+struct Termination {
+  int exit_status;
+};
+
+inline constexpr int kSignalExitBase = 128;
+inline constexpr int kHangUpExitStatus = kSignalExitBase + 1;  // as SIGHUP
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Takes over the devices at program start (raw keyboard, no signals).
+  virtual void start() = 0;
+  // Brings what the user sees up to date with video().
+  virtual void present() = 0;
+  // Reads the input that is there into the keyboard buffer, waiting up to
+  // the given time for some to arrive. May throw Termination.
+  virtual void wait_for_input(int milliseconds) = 0;
+  // Drops input that has arrived but is not in the keyboard buffer yet.
+  virtual void discard_input() = 0;
+  // A pause that does not read input.
+  virtual void pause(int milliseconds) = 0;
+  virtual void bell() = 0;
+  // Gives the devices back at the end: output up to date, cursor shown at the
+  // hardware cursor, modes as found at start. Safe to call more than once.
+  virtual void finish() = 0;
+
+  virtual bool stdin_is_console() = 0;
+  virtual bool stdout_is_console() = 0;
+  // Waits for one byte of redirected standard input; nothing at its end.
+  virtual std::optional<std::uint8_t> read_stdin_byte() = 0;
+  virtual void write_stdout(std::string_view bytes) = 0;
+};
+
+void set_backend(std::unique_ptr<Backend> backend);
+Backend& backend();
+
+}  // namespace platform

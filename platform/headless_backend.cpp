@@ -1,0 +1,44 @@
+#include "platform/headless_backend.h"
+
+namespace platform {
+
+void HeadlessBackend::start() { started = true; }
+
+void HeadlessBackend::present() {
+  if (frames.empty() || frames.back() != video().memory) frames.push_back(video().memory);
+}
+
+void HeadlessBackend::wait_for_input(int) {
+  if (typed.empty()) throw Termination{kHangUpExitStatus};
+  if (store_key(typed.front())) typed.pop_front();
+}
+
+void HeadlessBackend::discard_input() {}
+
+void HeadlessBackend::pause(int) { ++pauses; }
+
+void HeadlessBackend::bell() { ++bells; }
+
+void HeadlessBackend::finish() {
+  present();
+  finished = true;
+}
+
+std::optional<std::uint8_t> HeadlessBackend::read_stdin_byte() {
+  if (stdin_position >= stdin_bytes.size()) return std::nullopt;
+  return static_cast<std::uint8_t>(stdin_bytes[stdin_position++]);
+}
+
+void HeadlessBackend::write_stdout(std::string_view bytes) { stdout_bytes.append(bytes); }
+
+HeadlessBackend& install_headless_backend() {
+  auto backend = std::make_unique<HeadlessBackend>();
+  HeadlessBackend& result = *backend;
+  set_backend(std::move(backend));
+  video() = VideoState{};
+  set_video_mode(kWideColumns);
+  discard_typed_ahead();
+  return result;
+}
+
+}  // namespace platform

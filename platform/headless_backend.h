@@ -1,0 +1,51 @@
+// A back end without a terminal, for tests: keys come from a script, one per
+// wait, and what would be shown is kept as frames.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/keyboard_buffer.h"
+#include "platform/video.h"
+
+namespace platform {
+
+class HeadlessBackend : public Backend {
+ public:
+  using Frame = std::array<std::uint8_t, kDisplayMemoryBytes>;
+
+  // Keys the user types: one arrives at each wait for input. When none is
+  // left the run ends as if the terminal had gone away.
+  std::deque<KeyWord> typed;
+  bool stdin_console = true;
+  bool stdout_console = true;
+  std::string stdin_bytes;  // redirected standard input
+  std::size_t stdin_position = 0;
+  std::string stdout_bytes;  // redirected standard output
+  int bells = 0;
+  int pauses = 0;
+  bool started = false;
+  bool finished = false;
+  std::vector<Frame> frames;  // each presented screen that differed from the last
+
+  void start() override;
+  void present() override;
+  void wait_for_input(int milliseconds) override;
+  void discard_input() override;
+  void pause(int milliseconds) override;
+  void bell() override;
+  void finish() override;
+  bool stdin_is_console() override { return stdin_console; }
+  bool stdout_is_console() override { return stdout_console; }
+  std::optional<std::uint8_t> read_stdin_byte() override;
+  void write_stdout(std::string_view bytes) override;
+};
+
+// Installs a fresh headless back end with blank display memory and returns it.
+HeadlessBackend& install_headless_backend();
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+// Our stand-in for the PC colour text display: the display memory that holds
+// the cells, the hardware cursor, and the few video calls the console needs.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+inline constexpr int kRows = 25;
+inline constexpr int kWideColumns = 80;
+inline constexpr int kNarrowColumns = 40;
+inline constexpr std::size_t kDisplayMemoryBytes = 2 * kRows * kWideColumns;  // 4000
+inline constexpr std::uint8_t kBlankAttribute = 0x07;
+
+struct VideoState {
+  // Row by row from the top, two bytes a cell: character, then attribute.
+  std::array<std::uint8_t, kDisplayMemoryBytes> memory{};
+  int columns = kWideColumns;
+  int rows = kRows;
+  // The hardware cursor, 1-based; the column may be one past the last.
+  int cursor_row = 1;
+  int cursor_column = 1;
+  bool cursor_hidden = false;
+  int border = 0;
+};
+
+VideoState& video();
+
+// Bytes of the cell store in the current geometry.
+inline std::size_t cell_store_bytes() {
+  return static_cast<std::size_t>(video().rows) * video().columns * 2;
+}
+inline std::size_t cell_offset(int row, int column) {
+  return 2 * (static_cast<std::size_t>(row - 1) * video().columns + (column - 1));
+}
+
+// Sets the text mode with the given column count: every cell blank in 0x07,
+// cursor at row 1, column 1.
+void set_video_mode(int columns);
+
+// Moves rows top..bottom (full width) up one row and blanks the bottom one.
+void scroll_up(int top, int bottom, std::uint8_t attribute);
+
+// Fills rows top..bottom (full width) with spaces in the attribute.
+void blank_rows(int top, int bottom, std::uint8_t attribute);
+
+// The console bell.
+void ring_bell();
+
+// Puts the display back to the state it was found in at start.
+void reset_video();
+
+}  // namespace platform
