@@ -2,7 +2,9 @@
 
 namespace platform {
 
-void HeadlessBackend::start() { started = true; }
+void HeadlessBackend::start() {
+  started = true;
+}
 
 void HeadlessBackend::present() {
   if (frames.empty() || frames.back() != video().memory) frames.push_back(video().memory);
@@ -10,14 +12,22 @@ void HeadlessBackend::present() {
 
 void HeadlessBackend::wait_for_input(int) {
   if (typed.empty()) throw Termination{kHangUpExitStatus};
-  if (store_key(typed.front())) typed.pop_front();
+  if (typed.front() == kNothingTyped) {
+    typed.pop_front();
+  } else if (store_key(typed.front())) {
+    typed.pop_front();
+  }
 }
 
 void HeadlessBackend::discard_input() {}
 
-void HeadlessBackend::pause(int) { ++pauses; }
+void HeadlessBackend::pause(int) {
+  ++pauses;
+}
 
-void HeadlessBackend::bell() { ++bells; }
+void HeadlessBackend::bell() {
+  ++bells;
+}
 
 void HeadlessBackend::finish() {
   present();
@@ -29,7 +39,9 @@ std::optional<std::uint8_t> HeadlessBackend::read_stdin_byte() {
   return static_cast<std::uint8_t>(stdin_bytes[stdin_position++]);
 }
 
-void HeadlessBackend::write_stdout(std::string_view bytes) { stdout_bytes.append(bytes); }
+void HeadlessBackend::write_stdout(std::string_view bytes) {
+  stdout_bytes.append(bytes);
+}
 
 HeadlessBackend& install_headless_backend() {
   auto backend = std::make_unique<HeadlessBackend>();

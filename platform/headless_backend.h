@@ -18,8 +18,10 @@ class HeadlessBackend : public Backend {
  public:
   using Frame = std::array<std::uint8_t, kDisplayMemoryBytes>;
 
-  // Keys the user types: one arrives at each wait for input. When none is
-  // left the run ends as if the terminal had gone away.
+  // Keys the user types: one arrives at each wait for input (kNothingTyped:
+  // a wait in which nothing arrives). When none is left the run ends as if
+  // the terminal had gone away.
+  static constexpr KeyWord kNothingTyped = 0xFFFF;
   std::deque<KeyWord> typed;
   bool stdin_console = true;
   bool stdout_console = true;

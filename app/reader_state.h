@@ -1,0 +1,23 @@
+// The program-wide values of the reader, alive for the whole run.
+#pragma once
+
+#include <string>
+
+namespace app {
+
+struct ReaderState {
+  std::string background_file;
+  std::string article_file;
+  std::string article_marker;
+  std::string article_title;
+  std::string article_author;
+  std::string end_sentinel;
+  std::string begin_sentinel;
+  float window_top = 0;
+  float window_bottom = 0;
+  int main_choice = 0;
+};
+
+ReaderState& reader_state();
+
+}  // namespace app

@@ -1,0 +1,122 @@
+#include "app/section_menu.h"
+
+#include <string>
+
+#include "app/reader_state.h"
+#include "app/show_article.h"
+#include "console/keyboard.h"
+#include "console/text_screen.h"
+#include "content/screen_image.h"
+
+namespace app {
+namespace {
+
+constexpr int kTitleRow = 2;
+constexpr int kFirstItemRow = 4;  // item i is on row 3 + i
+constexpr int kLabelIndent = 3;
+
+enum Colour { kBlack = 0, kLightGrey = 7, kDarkGrey = 8, kWhite = 15 };
+
+int item_row(int item) {
+  return kFirstItemRow - 1 + item;
+}
+
+// The text inside the box on a row: the title, an item's box label, or blank.
+std::string cell_text(const SectionMenuData& menu, int row) {
+  if (row == kTitleRow) return std::string(menu.title);
+  const int item = row - (kFirstItemRow - 1);
+  if (item >= 1 && item <= static_cast<int>(menu.items.size())) {
+    return std::string(menu.items[item - 1].box_label);
+  }
+  return std::string(menu.width, ' ');
+}
+
+void draw_box(const SectionMenuData& menu) {
+  const std::string top = ' ' + std::string(menu.width + 2, '\xDC') + ' ';
+  const std::string bottom = ' ' + std::string(menu.width + 2, '\xDF') + ' ';
+  console::set_color(kDarkGrey, kBlack);
+  console::locate(1, menu.x);
+  console::print_line(top);
+  for (int row = kTitleRow; row < menu.bottom_row; ++row) {
+    console::locate(row, menu.x);
+    console::print_text(" \xDB");
+    console::set_color(kBlack, kLightGrey);
+    console::print_text(cell_text(menu, row));
+    console::set_color(kDarkGrey, kBlack);
+    console::print_line("\xDB ");
+  }
+  console::locate(menu.bottom_row, menu.x);
+  console::print_line(bottom);
+}
+
+void draw_labels(const SectionMenuData& menu, int choice) {
+  console::set_color(kBlack, kLightGrey);
+  for (int i = 1; i <= static_cast<int>(menu.items.size()); ++i) {
+    console::locate(item_row(i), menu.x + kLabelIndent);
+    console::print_line(menu.items[i - 1].label);
+  }
+  console::set_color(kWhite, kLightGrey);
+  console::locate(item_row(choice), menu.x + kLabelIndent);
+  console::print_line(menu.items[choice - 1].highlighted_label);
+}
+
+void load_background() {
+  content::load_screen_image(reader_state().background_file);
+}
+
+void wait_for_any_key() {
+  while (console::poll_key().empty()) {
+  }
+}
+
+void carry_out(const MenuItem& item) {
+  ReaderState& reader = reader_state();
+  switch (item.action) {
+    case ItemAction::kOpenArticle:
+      reader.article_file = item.file;
+      reader.article_marker = item.marker;
+      ShowArticle();
+      break;
+    case ItemAction::kShowPictureThenArticle:
+      reader.article_file = item.file;
+      reader.article_marker = item.marker;
+      console::clear_screen();
+      content::load_screen_image(item.picture);
+      wait_for_any_key();
+      ShowArticle();
+      break;
+    case ItemAction::kSetBackground:
+      reader.background_file = item.file;
+      break;
+  }
+}
+
+}  // namespace
+
+void SectionMenu(const SectionMenuData& menu) {
+  const int last = static_cast<int>(menu.items.size());
+  int choice = 1;
+  for (;;) {
+    draw_box(menu);
+    draw_labels(menu, choice);
+    for (bool reload = false; !reload;) {
+      const console::KeyString key = console::poll_key();
+      if (key == console::key::kUp) {
+        if (--choice == 0) choice = 1;
+        draw_labels(menu, choice);
+      } else if (key == console::key::kDown) {
+        if (++choice == last + 1) choice = last;
+        draw_labels(menu, choice);
+      } else if (key == console::key::kEnter) {
+        carry_out(menu.items[choice - 1]);
+        load_background();
+        reload = true;
+      } else if (key == console::key::kEscape) {
+        if (menu.escape_reloads_background) load_background();
+        return;
+      }
+    }
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,184 @@
+#include "app/show_article.h"
+
+#include <string>
+
+#include "app/reader_state.h"
+#include "app/viewer_frame.h"
+#include "console/input_file.h"
+#include "console/keyboard.h"
+#include "console/real_arithmetic.h"
+#include "console/text_screen.h"
+#include "content/article_reader.h"
+
+namespace app {
+namespace {
+
+using console::add_reals;
+using console::subtract_reals;
+
+constexpr float kFirstLine = 1;
+constexpr float kPageLines = 18;  // rows 4-21
+constexpr float kPageStep = 17;   // a page step keeps one line of the old window
+constexpr float kBarSquares = 10;
+constexpr float kFirstTextRow = 4;
+constexpr float kLastTextRow = 21;
+constexpr int kClearWidth = 79;  // column 80 keeps what it shows
+
+enum Colour { kBlack = 0, kGreen = 2, kText = 7, kLightGreen = 10, kWhite = 15 };
+
+// What one call of the viewer knows beyond the window: the header's count.
+struct Article {
+  float line_count = 0;
+  float lines_per_square = 0;
+};
+
+enum class Outcome { kPollAgain, kEndWait, kExit };
+
+void PaintBar(int colour) {
+  console::locate(kPercentBarRow, kPercentBarColumn);
+  console::set_color(colour);
+  console::print_line(std::string(kPercentBarSquares, '\xFE'));
+}
+
+bool is_sentinel(const std::string& line, const std::string& sentinel) {
+  return line == sentinel;
+}
+
+void reopen_at_marker() {
+  ReaderState& reader = reader_state();
+  console::close_input();
+  console::open_input(reader.article_file);
+  content::skip_to_marker(reader.article_marker);
+}
+
+void draw_squares(const Article& article) {
+  console::set_color(kLightGreen);
+  float fill = console::divide_reals(reader_state().window_bottom, article.lines_per_square);
+  if (fill > kBarSquares) fill = kBarSquares;
+  console::locate(kPercentBarRow, kPercentBarColumn);
+  for (float k = 1; k <= fill; k = add_reals(k, 1)) console::print_text("\xFE");
+}
+
+void RedrawWindow(const Article& article) {
+  ReaderState& reader = reader_state();
+  reopen_at_marker();
+  if (reader.window_bottom == article.line_count) {
+    reader.window_bottom = subtract_reals(reader.window_bottom, 1);
+    reader.window_top = subtract_reals(reader.window_top, 1);
+    PaintBar(kLightGreen);
+    return;
+  }
+  content::pass_over_header();
+  float line_number = kFirstLine;
+  float row = kFirstTextRow;
+  if (reader.window_bottom >= article.line_count) {
+    reader.window_bottom = article.line_count;
+    reader.window_top = subtract_reals(article.line_count, kPageLines);
+  }
+  for (;;) {
+    console::set_color(kText);
+    const std::string line = console::read_line();
+    if (is_sentinel(line, reader.end_sentinel) || is_sentinel(line, reader.begin_sentinel)) return;
+    if (line_number >= reader.window_top && line_number <= reader.window_bottom) {
+      const int screen_row = console::real_to_integer(row);
+      console::locate(screen_row, 1);
+      console::print_line(std::string(kClearWidth, ' '));
+      console::locate(screen_row, 1);
+      console::print_line(line);
+      row = add_reals(row, 1);
+    }
+    line_number = add_reals(line_number, 1);
+    if (row > kLastTextRow) return;
+    draw_squares(article);
+  }
+}
+
+Article open_article() {
+  ReaderState& reader = reader_state();
+  console::open_input(reader.article_file);
+  content::skip_to_marker(reader.article_marker);
+  content::ArticleHeader header = content::read_article_header();
+  reader.article_title = std::move(header.title);
+  reader.article_author = std::move(header.author);
+  Article article;
+  article.line_count = header.line_count;
+  article.lines_per_square = console::divide_reals(article.line_count, kBarSquares);
+  return article;
+}
+
+void print_first_page() {
+  const ReaderState& reader = reader_state();
+  console::read_line();  // the fifth header line is not used
+  float printed = 0;
+  for (;;) {
+    console::set_color(kText);
+    const std::string line = console::read_line();
+    if (is_sentinel(line, reader.end_sentinel)) return;
+    console::print_line(line);
+    if (console::at_end()) return;
+    printed = add_reals(printed, 1);
+    if (printed == kPageLines) return;
+  }
+}
+
+Outcome act_on_key(const console::KeyString& key, const Article& article) {
+  ReaderState& reader = reader_state();
+  float& top = reader.window_top;
+  float& bottom = reader.window_bottom;
+  if (key == console::key::kUp) {
+    top = subtract_reals(top, 1);
+    if (top == 0) top = kFirstLine;
+    bottom = add_reals(top, kPageStep);
+    PaintBar(kGreen);
+  } else if (key == console::key::kDown) {
+    top = add_reals(top, 1);
+    if (top > article.line_count) top = article.line_count;
+    bottom = add_reals(top, kPageStep);
+  } else if (key == console::key::kPageUp) {
+    top = subtract_reals(top, kPageStep);
+    if (top <= 0) top = kFirstLine;
+    bottom = add_reals(top, kPageStep);
+    PaintBar(kGreen);
+  } else if (key == console::key::kPageDown) {
+    top = add_reals(top, kPageStep);
+    if (top > article.line_count) top = article.line_count;
+    bottom = add_reals(top, kPageStep);
+  } else if (key == console::key::kEscape) {
+    return Outcome::kExit;
+  } else {
+    return article.line_count > kPageLines ? Outcome::kPollAgain : Outcome::kEndWait;
+  }
+  RedrawWindow(article);
+  return Outcome::kPollAgain;
+}
+
+void end_wait() {
+  PaintBar(kLightGreen);
+  while (console::poll_key() != console::key::kEscape) {
+  }
+}
+
+}  // namespace
+
+void ShowArticle() {
+  ReaderState& reader = reader_state();
+  const Article article = open_article();
+  console::set_color(kWhite, kBlack);
+  console::clear_screen();
+  DrawViewerFrame();
+  console::locate(static_cast<int>(kFirstTextRow), 1);
+  print_first_page();
+  for (;;) {
+    const Outcome outcome = act_on_key(console::poll_key(), article);
+    if (outcome == Outcome::kExit) break;
+    if (outcome == Outcome::kEndWait) {
+      end_wait();
+      break;
+    }
+  }
+  reader.window_top = kFirstLine;
+  reader.window_bottom = kPageLines;
+  console::close_input();
+}
+
+}  // namespace app

@@ -1,0 +1,83 @@
+#include "app/viewer_frame.h"
+
+#include <string>
+
+#include "app/reader_state.h"
+#include "console/text_screen.h"
+
+namespace app {
+namespace {
+
+constexpr int kScreenColumns = 80;
+constexpr int kFieldWidth = 17;
+constexpr int kFieldsRow = 2;
+constexpr int kHelpRow = 23;
+constexpr int kTitleColumn = 10;
+constexpr int kAuthorColumn = 38;
+
+constexpr char kLowerHalf = '\xDC';
+constexpr char kUpperHalf = '\xDF';
+constexpr char kLeftHalf = '\xDD';
+constexpr char kRightHalf = '\xDE';
+constexpr char kFullBlock = '\xDB';
+constexpr char kSquare = '\xFE';
+
+enum Colour { kBlack = 0, kGreen = 2, kLightGrey = 7, kDarkGrey = 8, kWhite = 15 };
+
+std::string field_edge() {
+  return kLeftHalf + std::string(kFieldWidth, ' ');
+}
+
+}  // namespace
+
+void DrawViewerFrame() {
+  using console::print_line;
+  using console::print_text;
+  using console::set_color;
+  set_color(kDarkGrey, kBlack);
+  print_line(std::string(kScreenColumns, kLowerHalf));
+  set_color(kBlack, kLightGrey);
+  print_text("  Title ");
+  set_color(kDarkGrey, kBlack);
+  print_text(field_edge());
+  set_color(kWhite, kBlack);
+  print_text(std::string(1, kRightHalf));
+  set_color(kBlack, kLightGrey);
+  print_text("  Author ");
+  set_color(kDarkGrey, kBlack);
+  print_text(field_edge());
+  set_color(kWhite, kBlack);
+  print_text(std::string(1, kRightHalf));
+  set_color(kBlack, kLightGrey);
+  print_text("  1% ");
+  set_color(kDarkGrey, kBlack);
+  print_text(std::string(1, kLeftHalf));
+  set_color(kGreen);
+  print_text(std::string(kPercentBarSquares, kSquare));
+  set_color(kWhite);
+  print_text(std::string(1, kRightHalf));
+  set_color(kBlack, kLightGrey);
+  print_line(" 1oo%   ");
+  set_color(kWhite, kBlack);
+  print_line(std::string(kScreenColumns, kUpperHalf));
+
+  console::locate(kHelpRow, 1);
+  set_color(kDarkGrey, kBlack);
+  print_text(std::string{kUpperHalf, kFullBlock});
+  set_color(kDarkGrey, kLightGrey);
+  print_text("\xB2\xB1\xB0" + std::string(11, ' '));
+  set_color(kBlack);
+  print_text("Up, Down, PgUp, PgDown To Scroll - [ESC] To Exit");
+  set_color(kDarkGrey, kLightGrey);
+  print_text(std::string(11, ' ') + "\xB0\xB1\xB2");
+  set_color(kDarkGrey, kBlack);
+  print_line(std::string{kFullBlock, kLowerHalf});
+
+  set_color(kGreen, kBlack);
+  console::locate(kFieldsRow, kTitleColumn);
+  print_line(reader_state().article_title);
+  console::locate(kFieldsRow, kAuthorColumn);
+  print_line(reader_state().article_author);
+}
+
+}  // namespace app

@@ -1,0 +1,15 @@
+// The fixed frame of the article viewer: header rows 1-3 with the title,
+// author and percent fields, and the key help on row 23.
+#pragma once
+
+namespace app {
+
+inline constexpr int kPercentBarRow = 2;
+inline constexpr int kPercentBarColumn = 62;
+inline constexpr int kPercentBarSquares = 10;
+
+// Expects a freshly cleared screen with the cursor at row 1, column 1.
+// Leaves the colour 2 on 0.
+void DrawViewerFrame();
+
+}  // namespace app

@@ -1,0 +1,84 @@
+#include "console/program.h"
+
+#include <string_view>
+
+#include "console/input_file.h"
+#include "console/keyboard.h"
+#include "console/run_time_error.h"
+#include "console/text_screen.h"
+#include "platform/backend.h"
+#include "platform/console_output.h"
+#include "platform/keyboard_buffer.h"
+#include "platform/standard_handles.h"
+
+namespace console {
+namespace {
+
+constexpr int kNormalExit = 0;
+constexpr int kLastNumberedError = 255;
+constexpr int kOtherErrorExit = 255;
+constexpr std::string_view kCrLf = "\r\n";
+constexpr std::string_view kKeyPrompt = "Hit any key to return to system";
+// Long enough that a key struck with the failure does not end the wait.
+constexpr int kPromptPauseMilliseconds = 330;
+
+int exit_status_of(const RunTimeError& failure) {
+  return failure.code <= kLastNumberedError ? failure.code : kOtherErrorExit;
+}
+
+void start_program() {
+  reset_text_screen();
+  platform::discard_typed_ahead();
+  platform::backend().start();
+  set_keys_from_stdin(!platform::stdin_is_console());
+}
+
+void wait_for_any_key() {
+  platform::console_write(kCrLf);
+  platform::console_write(kKeyPrompt);
+  platform::backend().pause(kPromptPauseMilliseconds);
+  platform::discard_typed_ahead();
+  while (!platform::key_waiting()) {
+  }
+  platform::take_key();
+  platform::console_write(kCrLf);
+}
+
+void report(const RunTimeError& failure) {
+  platform::console_write(report_text(failure));
+  if (platform::stdin_is_console() && platform::stdout_is_console()) wait_for_any_key();
+}
+
+}  // namespace
+
+void end_program() {
+  throw ProgramEnd{};
+}
+
+int run_program(void (*body)()) {
+  int status = kNormalExit;
+  try {
+    start_program();
+    try {
+      body();
+    } catch (const ProgramEnd&) {
+      status = kNormalExit;
+    } catch (const RunTimeError& failure) {
+      close_all_files();
+      status = exit_status_of(failure);
+      report(failure);
+    }
+  } catch (const platform::Termination& termination) {
+    status = termination.exit_status;
+  }
+  close_all_files();
+  restore_text_screen();
+  try {
+    platform::backend().finish();
+  } catch (const platform::Termination&) {
+    // The terminal went away while we gave it back: nothing more to do.
+  }
+  return status;
+}
+
+}  // namespace console

@@ -1,0 +1,116 @@
+#include "console/program.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "console/run_time_error.h"
+#include "console/text_screen.h"
+#include "reader_run.h"
+#include "screen_checks.h"
+
+namespace {
+
+using namespace reader_run;
+using namespace testing_screen;
+
+void fail_with_file_not_found() {
+  console::raise_error(53, std::source_location::current());
+}
+void fail_with_unnumbered() {
+  console::raise_error(0x9000, std::source_location::current());
+}
+void end_normally() {
+  console::end_program();
+}
+
+TEST(ReportTest, MissingFileLineByteForByte) {
+  const std::string report = console::report_text({53, std::source_location::current()});
+  EXPECT_TRUE(std::regex_match(
+      report,
+      std::regex("\r\nFile not found in module TEMP     at address [0-9A-F]{4}:[0-9A-F]{4}\r\n")))
+      << report;
+}
+
+TEST(ReportTest, MessagesAndLocations) {
+  EXPECT_EQ(console::error_message(62), "Input past end of file");
+  EXPECT_EQ(console::error_message(1), "Unprintable error");
+  EXPECT_EQ(console::error_message(0x9007), "Out of stack space");
+  const auto here = std::source_location::current();
+  const auto there = std::source_location::current();
+  EXPECT_EQ(console::location_text(here), console::location_text(here));
+  EXPECT_NE(console::location_text(here), console::location_text(there));
+  EXPECT_EQ(console::report_text({0x9007, here})
+                .rfind("\r\nOut of stack space in module TEMP     at address ", 0),
+            0u);
+}
+
+TEST(ExitStatusTest, ByTheWayTheProgramEnds) {
+  EXPECT_EQ(run(end_normally, {}).status, 0);
+  EXPECT_EQ(run(fail_with_file_not_found, {letter('k')}).status, 53);
+  EXPECT_EQ(run(fail_with_unnumbered, {letter('k')}).status, 255);
+  EXPECT_EQ(run([] { throw platform::Termination{143}; }, {}).status, 143);
+}
+
+TEST(EndSequenceTest, ReportGoesOverTheScreenAtTheCursorKeepingTheColours) {
+  const Outcome o = run(
+      [] {
+        console::set_color(14, 1);
+        console::clear_screen();
+        console::locate(5, 1);
+        console::print_text("drawn");
+        console::raise_error(62, std::source_location::current());
+      },
+      {letter('k')});
+  EXPECT_EQ(o.status, 62);
+  EXPECT_EQ(text_at(5, 1, 5), "drawn");
+  EXPECT_EQ(text_at(6, 1, 22), "Input past end of file");
+  EXPECT_EQ(attr_at(6, 1), 0x1E);
+  EXPECT_EQ(row_text(7), std::string(80, ' '));
+  EXPECT_EQ(text_at(8, 1, 31), "Hit any key to return to system");
+  EXPECT_EQ(platform::video().cursor_row, 9);
+  EXPECT_EQ(platform::video().cursor_column, 1);
+  EXPECT_EQ(o.backend->pauses, 1);
+  EXPECT_FALSE(platform::video().cursor_hidden);
+  EXPECT_TRUE(o.backend->finished);
+}
+
+TEST(EndSequenceTest, KeysTypedBeforeThePromptDoNotEndIt) {
+  const Outcome o = run(
+      [] {
+        platform::store_key(make_key_word('a', 0));
+        console::raise_error(53, std::source_location::current());
+      },
+      {});
+  // The typed-ahead key was discarded, so the prompt waited for one more.
+  EXPECT_EQ(o.status, 129);
+}
+
+TEST(EndSequenceTest, RedirectedOutputGetsTheReportAndNoPrompt) {
+  platform::HeadlessBackend& backend = platform::install_headless_backend();
+  backend.stdout_console = false;
+  const int status = console::run_program(fail_with_file_not_found);
+  EXPECT_EQ(status, 53);
+  EXPECT_TRUE(std::regex_match(backend.stdout_bytes,
+                               std::regex("\r\nFile not found in module TEMP     at address "
+                                          "[0-9A-F]{4}:[0-9A-F]{4}\r\n")));
+  EXPECT_EQ(backend.pauses, 0);
+}
+
+TEST(EndSequenceTest, RedirectedInputGetsNoPromptAndItsEndIsANormalEnd) {
+  platform::HeadlessBackend& backend = platform::install_headless_backend();
+  backend.stdin_console = false;
+  EXPECT_EQ(console::run_program(fail_with_file_not_found), 53);
+  EXPECT_EQ(backend.pauses, 0);
+
+  platform::HeadlessBackend& second = platform::install_headless_backend();
+  second.stdin_console = false;
+  second.stdin_bytes = "x";
+  EXPECT_EQ(console::run_program([] {
+              for (;;) console::poll_key();
+            }),
+            0);
+}
+
+}  // namespace

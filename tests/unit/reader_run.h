@@ -1,0 +1,54 @@
+// Running parts of the reader headless in tests: keys typed one per wait,
+// the screen read back from the display memory when the keys run out.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/program.h"
+#include "platform/headless_backend.h"
+#include "platform/keyboard_buffer.h"
+
+namespace reader_run {
+
+using platform::KeyWord;
+using platform::make_key_word;
+
+inline constexpr KeyWord kUp = make_key_word(0xE0, 0x48);
+inline constexpr KeyWord kDown = make_key_word(0xE0, 0x50);
+inline constexpr KeyWord kLeft = make_key_word(0xE0, 0x4B);
+inline constexpr KeyWord kRight = make_key_word(0xE0, 0x4D);
+inline constexpr KeyWord kPageUp = make_key_word(0xE0, 0x49);
+inline constexpr KeyWord kPageDown = make_key_word(0xE0, 0x51);
+inline constexpr KeyWord kEnter = make_key_word(0x0D, 0x1C);
+inline constexpr KeyWord kEscape = make_key_word(0x1B, 0x01);
+inline constexpr KeyWord kNothing = platform::HeadlessBackend::kNothingTyped;
+
+inline KeyWord letter(char c) {
+  return make_key_word(static_cast<std::uint8_t>(c), 0);
+}
+
+struct Outcome {
+  int status;
+  platform::HeadlessBackend* backend;
+};
+
+// Runs body between start-up and the end sequence. Once the keys run out the
+// run ends as if the terminal had gone away (status 129), leaving the screen
+// as the last key left it.
+inline Outcome run(void (*body)(), std::vector<KeyWord> keys) {
+  platform::HeadlessBackend& backend = platform::install_headless_backend();
+  backend.typed.assign(keys.begin(), keys.end());
+  const int status = console::run_program(body);
+  return {status, &backend};
+}
+
+// Article files are written with CR LF line ends.
+inline std::string crlf_lines(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+}  // namespace reader_run
