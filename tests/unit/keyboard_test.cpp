@@ -8,6 +8,15 @@
 
 namespace {
 
+// Parameters show as their case names in test listings.
+template <typename Case>
+requires requires(const Case& c) {
+  c.name;
+}
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 using console::KeyString;
 using platform::make_key_word;
 

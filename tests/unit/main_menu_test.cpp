@@ -12,6 +12,15 @@
 
 namespace {
 
+// Parameters show as their case names in test listings.
+template <typename Case>
+requires requires(const Case& c) {
+  c.name;
+}
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 using namespace reader_run;
 using namespace testing_screen;
 
@@ -85,7 +94,9 @@ TEST_F(MainMenuTest, QuitShowsTheBannerAndEndsNormally) {
   EXPECT_EQ(row_text(1), banner + std::string(80 - banner.size(), ' '));
   for (int r = 1; r <= 25; ++r) {
     for (int c = 1; c <= 80; ++c) ASSERT_EQ(attr_at(r, c), 0x0F) << r << "," << c;
-    if (r > 1) EXPECT_EQ(row_text(r), std::string(80, ' '));
+    if (r > 1) {
+      EXPECT_EQ(row_text(r), std::string(80, ' '));
+    }
   }
   EXPECT_EQ(platform::video().cursor_row, 2);
   EXPECT_EQ(platform::video().cursor_column, 1);

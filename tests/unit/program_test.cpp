@@ -5,6 +5,7 @@
 #include <regex>
 #include <string>
 
+#include "console/keyboard.h"
 #include "console/run_time_error.h"
 #include "console/text_screen.h"
 #include "reader_run.h"

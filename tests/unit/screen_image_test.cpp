@@ -64,12 +64,10 @@ TEST_F(ScreenImageTest, FullImageReplacesEveryCellWhateverTheMarker) {
     fill_screen('.', 0x07);
     dir_.write("full.dat", header(0xB800, 0, 4000, marker) + cells(2000));
     content::load_screen_image("full.dat");
-    EXPECT_EQ(platform::video().memory, [] {
-      std::array<std::uint8_t, 4000> expected{};
-      const std::string data = cells(2000);
-      std::copy(data.begin(), data.end(), expected.begin());
-      return expected;
-    }());
+    const std::string data = cells(2000);
+    EXPECT_TRUE(
+        std::equal(data.begin(), data.end(), platform::video().memory.begin(),
+                   [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }));
     expect_cursor_and_colours_kept();
   }
 }

@@ -12,6 +12,15 @@
 
 namespace {
 
+// Parameters show as their case names in test listings.
+template <typename Case>
+requires requires(const Case& c) {
+  c.name;
+}
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 using namespace reader_run;
 using namespace testing_screen;
 

@@ -15,6 +15,15 @@
 
 namespace {
 
+// Parameters show as their case names in test listings.
+template <typename Case>
+requires requires(const Case& c) {
+  c.name;
+}
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 using namespace reader_run;
 using namespace testing_screen;
 
@@ -243,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NoMarker", crlf_lines({"Begin2", "T"}), {letter('k')}, 62},
         FailureCase{"EndInsideHeader", crlf_lines({"Begin1", "T", "A"}), {letter('k')}, 62},
         FailureCase{"NoEndLineScrolledToTheEnd",
-                    article("31", body(30), false),
+                    article("40", body(30), false),
                     {kPageDown, letter('k')},
                     62},
         FailureCase{

@@ -10,6 +10,15 @@
 
 namespace {
 
+// Parameters show as their case names in test listings.
+template <typename Case>
+requires requires(const Case& c) {
+  c.name;
+}
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 using namespace console;
 using namespace testing_screen;
 
@@ -194,6 +203,10 @@ struct ColourCase {
   std::optional<int> foreground, background;
   std::uint8_t attribute;
 };
+
+void PrintTo(const ColourCase& c, std::ostream* os) {
+  *os << "attribute " << int(c.attribute);
+}
 
 class ColourRuleTest : public TextScreenTest, public ::testing::WithParamInterface<ColourCase> {};
 

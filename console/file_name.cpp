@@ -1,0 +1,175 @@
+#include "console/file_name.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "console/run_time_error.h"
+#include "platform/files.h"
+
+namespace console {
+namespace {
+
+constexpr char kOnlyDrive = 'C';
+constexpr char kDriveMark = ':';
+constexpr char kDosSeparator = '\\';
+constexpr char kSystemSeparator = '/';
+constexpr char kExtensionMark = '.';
+constexpr std::string_view kSelf = ".";
+constexpr std::string_view kParent = "..";
+constexpr std::size_t kBaseLength = 8;
+constexpr std::size_t kExtensionLength = 3;
+constexpr std::size_t kLongestFullName = 129;
+constexpr unsigned char kFirstPrintable = 0x20;
+constexpr std::string_view kRejected = "*?\"+,:;<=>[]|";
+
+// A name taken apart: whether it starts at the root, and its parts shaped.
+struct DosName {
+  bool from_root = false;
+  std::vector<std::string> parts;
+};
+
+bool is_separator(char c) {
+  return c == kDosSeparator || c == kSystemSeparator;
+}
+
+bool is_letter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+char to_upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string shape_part(std::string_view part, std::source_location where) {
+  if (part == kSelf || part == kParent) return std::string(part);
+  const std::size_t dot = part.find(kExtensionMark);
+  std::string_view base = part.substr(0, dot);
+  std::string_view extension;
+  if (dot == std::string_view::npos) {
+    // A long name without a dot runs on into an extension.
+    if (base.size() > kBaseLength) extension = base.substr(kBaseLength);
+  } else {
+    extension = part.substr(dot + 1);
+    if (extension.find(kExtensionMark) != std::string_view::npos) {
+      raise_error(error::kBadFileName, where);
+    }
+  }
+  base = base.substr(0, std::min(base.size(), kBaseLength));
+  extension = extension.substr(0, std::min(extension.size(), kExtensionLength));
+  std::string shaped;
+  for (char c : base) shaped += to_upper(c);
+  if (!extension.empty()) shaped += kExtensionMark;
+  for (char c : extension) shaped += to_upper(c);
+  return shaped;
+}
+
+DosName parse_name(std::string_view name, std::source_location where) {
+  if (name.empty()) raise_error(error::kBadFileNameOrNumber, where);
+  if (name.size() >= 2 && name[1] == kDriveMark && is_letter(name[0])) {
+    if (to_upper(name[0]) != kOnlyDrive) raise_error(error::kDeviceUnavailable, where);
+    name.remove_prefix(2);
+  }
+  for (char c : name) {
+    if (static_cast<unsigned char>(c) < kFirstPrintable ||
+        kRejected.find(c) != std::string_view::npos) {
+      raise_error(error::kBadFileName, where);
+    }
+  }
+  DosName result;
+  result.from_root = !name.empty() && is_separator(name.front());
+  std::size_t start = 0;
+  while (start < name.size()) {
+    std::size_t end = start;
+    while (end < name.size() && !is_separator(name[end])) ++end;
+    if (end > start) result.parts.push_back(shape_part(name.substr(start, end - start), where));
+    start = end + 1;
+  }
+  return result;
+}
+
+// The directories of the current directory, from the root, as the system
+// names them.
+std::vector<std::string> current_directories() {
+  std::error_code failure;
+  const std::string current = std::filesystem::current_path(failure).string();
+  std::vector<std::string> directories;
+  if (failure) return directories;
+  std::size_t start = 0;
+  while (start < current.size()) {
+    std::size_t end = current.find(kSystemSeparator, start);
+    if (end == std::string::npos) end = current.size();
+    if (end > start) directories.push_back(current.substr(start, end - start));
+    start = end + 1;
+  }
+  return directories;
+}
+
+std::string full_name(const DosName& name) {
+  std::vector<std::string> path;
+  if (!name.from_root) path = current_directories();
+  for (const std::string& part : name.parts) {
+    if (part == kSelf) continue;
+    if (part == kParent) {
+      if (!path.empty()) path.pop_back();
+      continue;
+    }
+    path.push_back(part);
+  }
+  std::string full{kOnlyDrive, kDriveMark};
+  if (path.empty()) full += kDosSeparator;
+  for (const std::string& directory : path) {
+    full += kDosSeparator;
+    full += directory;
+  }
+  return full;
+}
+
+DosName checked_name(std::string_view name, std::source_location where, std::string* full) {
+  DosName parsed = parse_name(name, where);
+  *full = full_name(parsed);
+  if (full->size() > kLongestFullName) raise_error(error::kBadFileName, where);
+  return parsed;
+}
+
+std::string system_path(const DosName& name) {
+  std::string path;
+  if (name.from_root) path += kSystemSeparator;
+  for (std::size_t k = 0; k < name.parts.size(); ++k) {
+    if (k > 0) path += kSystemSeparator;
+    path += name.parts[k];
+  }
+  return path;
+}
+
+int open_error_code(platform::FileError failure) {
+  switch (failure) {
+    case platform::FileError::kPathNotFound:
+      return error::kPathNotFound;
+    case platform::FileError::kAccessDenied:
+      return error::kPathFileAccessError;
+    case platform::FileError::kLocked:
+      return error::kPermissionDenied;
+    default:
+      return error::kFileNotFound;
+  }
+}
+
+}  // namespace
+
+std::string shape_file_name(std::string_view name, std::source_location where) {
+  std::string full;
+  checked_name(name, where, &full);
+  return full;
+}
+
+int open_for_input(std::string_view name, std::source_location where) {
+  std::string full;
+  const DosName parsed = checked_name(name, where, &full);
+  const platform::OpenedFile opened = platform::open_for_reading(system_path(parsed));
+  if (opened.handle < 0) raise_error(open_error_code(opened.error), where);
+  return opened.handle;
+}
+
+}  // namespace console

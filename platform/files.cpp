@@ -1,0 +1,145 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+constexpr char kSeparator = '/';
+constexpr std::string_view kSelf = ".";
+constexpr std::string_view kParent = "..";
+
+char lower_ascii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    if (lower_ascii(a[k]) != lower_ascii(b[k])) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> components(std::string_view path) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find(kSeparator, start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end > start) parts.emplace_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  if (dir.back() == kSeparator) return dir + name;
+  return dir + kSeparator + name;
+}
+
+FileError open_error(int number) {
+  switch (number) {
+    case ENOENT:
+      return FileError::kNotFound;
+    case ENOTDIR:
+      return FileError::kPathNotFound;
+    case EACCES:
+    case EPERM:
+      return FileError::kAccessDenied;
+    case EAGAIN:
+    case ETXTBSY:
+      return FileError::kLocked;
+    default:
+      return FileError::kOther;
+  }
+}
+
+FileError read_error(int number) {
+  switch (number) {
+    case EAGAIN:  // a mandatory lock held by someone else
+      return FileError::kLocked;
+    case EACCES:
+    case EPERM:
+      return FileError::kAccessDenied;
+    default:
+      return FileError::kOther;
+  }
+}
+
+}  // namespace
+
+std::string match_name_in_directory(const std::string& dir, const std::string& name) {
+  if (name.empty()) return {};
+  const std::string where = dir.empty() ? std::string(kSelf) : dir;
+  struct stat status;
+  if (fstatat(AT_FDCWD, join(where, name).c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) return name;
+  DIR* listing = opendir(where.c_str());
+  if (listing == nullptr) return {};
+  // Of several entries that differ only in case, the first in byte order, so
+  // that the choice does not depend on the order the directory lists them in.
+  std::string found;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string_view candidate = entry->d_name;
+    if (equal_ignoring_case(candidate, name) && (found.empty() || candidate < found)) {
+      found = candidate;
+    }
+  }
+  closedir(listing);
+  return found;
+}
+
+OpenedFile open_for_reading(std::string_view path) {
+  const std::vector<std::string> parts = components(path);
+  std::string resolved =
+      !path.empty() && path.front() == kSeparator ? std::string(1, kSeparator) : std::string();
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    std::string entry = parts[k];
+    if (entry != kSelf && entry != kParent) {
+      std::string match = match_name_in_directory(resolved, entry);
+      const bool last = k + 1 == parts.size();
+      if (match.empty() && !last) return {-1, FileError::kPathNotFound};
+      // A last part without a match is opened as given, so that the system
+      // tells a missing file from a refused look-up.
+      if (!match.empty()) entry = std::move(match);
+    }
+    resolved = join(resolved, entry);
+  }
+  if (resolved.empty()) resolved = kSelf;
+
+  // Not blocking keeps a pipe without a writer from holding up the open.
+  const int handle = open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (handle < 0) return {-1, open_error(errno)};
+  struct stat status;
+  if (fstat(handle, &status) != 0 || S_ISDIR(status.st_mode)) {
+    close(handle);
+    return {-1, FileError::kNotFound};
+  }
+  const int flags = fcntl(handle, F_GETFL);
+  if (flags >= 0) fcntl(handle, F_SETFL, flags & ~O_NONBLOCK);
+  return {handle, FileError::kNone};
+}
+
+long read_file(int handle, void* buffer, std::size_t size, FileError* error) {
+  for (;;) {
+    const ssize_t count = read(handle, buffer, size);
+    if (count >= 0) return static_cast<long>(count);
+    if (errno == EINTR) continue;
+    if (error != nullptr) *error = read_error(errno);
+    return -1;
+  }
+}
+
+void close_file(int handle) {
+  if (handle >= 0) close(handle);
+}
+
+}  // namespace platform

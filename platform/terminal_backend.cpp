@@ -1,0 +1,440 @@
+#include "platform/terminal_backend.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/key_decoder.h"
+#include "platform/keyboard_buffer.h"
+#include "platform/terminal_palette.h"
+#include "platform/terminal_screen_writer.h"
+#include "platform/video.h"
+
+namespace platform {
+namespace {
+
+constexpr const char* kTerminalDevice = "/dev/tty";
+constexpr std::string_view kEnterModes = "\x1b[?7l\x1b[?25l";  // no autowrap, no cursor
+constexpr std::string_view kLeaveModes = "\x1b[?7h\x1b[?25h";
+constexpr std::string_view kBell = "\a";
+constexpr std::size_t kReadChunk = 256;
+constexpr std::size_t kStdinChunk = 4096;
+constexpr int kWaitForever = -1;
+
+// Set by the signal handlers; the wake pipe gets a byte so that a poll()
+// in progress returns at once.
+volatile std::sig_atomic_t g_termination_signal = 0;
+volatile std::sig_atomic_t g_size_changed = 0;
+volatile std::sig_atomic_t g_continued = 0;
+int g_wake_write_fd = -1;
+
+constexpr std::array<int, 4> kTerminationSignals = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
+constexpr std::array<int, 2> kRepaintSignals = {SIGWINCH, SIGCONT};
+
+void on_signal(int signal_number) {
+  const int saved_errno = errno;
+  if (signal_number == SIGWINCH) {
+    g_size_changed = 1;
+  } else if (signal_number == SIGCONT) {
+    g_continued = 1;
+  } else if (g_termination_signal == 0) {
+    g_termination_signal = signal_number;
+  }
+  if (g_wake_write_fd >= 0) {
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t ignored = write(g_wake_write_fd, &byte, 1);
+  }
+  errno = saved_errno;
+}
+
+std::int64_t now_milliseconds() {
+  using std::chrono::duration_cast;
+  using std::chrono::milliseconds;
+  using std::chrono::steady_clock;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+termios raw_mode(termios mode) {
+  mode.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  mode.c_oflag &= ~OPOST;
+  mode.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  mode.c_cflag &= ~(CSIZE | PARENB);
+  mode.c_cflag |= CS8;
+  // Reads never wait: poll() does the waiting.
+  mode.c_cc[VMIN] = 0;
+  mode.c_cc[VTIME] = 0;
+  return mode;
+}
+
+struct TerminalSize {
+  int width = kTerminalColumns;
+  int height = kTerminalRows;
+  bool operator==(const TerminalSize&) const = default;
+  bool too_small() const { return width < kTerminalColumns || height < kTerminalRows; }
+};
+
+class TerminalBackend : public Backend {
+ public:
+  TerminalBackend() : writer_(color_mode_from_environment()) {}
+  ~TerminalBackend() override;
+
+  void start() override;
+  void present() override;
+  void wait_for_input(int milliseconds) override;
+  void discard_input() override;
+  void pause(int milliseconds) override;
+  void bell() override;
+  void finish() override;
+  bool stdin_is_console() override { return isatty(STDIN_FILENO) == 1; }
+  bool stdout_is_console() override { return isatty(STDOUT_FILENO) == 1; }
+  std::optional<std::uint8_t> read_stdin_byte() override;
+  void write_stdout(std::string_view bytes) override;
+
+ private:
+  bool has_terminal() const { return tty_ >= 0 && !hung_up_; }
+  void install_signal_handlers();
+  void restore_signal_handlers();
+  [[noreturn]] void hang_up();
+  void write_terminal(std::string_view bytes);
+  void enter_raw_mode();
+  TerminalSize terminal_size() const;
+  // Handles what the signals asked for; throws for the termination signals.
+  void check_signals();
+  void react_to_repaint_signals();
+  void drain_wake_pipe();
+  bool transfer_words();
+  void read_terminal();
+  // Waits until the deadline for the wake pipe (and the terminal, when asked).
+  // True when the terminal became readable.
+  bool wait_until(std::int64_t deadline, bool watch_terminal);
+  void give_back_terminal(bool paint);
+
+  TerminalScreenWriter writer_;
+  KeyDecoder decoder_;
+  int tty_ = -1;
+  int wake_read_fd_ = -1;
+  bool hung_up_ = false;
+  bool started_ = false;
+  bool finished_ = false;
+  bool keys_from_terminal_ = false;
+  std::optional<termios> saved_mode_;
+  std::optional<TerminalSize> last_size_;
+  bool notice_shown_ = false;
+  std::vector<std::pair<int, struct sigaction>> saved_actions_;
+  std::string stdin_buffer_;
+  std::size_t stdin_position_ = 0;
+  bool stdin_ended_ = false;
+};
+
+TerminalBackend::~TerminalBackend() {
+  if (started_ && !finished_) give_back_terminal(false);
+}
+
+void TerminalBackend::install_signal_handlers() {
+  std::array<int, 2> pipe_fds{};
+  if (pipe2(pipe_fds.data(), O_CLOEXEC | O_NONBLOCK) == 0) {
+    wake_read_fd_ = pipe_fds[0];
+    g_wake_write_fd = pipe_fds[1];
+  }
+  struct sigaction action {};
+  action.sa_handler = on_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  auto install = [&](int signal_number, const struct sigaction& with) {
+    struct sigaction previous {};
+    if (sigaction(signal_number, &with, &previous) == 0) {
+      saved_actions_.emplace_back(signal_number, previous);
+    }
+  };
+  for (int signal_number : kTerminationSignals) install(signal_number, action);
+  for (int signal_number : kRepaintSignals) install(signal_number, action);
+  // A vanished terminal shows as EPIPE/EIO from write() instead.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  install(SIGPIPE, ignore);
+}
+
+void TerminalBackend::restore_signal_handlers() {
+  for (const auto& [signal_number, previous] : saved_actions_) {
+    sigaction(signal_number, &previous, nullptr);
+  }
+  saved_actions_.clear();
+  const int write_fd = g_wake_write_fd;
+  g_wake_write_fd = -1;
+  if (write_fd >= 0) close(write_fd);
+  if (wake_read_fd_ >= 0) close(wake_read_fd_);
+  wake_read_fd_ = -1;
+}
+
+void TerminalBackend::hang_up() {
+  hung_up_ = true;
+  throw Termination{kHangUpExitStatus};
+}
+
+void TerminalBackend::write_terminal(std::string_view bytes) {
+  while (!bytes.empty() && has_terminal()) {
+    const ssize_t written = write(tty_, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd ready{tty_, POLLOUT, 0};
+      poll(&ready, 1, kWaitForever);
+    } else {
+      hang_up();
+    }
+  }
+}
+
+void TerminalBackend::enter_raw_mode() {
+  const termios raw = raw_mode(*saved_mode_);
+  tcsetattr(tty_, TCSADRAIN, &raw);
+  write_terminal(kEnterModes);
+}
+
+TerminalSize TerminalBackend::terminal_size() const {
+  winsize size{};
+  if (ioctl(tty_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+    return TerminalSize{};  // unknown: take it as large enough
+  }
+  return TerminalSize{size.ws_col, size.ws_row};
+}
+
+void TerminalBackend::start() {
+  if (started_) return;
+  started_ = true;
+  install_signal_handlers();
+  keys_from_terminal_ = isatty(STDIN_FILENO) == 1;
+  tty_ = open(kTerminalDevice, O_RDWR | O_CLOEXEC);
+  if (tty_ < 0) return;
+  termios mode{};
+  if (tcgetattr(tty_, &mode) != 0) {
+    close(tty_);
+    tty_ = -1;
+    return;
+  }
+  saved_mode_ = mode;
+  enter_raw_mode();
+  writer_.forget();
+  present();
+}
+
+void TerminalBackend::react_to_repaint_signals() {
+  if (g_continued) {
+    // The shell may have put its own modes back while we were stopped.
+    g_continued = 0;
+    if (has_terminal() && saved_mode_) enter_raw_mode();
+    writer_.forget();
+    notice_shown_ = false;
+  }
+  if (g_size_changed) {
+    g_size_changed = 0;
+    writer_.forget();
+    notice_shown_ = false;
+  }
+}
+
+void TerminalBackend::present() {
+  if (!has_terminal() || finished_) return;
+  react_to_repaint_signals();
+  const TerminalSize size = terminal_size();
+  if (size != last_size_) {
+    last_size_ = size;
+    writer_.forget();
+    notice_shown_ = false;
+  }
+  if (size.too_small()) {
+    if (!notice_shown_) write_terminal(writer_.too_small_notice(size.width, size.height));
+    notice_shown_ = true;
+    return;
+  }
+  write_terminal(writer_.update(grid_from_display(video().memory, video().columns)));
+}
+
+void TerminalBackend::drain_wake_pipe() {
+  if (wake_read_fd_ < 0) return;
+  std::array<char, kReadChunk> bytes{};
+  while (read(wake_read_fd_, bytes.data(), bytes.size()) > 0) {
+  }
+}
+
+void TerminalBackend::check_signals() {
+  drain_wake_pipe();
+  if (g_termination_signal != 0) throw Termination{kSignalExitBase + g_termination_signal};
+  if (g_size_changed || g_continued) present();
+}
+
+bool TerminalBackend::transfer_words() {
+  bool stored = false;
+  while (auto word = decoder_.peek()) {
+    if (!store_key(*word)) break;
+    decoder_.pop();
+    stored = true;
+  }
+  return stored;
+}
+
+void TerminalBackend::read_terminal() {
+  std::array<char, kReadChunk> bytes{};
+  const ssize_t count = read(tty_, bytes.data(), bytes.size());
+  if (count > 0) {
+    decoder_.feed(std::string_view(bytes.data(), static_cast<std::size_t>(count)),
+                  now_milliseconds());
+    return;
+  }
+  if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
+  if (count < 0) hang_up();
+  // Readable yet nothing to read: the terminal is gone, unless another
+  // reader took the bytes first.
+  pollfd state{tty_, POLLIN, 0};
+  if (poll(&state, 1, 0) > 0 && (state.revents & (POLLHUP | POLLERR | POLLNVAL))) hang_up();
+}
+
+bool TerminalBackend::wait_until(std::int64_t deadline, bool watch_terminal) {
+  for (;;) {
+    check_signals();
+    const std::int64_t now = now_milliseconds();
+    int timeout = static_cast<int>(std::max<std::int64_t>(deadline - now, 0));
+    if (watch_terminal) {
+      if (auto escape = decoder_.milliseconds_until_timeout(now)) {
+        timeout = std::min(timeout, *escape);
+      }
+    }
+    std::array<pollfd, 2> watched{
+        {{wake_read_fd_, POLLIN, 0}, {watch_terminal ? tty_ : -1, POLLIN, 0}}};
+    const int ready = poll(watched.data(), watched.size(), timeout);
+    if (ready < 0 && errno != EINTR) return false;
+    if (watched[0].revents != 0) check_signals();
+    if (watched[1].revents & POLLIN) return true;
+    if (watched[1].revents & (POLLHUP | POLLERR | POLLNVAL)) hang_up();
+    if (watch_terminal && decoder_.milliseconds_until_timeout(now_milliseconds()) == 0) {
+      return false;
+    }
+    if (ready >= 0 && now_milliseconds() >= deadline) return false;
+  }
+}
+
+void TerminalBackend::wait_for_input(int milliseconds) {
+  check_signals();
+  if (hung_up_) throw Termination{kHangUpExitStatus};
+  if (transfer_words() || decoder_.has_words()) return;
+  const std::int64_t deadline = now_milliseconds() + std::max(milliseconds, 0);
+  const bool watch_terminal = has_terminal() && keys_from_terminal_;
+  for (;;) {
+    const bool readable = wait_until(deadline, watch_terminal);
+    if (readable) read_terminal();
+    decoder_.expire(now_milliseconds());
+    if (transfer_words() || decoder_.has_words()) return;
+    if (now_milliseconds() >= deadline) return;
+  }
+}
+
+void TerminalBackend::discard_input() {
+  if (has_terminal() && keys_from_terminal_) tcflush(tty_, TCIFLUSH);
+  decoder_.clear();
+}
+
+void TerminalBackend::pause(int milliseconds) {
+  present();
+  const std::int64_t deadline = now_milliseconds() + std::max(milliseconds, 0);
+  while (now_milliseconds() < deadline) wait_until(deadline, false);
+  check_signals();
+}
+
+void TerminalBackend::bell() {
+  write_terminal(kBell);
+}
+
+void TerminalBackend::give_back_terminal(bool paint) {
+  if (has_terminal()) {
+    try {
+      std::string out;
+      if (paint && !terminal_size().too_small()) {
+        out += writer_.repaint(grid_from_display(video().memory, video().columns));
+      }
+      const VideoState& v = video();
+      out += writer_.place_cursor(v.cursor_row, v.cursor_column, v.columns);
+      out += kLeaveModes;
+      write_terminal(out);
+    } catch (const Termination&) {
+      // Gone already: nothing left to give back.
+    }
+  }
+  if (tty_ >= 0) {
+    if (saved_mode_ && !hung_up_) tcsetattr(tty_, TCSADRAIN, &*saved_mode_);
+    close(tty_);
+    tty_ = -1;
+  }
+  restore_signal_handlers();
+}
+
+void TerminalBackend::finish() {
+  if (finished_) return;
+  finished_ = true;
+  if (started_) give_back_terminal(true);
+}
+
+std::optional<std::uint8_t> TerminalBackend::read_stdin_byte() {
+  while (stdin_position_ >= stdin_buffer_.size()) {
+    if (stdin_ended_) return std::nullopt;
+    check_signals();
+    std::array<pollfd, 2> watched{{{STDIN_FILENO, POLLIN, 0}, {wake_read_fd_, POLLIN, 0}}};
+    if (poll(watched.data(), watched.size(), kWaitForever) < 0 && errno != EINTR) {
+      stdin_ended_ = true;
+      break;
+    }
+    if (watched[1].revents != 0) check_signals();
+    if (watched[0].revents == 0) continue;
+    std::array<char, kStdinChunk> bytes{};
+    const ssize_t count = read(STDIN_FILENO, bytes.data(), bytes.size());
+    if (count > 0) {
+      stdin_buffer_.assign(bytes.data(), static_cast<std::size_t>(count));
+      stdin_position_ = 0;
+    } else if (count == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+      stdin_ended_ = true;
+    }
+  }
+  if (stdin_position_ >= stdin_buffer_.size()) return std::nullopt;
+  return static_cast<std::uint8_t>(stdin_buffer_[stdin_position_++]);
+}
+
+void TerminalBackend::write_stdout(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd ready{STDOUT_FILENO, POLLOUT, 0};
+      poll(&ready, 1, kWaitForever);
+    } else {
+      return;  // the reader went away: the output has nowhere to go
+    }
+  }
+}
+
+}  // namespace
+
+void install_terminal_backend() {
+  set_backend(std::make_unique<TerminalBackend>());
+}
+
+}  // namespace platform

@@ -1,0 +1,586 @@
+#include "e2e/pty_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sstream>
+#include <stdexcept>
+
+namespace e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kReadChunk = 65536;
+constexpr int kExitStatusOfFailedExec = 127;
+constexpr int kSignalStatusBase = 128;
+// Without a pidfd the end of the program is noticed by asking this often.
+constexpr int kReapIntervalMs = 10;
+constexpr auto kWriteTimeout = std::chrono::seconds(2);
+// After the program ended, output still buffered in the pty is read this long at most.
+constexpr auto kDrainTimeout = std::chrono::seconds(2);
+constexpr std::uint32_t kWideCharContinuation = 0xFFFFFFFF;
+constexpr int kPrivateModeAutowrap = 7;
+constexpr int kPrivateModesAlternateScreen[] = {47, 1047, 1049};
+constexpr char kEscape = '\x1b';
+constexpr char kCancel = '\x18';
+constexpr char kSubstitute = '\x1a';
+
+int poll_timeout_ms(Clock::duration left) {
+  if (left <= Clock::duration::zero()) return 0;
+  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+}
+
+std::string errno_text(const char* what) {
+  return std::string(what) + ": " + std::strerror(errno);
+}
+
+void append_utf8(std::string& out, char32_t ch) {
+  const auto code = static_cast<std::uint32_t>(ch);
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+VTermColor rgb_color(std::uint32_t rgb) {
+  VTermColor color;
+  vterm_color_rgb(&color, static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                  static_cast<std::uint8_t>(rgb));
+  return color;
+}
+
+std::uint32_t packed_rgb(const VTermScreen* screen, VTermColor color) {
+  vterm_screen_convert_color_to_rgb(screen, &color);
+  return (std::uint32_t{color.rgb.red} << 16) | (std::uint32_t{color.rgb.green} << 8) |
+         color.rgb.blue;
+}
+
+int decode_wait_status(int status) {
+  if (WIFSIGNALED(status)) return kSignalStatusBase + WTERMSIG(status);
+  return WEXITSTATUS(status);
+}
+
+// What the child reports through the exec pipe when it cannot start the program.
+struct StartFailure {
+  int error;
+  char step[16];
+};
+
+[[noreturn]] void fail_in_child(int report_fd, const char* step) {
+  StartFailure failure{errno, {}};
+  std::strncpy(failure.step, step, sizeof failure.step - 1);
+  [[maybe_unused]] const ssize_t ignored = write(report_fd, &failure, sizeof failure);
+  _exit(kExitStatusOfFailedExec);
+}
+
+void reset_signals_in_child() {
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+    signal(signal_number, SIG_DFL);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+}  // namespace
+
+bool PtyTerminal::available(std::string* reason) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0) {
+    *reason = errno_text("posix_openpt");
+    return false;
+  }
+  bool usable = false;
+  char slave_name[256];
+  if (grantpt(master) != 0) {
+    *reason = errno_text("grantpt");
+  } else if (unlockpt(master) != 0) {
+    *reason = errno_text("unlockpt");
+  } else if (ptsname_r(master, slave_name, sizeof slave_name) != 0) {
+    *reason = errno_text("ptsname");
+  } else {
+    const int slave = open(slave_name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave < 0) {
+      *reason = errno_text(slave_name);
+    } else {
+      close(slave);
+      usable = true;
+    }
+  }
+  close(master);
+  return usable;
+}
+
+PtyTerminal::PtyTerminal(PtyOptions options) : options_(std::move(options)) {
+  vterm_ = vterm_new(options_.rows, options_.cols);
+  if (vterm_ == nullptr) throw std::runtime_error("vterm_new failed");
+  vterm_set_utf8(vterm_, 1);
+  vterm_output_set_callback(vterm_, &PtyTerminal::on_output, this);
+  VTermState* state = vterm_obtain_state(vterm_);
+  const VTermColor default_fg = rgb_color(options_.default_fg_rgb);
+  const VTermColor default_bg = rgb_color(options_.default_bg_rgb);
+  vterm_state_set_default_colors(state, &default_fg, &default_bg);
+  screen_ = vterm_obtain_screen(vterm_);
+  vterm_screen_enable_altscreen(screen_, 1);
+  static const VTermScreenCallbacks callbacks = {
+      .damage = nullptr,
+      .moverect = nullptr,
+      .movecursor = nullptr,
+      .settermprop = &PtyTerminal::on_settermprop,
+      .bell = nullptr,
+      .resize = nullptr,
+      .sb_pushline = nullptr,
+      .sb_popline = nullptr,
+  };
+  vterm_screen_set_callbacks(screen_, &callbacks, this);
+  vterm_screen_reset(screen_, 1);
+  try {
+    start();
+  } catch (...) {
+    if (master_ >= 0) close(master_);
+    vterm_free(vterm_);
+    throw;
+  }
+}
+
+PtyTerminal::~PtyTerminal() {
+  if (pid_ > 0 && !exit_status_) {
+    kill(pid_, SIGKILL);
+    reap(true);
+  }
+  if (master_ >= 0) close(master_);
+  if (pidfd_ >= 0) close(pidfd_);
+  vterm_free(vterm_);
+}
+
+void PtyTerminal::start() {
+  // Everything the child needs is built before fork.
+  std::vector<std::string> argument_strings = {options_.program.string()};
+  argument_strings.insert(argument_strings.end(), options_.arguments.begin(),
+                          options_.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& argument : argument_strings) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  std::vector<std::string> environment_strings;
+  const auto overridden = [&](std::string_view entry) {
+    const std::string_view name = entry.substr(0, entry.find('='));
+    if (name == "LINES" || name == "COLUMNS") return true;
+    return std::any_of(options_.environment.begin(), options_.environment.end(),
+                       [&](const auto& setting) { return setting.first == name; });
+  };
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (!overridden(*entry)) environment_strings.emplace_back(*entry);
+  }
+  for (const auto& [name, value] : options_.environment) {
+    environment_strings.push_back(name + "=" + value);
+  }
+  std::vector<char*> envp;
+  for (std::string& entry : environment_strings) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
+  const std::string directory = options_.working_directory.string();
+  const std::string stdin_path = options_.stdin_file ? options_.stdin_file->string() : "";
+  const std::string stdout_path = options_.stdout_file ? options_.stdout_file->string() : "";
+
+  int report[2];
+  int gate[2];
+  if (pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error(errno_text("pipe2"));
+  if (pipe2(gate, O_CLOEXEC) != 0) {
+    close(report[0]);
+    close(report[1]);
+    throw std::runtime_error(errno_text("pipe2"));
+  }
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(options_.rows);
+  size.ws_col = static_cast<unsigned short>(options_.cols);
+  termios initial = options_.initial_termios.value_or(termios{});
+  pid_ = forkpty(&master_, nullptr, options_.initial_termios ? &initial : nullptr, &size);
+  if (pid_ < 0) {
+    const std::string failure = errno_text("forkpty");
+    for (int fd : {report[0], report[1], gate[0], gate[1]}) close(fd);
+    throw std::runtime_error(failure);
+  }
+  if (pid_ == 0) {
+    close(report[0]);
+    close(gate[1]);
+    // Held until the parent has taken its snapshot of the fresh terminal.
+    char go;
+    while (read(gate[0], &go, 1) < 0 && errno == EINTR) {
+    }
+    reset_signals_in_child();
+    if (chdir(directory.c_str()) != 0) fail_in_child(report[1], "chdir");
+    if (!stdin_path.empty()) {
+      const int fd = open(stdin_path.c_str(), O_RDONLY);
+      if (fd < 0 || dup2(fd, STDIN_FILENO) < 0) fail_in_child(report[1], "stdin file");
+      close(fd);
+    }
+    if (!stdout_path.empty()) {
+      const int fd = open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) fail_in_child(report[1], "stdout file");
+      close(fd);
+    }
+    execve(argv[0], argv.data(), envp.data());
+    fail_in_child(report[1], "execve");
+  }
+
+  close(report[1]);
+  close(gate[0]);
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  const bool have_termios = tcgetattr(master_, &termios_before_) == 0;
+  const std::string termios_failure = have_termios ? "" : errno_text("tcgetattr");
+  close(gate[1]);
+
+  StartFailure failure{};
+  ssize_t got;
+  do {
+    got = read(report[0], &failure, sizeof failure);
+  } while (got < 0 && errno == EINTR);
+  close(report[0]);
+  if (got > 0) {
+    reap(true);
+    throw std::runtime_error("cannot start " + options_.program.string() + ": " + failure.step +
+                             ": " + std::strerror(failure.error));
+  }
+  if (!have_termios) throw std::runtime_error(termios_failure);
+#ifdef SYS_pidfd_open
+  pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+#endif
+}
+
+bool PtyTerminal::write_all(std::string_view bytes) {
+  const auto deadline = Clock::now() + kWriteTimeout;
+  while (!bytes.empty()) {
+    if (master_ < 0) return false;
+    const ssize_t written = write(master_, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno != EAGAIN) return false;
+    pollfd writable{master_, POLLOUT, 0};
+    if (poll(&writable, 1, poll_timeout_ms(deadline - Clock::now())) <= 0) return false;
+  }
+  return true;
+}
+
+bool PtyTerminal::send(std::string_view bytes) {
+  return write_all(bytes);
+}
+
+// libvterm hands over what the terminal sends back (keys, replies) through
+// on_output while one of its calls runs; it is written once the call returned.
+void PtyTerminal::on_output(const char* bytes, std::size_t length, void* self) {
+  static_cast<PtyTerminal*>(self)->replies_.append(bytes, length);
+}
+
+bool PtyTerminal::flush_replies() {
+  std::string pending;
+  pending.swap(replies_);
+  return write_all(pending);
+}
+
+bool PtyTerminal::send_key(VTermKey key, VTermModifier modifiers) {
+  vterm_keyboard_key(vterm_, key, modifiers);
+  return flush_replies();
+}
+
+bool PtyTerminal::send_char(char32_t ch, VTermModifier modifiers) {
+  vterm_keyboard_unichar(vterm_, static_cast<std::uint32_t>(ch), modifiers);
+  return flush_replies();
+}
+
+int PtyTerminal::on_settermprop(VTermProp prop, VTermValue* value, void* self) {
+  auto* terminal = static_cast<PtyTerminal*>(self);
+  if (prop == VTERM_PROP_CURSORVISIBLE) terminal->cursor_visible_ = value->boolean != 0;
+  if (prop == VTERM_PROP_ALTSCREEN && value->boolean) terminal->used_alternate_screen_ = true;
+  return 1;
+}
+
+void PtyTerminal::ModeTracker::feed(char byte, PtyTerminal& terminal) {
+  if (byte == kEscape) {
+    state_ = State::kEscape;
+    return;
+  }
+  switch (state_) {
+    case State::kGround:
+      return;
+    case State::kEscape:
+      if (byte == '[') {
+        state_ = State::kCsi;
+        parameters_.clear();
+        has_intermediates_ = false;
+        return;
+      }
+      if (byte == 'c') terminal.autowrap_ = true;  // full reset
+      state_ = State::kGround;
+      return;
+    case State::kCsi:
+      if (byte == kCancel || byte == kSubstitute) {
+        state_ = State::kGround;
+      } else if (byte >= 0x30 && byte <= 0x3F) {
+        parameters_ += byte;
+      } else if (byte >= 0x20 && byte <= 0x2F) {
+        has_intermediates_ = true;
+      } else if (byte >= 0x40 && byte <= 0x7E) {
+        finish_csi(byte, terminal);
+        state_ = State::kGround;
+      }
+      return;
+  }
+}
+
+void PtyTerminal::ModeTracker::finish_csi(char final_byte, PtyTerminal& terminal) {
+  if (has_intermediates_ || (final_byte != 'h' && final_byte != 'l')) return;
+  if (parameters_.empty() || parameters_.front() != '?') return;
+  const bool set = final_byte == 'h';
+  std::istringstream modes(parameters_.substr(1));
+  std::string mode_text;
+  while (std::getline(modes, mode_text, ';')) {
+    if (mode_text.empty() || mode_text.find_first_not_of("0123456789") != std::string::npos) {
+      continue;
+    }
+    const int mode = std::stoi(mode_text);
+    if (mode == kPrivateModeAutowrap) terminal.autowrap_ = set;
+    for (int alternate : kPrivateModesAlternateScreen) {
+      if (mode == alternate && set) terminal.used_alternate_screen_ = true;
+    }
+  }
+}
+
+void PtyTerminal::feed(const char* bytes, std::size_t length) {
+  output_.append(bytes, length);
+  for (std::size_t i = 0; i < length; ++i) modes_.feed(bytes[i], *this);
+  vterm_input_write(vterm_, bytes, length);
+  flush_replies();
+}
+
+bool PtyTerminal::read_available() {
+  bool got_any = false;
+  char buffer[kReadChunk];
+  while (master_ >= 0 && !end_of_output_) {
+    const ssize_t got = read(master_, buffer, sizeof buffer);
+    if (got > 0) {
+      feed(buffer, static_cast<std::size_t>(got));
+      got_any = true;
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else if (got < 0 && errno == EAGAIN) {
+      break;
+    } else {
+      // EIO: every holder of the slave side has closed it.
+      end_of_output_ = true;
+    }
+  }
+  return got_any;
+}
+
+void PtyTerminal::pump(Duration time) {
+  const auto deadline = Clock::now() + time;
+  for (auto left = deadline - Clock::now(); left > Clock::duration::zero();
+       left = deadline - Clock::now()) {
+    if (master_ < 0 || end_of_output_) {
+      poll(nullptr, 0, poll_timeout_ms(left));
+      continue;
+    }
+    pollfd readable{master_, POLLIN, 0};
+    if (poll(&readable, 1, poll_timeout_ms(left)) > 0) read_available();
+  }
+}
+
+bool PtyTerminal::wait_until(const std::function<bool()>& done, Duration timeout) {
+  const auto deadline = Clock::now() + timeout;
+  read_available();
+  while (!done()) {
+    const auto left = deadline - Clock::now();
+    if (master_ < 0 || end_of_output_ || left <= Clock::duration::zero()) return false;
+    pollfd readable{master_, POLLIN, 0};
+    if (poll(&readable, 1, poll_timeout_ms(left)) > 0) read_available();
+  }
+  return true;
+}
+
+bool PtyTerminal::reap(bool block) {
+  if (exit_status_) return true;
+  int status = 0;
+  pid_t result;
+  do {
+    result = waitpid(pid_, &status, block ? 0 : WNOHANG);
+  } while (result < 0 && errno == EINTR);
+  if (result != pid_) return false;
+  exit_status_ = decode_wait_status(status);
+  termios after{};
+  if (master_ >= 0 && tcgetattr(master_, &after) == 0) termios_after_ = after;
+  return true;
+}
+
+bool PtyTerminal::running() {
+  return !reap(false);
+}
+
+void PtyTerminal::drain_until(Clock::time_point deadline) {
+  read_available();
+  while (master_ >= 0 && !end_of_output_) {
+    const auto left = deadline - Clock::now();
+    if (left <= Clock::duration::zero()) return;
+    pollfd readable{master_, POLLIN, 0};
+    if (poll(&readable, 1, poll_timeout_ms(left)) > 0) read_available();
+  }
+}
+
+std::optional<int> PtyTerminal::wait_exit(Duration timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (!reap(false)) {
+    const auto left = deadline - Clock::now();
+    if (left <= Clock::duration::zero()) return std::nullopt;
+    pollfd watched[2];
+    nfds_t count = 0;
+    if (master_ >= 0 && !end_of_output_) watched[count++] = {master_, POLLIN, 0};
+    if (pidfd_ >= 0) watched[count++] = {pidfd_, POLLIN, 0};
+    int wait_ms = poll_timeout_ms(left);
+    if (pidfd_ < 0) wait_ms = std::min(wait_ms, kReapIntervalMs);
+    if (poll(watched, count, wait_ms) > 0) read_available();
+  }
+  drain_until(Clock::now() + kDrainTimeout);
+  return exit_status_;
+}
+
+void PtyTerminal::send_signal(int signal_number) {
+  if (!exit_status_) kill(pid_, signal_number);
+}
+
+void PtyTerminal::close_master() {
+  if (master_ < 0) return;
+  close(master_);
+  master_ = -1;
+  end_of_output_ = true;
+}
+
+std::optional<termios> PtyTerminal::termios_now() const {
+  termios now{};
+  if (master_ < 0 || tcgetattr(master_, &now) != 0) return std::nullopt;
+  return now;
+}
+
+TerminalCell PtyTerminal::cell(int row, int col) const {
+  VTermScreenCell screen_cell{};
+  TerminalCell result;
+  if (vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &screen_cell) == 0) return result;
+  if (screen_cell.chars[0] != 0) result.ch = static_cast<char32_t>(screen_cell.chars[0]);
+  result.fg_default = VTERM_COLOR_IS_DEFAULT_FG(&screen_cell.fg);
+  result.bg_default = VTERM_COLOR_IS_DEFAULT_BG(&screen_cell.bg);
+  result.fg_rgb = packed_rgb(screen_, screen_cell.fg);
+  result.bg_rgb = packed_rgb(screen_, screen_cell.bg);
+  result.blink = screen_cell.attrs.blink != 0;
+  result.bold = screen_cell.attrs.bold != 0;
+  result.reverse = screen_cell.attrs.reverse != 0;
+  if (result.reverse) std::swap(result.fg_rgb, result.bg_rgb);
+  return result;
+}
+
+std::string PtyTerminal::text(int row, int col, int length) const {
+  std::string out;
+  for (int c = col; c < col + length && c <= options_.cols; ++c) {
+    VTermScreenCell screen_cell{};
+    if (vterm_screen_get_cell(screen_, VTermPos{row - 1, c - 1}, &screen_cell) == 0) break;
+    if (screen_cell.chars[0] == kWideCharContinuation) continue;
+    if (screen_cell.chars[0] == 0) {
+      out += ' ';
+      continue;
+    }
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && screen_cell.chars[i] != 0; ++i) {
+      append_utf8(out, static_cast<char32_t>(screen_cell.chars[i]));
+    }
+  }
+  return out;
+}
+
+std::string PtyTerminal::row_text(int row) const {
+  return text(row, 1, options_.cols);
+}
+
+std::string PtyTerminal::row_text_trimmed(int row) const {
+  std::string out = row_text(row);
+  out.erase(out.find_last_not_of(' ') + 1);
+  return out;
+}
+
+std::string PtyTerminal::screen_dump() const {
+  std::string dump;
+  for (int row = 1; row <= options_.rows; ++row) {
+    dump += (row < 10 ? " " : "") + std::to_string(row) + "|" + row_text(row) + "|\n";
+  }
+  const CursorPosition at = cursor();
+  dump += "cursor " + std::to_string(at.row) + "," + std::to_string(at.col) +
+          (cursor_visible_ ? " visible" : " hidden") + "\n";
+  return dump;
+}
+
+CursorPosition PtyTerminal::cursor() const {
+  VTermPos position{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
+  return {position.row + 1, position.col + 1};
+}
+
+std::string termios_difference(const termios& expected, const termios& actual) {
+  std::ostringstream difference;
+  difference << std::hex;
+  const auto flags = [&](const char* name, tcflag_t want, tcflag_t got) {
+    if (want != got) difference << name << " 0x" << want << " became 0x" << got << "; ";
+  };
+  flags("c_iflag", expected.c_iflag, actual.c_iflag);
+  flags("c_oflag", expected.c_oflag, actual.c_oflag);
+  flags("c_cflag", expected.c_cflag, actual.c_cflag);
+  flags("c_lflag", expected.c_lflag, actual.c_lflag);
+  for (int i = 0; i < NCCS; ++i) {
+    if (expected.c_cc[i] != actual.c_cc[i]) {
+      difference << "c_cc[" << std::dec << i << "] 0x" << std::hex << int{expected.c_cc[i]}
+                 << " became 0x" << int{actual.c_cc[i]} << "; ";
+    }
+  }
+  return difference.str();
+}
+
+ScratchDirectory::ScratchDirectory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "vorne-e2e-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error(errno_text("mkdtemp"));
+  path_ = pattern;
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void ScratchDirectory::copy_files_from(const std::filesystem::path& source) const {
+  for (const auto& entry : std::filesystem::directory_iterator(source)) {
+    if (!entry.is_regular_file()) continue;
+    std::filesystem::copy_file(entry.path(), path_ / entry.path().filename(),
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+}
+
+}  // namespace e2e

@@ -1,0 +1,174 @@
+// Runs a program in a pseudo-terminal and keeps a screen of what it wrote, as
+// a terminal emulator (libvterm) shows it, for end-to-end tests.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+#include <vterm.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace e2e {
+
+struct PtyOptions {
+  std::filesystem::path program;
+  std::vector<std::string> arguments;
+  std::filesystem::path working_directory = ".";
+  int rows = 25;
+  int cols = 80;
+  // Set on top of the test's own environment.
+  std::vector<std::pair<std::string, std::string>> environment = {{"TERM", "xterm-256color"},
+                                                                  {"COLORTERM", "truecolor"}};
+  std::optional<std::filesystem::path> stdin_file;
+  std::optional<std::filesystem::path> stdout_file;
+  // Terminal settings of the fresh pty; the kernel's defaults when empty.
+  std::optional<termios> initial_termios;
+  // What the emulator shows where the program set no colour. Deliberately
+  // none of the VGA colours, so relying on them cannot pass for black or grey.
+  std::uint32_t default_fg_rgb = 0xD3D7CF;
+  std::uint32_t default_bg_rgb = 0x2E3436;
+};
+
+struct TerminalCell {
+  char32_t ch = U' ';
+  std::uint32_t fg_rgb = 0;  // as seen, i.e. after reverse video
+  std::uint32_t bg_rgb = 0;
+  bool blink = false;
+  bool bold = false;
+  bool reverse = false;
+  bool fg_default = false;
+  bool bg_default = false;
+};
+
+struct CursorPosition {
+  int row;  // 1-based
+  int col;
+  bool operator==(const CursorPosition&) const = default;
+};
+
+class PtyTerminal {
+ public:
+  using Duration = std::chrono::milliseconds;
+
+  // Whether pseudo-terminals can be had here; why not in *reason otherwise.
+  static bool available(std::string* reason);
+
+  // Starts the program; throws std::runtime_error when it cannot be started.
+  explicit PtyTerminal(PtyOptions options);
+  ~PtyTerminal();
+  PtyTerminal(const PtyTerminal&) = delete;
+  PtyTerminal& operator=(const PtyTerminal&) = delete;
+
+  // Input, as typed. send_key encodes as the terminal would in its current modes.
+  bool send(std::string_view bytes);
+  bool send_key(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE);
+  bool send_char(char32_t ch, VTermModifier modifiers = VTERM_MOD_NONE);
+
+  // Reads output for the whole given time.
+  void pump(Duration time);
+  // Reads output until done() holds (true) or the time is up or the program
+  // can write nothing more (false).
+  bool wait_until(const std::function<bool()>& done, Duration timeout);
+
+  int rows() const { return options_.rows; }
+  int cols() const { return options_.cols; }
+  TerminalCell cell(int row, int col) const;  // 1-based
+  std::string row_text(int row) const;        // UTF-8, full width
+  std::string row_text_trimmed(int row) const;
+  std::string text(int row, int col, int length) const;
+  std::string screen_dump() const;  // every row, for failure messages
+
+  CursorPosition cursor() const;
+  bool cursor_visible() const { return cursor_visible_; }
+  bool autowrap() const { return autowrap_; }
+  bool used_alternate_screen() const { return used_alternate_screen_; }
+  std::size_t bytes_received() const { return output_.size(); }
+  const std::string& output() const { return output_; }
+
+  const termios& termios_before() const { return termios_before_; }
+  // Taken when the program is seen to have ended, while the pty still exists.
+  const std::optional<termios>& termios_after() const { return termios_after_; }
+  std::optional<termios> termios_now() const;
+
+  pid_t pid() const { return pid_; }
+  bool running();
+  // Exit status, 128 + signal number if killed by a signal; empty on timeout.
+  // Reads the output that is left.
+  std::optional<int> wait_exit(Duration timeout);
+  void send_signal(int signal_number);
+  // The terminal goes away: the program gets a hangup.
+  void close_master();
+
+ private:
+  void start();
+  bool read_available();
+  void feed(const char* bytes, std::size_t length);
+  bool reap(bool block);
+  void drain_until(std::chrono::steady_clock::time_point deadline);
+  bool write_all(std::string_view bytes);
+  bool flush_replies();
+
+  static void on_output(const char* bytes, std::size_t length, void* self);
+  static int on_settermprop(VTermProp prop, VTermValue* value, void* self);
+
+  // Follows the DEC private modes that libvterm keeps to itself.
+  class ModeTracker {
+   public:
+    void feed(char byte, PtyTerminal& terminal);
+
+   private:
+    void finish_csi(char final_byte, PtyTerminal& terminal);
+    enum class State { kGround, kEscape, kCsi };
+    State state_ = State::kGround;
+    std::string parameters_;
+    bool has_intermediates_ = false;
+  };
+
+  PtyOptions options_;
+  VTerm* vterm_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  ModeTracker modes_;
+  int master_ = -1;
+  int pidfd_ = -1;
+  pid_t pid_ = -1;
+  bool end_of_output_ = false;
+  std::optional<int> exit_status_;
+  std::string output_;
+  std::string replies_;
+  bool cursor_visible_ = true;
+  bool autowrap_ = true;
+  bool used_alternate_screen_ = false;
+  termios termios_before_{};
+  std::optional<termios> termios_after_;
+};
+
+// Empty when the two agree on c_iflag, c_oflag, c_cflag, c_lflag and c_cc;
+// otherwise names the fields that differ.
+std::string termios_difference(const termios& expected, const termios& actual);
+
+// A fresh directory, removed with its contents at the end.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // Copies every regular file of source into this directory.
+  void copy_files_from(const std::filesystem::path& source) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace e2e

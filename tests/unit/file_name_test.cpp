@@ -1,0 +1,224 @@
+#include "console/file_name.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/run_time_error.h"
+#include "platform/files.h"
+#include "temp_directory.h"
+
+namespace {
+
+using namespace console::error;
+
+template <typename Operation>
+int error_code_of(Operation operation) {
+  try {
+    operation();
+  } catch (const console::RunTimeError& e) {
+    return e.code;
+  }
+  return 0;
+}
+
+// The current directory as a full name on drive C:, without a backslash at
+// the end.
+std::string current_full_name() {
+  std::string name = "C:" + std::filesystem::current_path().string();
+  for (char& c : name) {
+    if (c == '/') c = '\\';
+  }
+  return name;
+}
+
+std::string read_all(int handle) {
+  std::string bytes;
+  char buffer[64];
+  platform::FileError failure = platform::FileError::kNone;
+  for (long n; (n = platform::read_file(handle, buffer, sizeof buffer, &failure)) > 0;) {
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  platform::close_file(handle);
+  return bytes;
+}
+
+// A relative name of the given length whose parts are each kept as written.
+std::string relative_name_of_length(std::size_t length) {
+  constexpr std::string_view kDirectory = "DDDDDDDD\\";
+  constexpr std::string_view kNineCharacterFile = "FFFFF.EEE";
+  std::string name;
+  while (length > kNineCharacterFile.size()) {
+    name += kDirectory;
+    length -= kDirectory.size();
+  }
+  if (length == kNineCharacterFile.size()) return name + std::string(kNineCharacterFile);
+  return name + std::string(length, 'F');
+}
+
+struct Shaped {
+  std::string name;
+  std::string full;  // after the current directory and a backslash
+};
+
+TEST(ShapeFileNameTest, RelativeNames) {
+  TempDirectory dir;
+  const std::string here = current_full_name();
+  const Shaped cases[] = {
+      {"readme.txt", "README.TXT"},
+      {"Vornepin.dat", "VORNEPIN.DAT"},
+      {"ABCDEFGHIJ", "ABCDEFGH.IJ"},
+      {"abcdefghijklm", "ABCDEFGH.IJK"},
+      {"readme.text", "README.TEX"},
+      {"longername.dat", "LONGERNA.DAT"},
+      {"vrn-trky.dat", "VRN-TRKY.DAT"},
+      {"x.", "X"},
+      {"\x84rger.dat", "\x84RGER.DAT"},
+      {"sub/file.dat", "SUB\\FILE.DAT"},
+      {"sub\\file.dat", "SUB\\FILE.DAT"},
+      {"sub\\\\file.dat", "SUB\\FILE.DAT"},
+      {"longdirectory\\f", "LONGDIRE.CTO\\F"},
+      {"c:x.dat", "X.DAT"},
+      {"C:x.dat", "X.DAT"},
+      {"a\\.\\b", "A\\B"},
+      {"a\\..\\b", "B"},
+  };
+  for (const Shaped& c : cases) {
+    EXPECT_EQ(console::shape_file_name(c.name), here + "\\" + c.full) << c.name;
+  }
+  const std::string parent = current_full_name().substr(0, here.rfind('\\'));
+  EXPECT_EQ(console::shape_file_name("..\\x.dat"), parent + "\\X.DAT");
+}
+
+TEST(ShapeFileNameTest, NamesFromTheRoot) {
+  const Shaped cases[] = {
+      {"\\vorne\\x.dat", "C:\\VORNE\\X.DAT"},
+      {"/a/b", "C:\\A\\B"},
+      {"c:\\x", "C:\\X"},
+      {"\\", "C:\\"},
+      {"\\..\\x", "C:\\X"},
+      {"\\a\\..\\..\\b", "C:\\B"},
+  };
+  for (const Shaped& c : cases) EXPECT_EQ(console::shape_file_name(c.name), c.full) << c.name;
+}
+
+TEST(ShapeFileNameTest, LongestFullName) {
+  TempDirectory dir;
+  constexpr std::size_t kLongest = 129;
+  const std::size_t taken = current_full_name().size() + 1;
+  const std::string longest = relative_name_of_length(kLongest - taken);
+  EXPECT_EQ(console::shape_file_name(longest).size(), kLongest);
+  const std::string too_long = relative_name_of_length(kLongest + 1 - taken);
+  EXPECT_EQ(error_code_of([&] { console::shape_file_name(too_long); }), kBadFileName);
+  EXPECT_EQ(error_code_of([&] { console::open_for_input(too_long); }), kBadFileName);
+}
+
+struct Refused {
+  std::string name;
+  int code;
+};
+
+TEST(ShapeFileNameTest, RefusedNames) {
+  const Refused cases[] = {
+      {"", kBadFileNameOrNumber},
+      {"D:X.DAT", kDeviceUnavailable},
+      {"d:x", kDeviceUnavailable},
+      {"Z:\\X", kDeviceUnavailable},
+      {"A*B", kBadFileName},
+      {"A?", kBadFileName},
+      {"C:\\A*\\B", kBadFileName},
+      {std::string("A\x01"), kBadFileName},
+      {std::string("A\x1F"), kBadFileName},
+      {std::string("A\0B", 3), kBadFileName},
+      {"A\tB", kBadFileName},
+      {"A\"B", kBadFileName},
+      {"A+B", kBadFileName},
+      {"A,B", kBadFileName},
+      {"AB:C", kBadFileName},
+      {"1:X", kBadFileName},
+      {"C:X:Y", kBadFileName},
+      {"A;B", kBadFileName},
+      {"A<B", kBadFileName},
+      {"A=B", kBadFileName},
+      {"A>B", kBadFileName},
+      {"A[B", kBadFileName},
+      {"A]B", kBadFileName},
+      {"A|B", kBadFileName},
+      {"A.B.C", kBadFileName},
+      {"A.BCDE.F", kBadFileName},
+      {"DIR.X.Y\\F", kBadFileName},
+      {"...", kBadFileName},
+  };
+  for (const Refused& c : cases) {
+    EXPECT_EQ(error_code_of([&] { console::shape_file_name(c.name); }), c.code) << c.name;
+    EXPECT_EQ(error_code_of([&] { console::open_for_input(c.name); }), c.code) << c.name;
+  }
+}
+
+class OpenForInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_.write("HERE.DAT", "here");
+    std::filesystem::create_directory(dir_.path() / "SUB");
+    dir_.write("SUB/IN.DAT", "in");
+  }
+  TempDirectory dir_;
+};
+
+TEST_F(OpenForInputTest, Opens) {
+  const Shaped cases[] = {
+      {"here.dat", "here"},          {"HERE.DAT", "here"},   {"c:here.dat", "here"},
+      {".\\here.dat", "here"},       {"sub\\in.dat", "in"},  {"SUB/IN.DAT", "in"},
+      {"sub\\..\\here.dat", "here"}, {"here.dater", "here"}, {"sub\\in.datx", "in"},
+  };
+  for (const Shaped& c : cases)
+    EXPECT_EQ(read_all(console::open_for_input(c.name)), c.full) << c.name;
+}
+
+TEST_F(OpenForInputTest, Failures) {
+  std::filesystem::create_directory(dir_.path() / "EMPTY");
+  const Refused cases[] = {
+      {"missing.dat", kFileNotFound},  {"sub\\missing.dat", kFileNotFound},
+      {"sub", kFileNotFound},          {"sub\\", kFileNotFound},
+      {"C:", kFileNotFound},           {"empty", kFileNotFound},
+      {"nodir\\x.dat", kPathNotFound}, {"sub\\nodir\\x.dat", kPathNotFound},
+      {"here.dat\\x", kPathNotFound},
+  };
+  for (const Refused& c : cases) {
+    EXPECT_EQ(error_code_of([&] { console::open_for_input(c.name); }), c.code) << c.name;
+  }
+}
+
+TEST_F(OpenForInputTest, UnreadableFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser reads every file";
+  chmod((dir_.path() / "HERE.DAT").c_str(), 0);
+  EXPECT_EQ(error_code_of([] { console::open_for_input("here.dat"); }), kPathFileAccessError);
+}
+
+TEST_F(OpenForInputTest, LetterCaseOfTheEntries) {
+  dir_.write("Vornepin.dat", "mixed");
+  std::filesystem::create_directory(dir_.path() / "Art");
+  dir_.write("Art/Vorne2.dat", "art");
+  for (const char* name : {"Vornepin.dat", "VORNEPIN.DAT", "vornepin.dat"}) {
+    EXPECT_EQ(read_all(console::open_for_input(name)), "mixed") << name;
+  }
+  EXPECT_EQ(read_all(console::open_for_input("art\\vorne2.dat")), "art");
+}
+
+TEST_F(OpenForInputTest, ExactMatchWins) {
+  dir_.write("vornepin.dat", "lower");
+  dir_.write("VORNEPIN.DAT", "upper");
+  EXPECT_EQ(read_all(console::open_for_input("Vornepin.dat")), "upper");
+  EXPECT_EQ(platform::match_name_in_directory(".", "vornepin.dat"), "vornepin.dat");
+  EXPECT_EQ(platform::match_name_in_directory(".", "VORNEPIN.DAT"), "VORNEPIN.DAT");
+  // Of two entries that differ only in case, the first in byte order.
+  EXPECT_EQ(platform::match_name_in_directory(".", "Vornepin.Dat"), "VORNEPIN.DAT");
+  EXPECT_EQ(platform::match_name_in_directory("SUB", "in.dat"), "IN.DAT");
+  EXPECT_EQ(platform::match_name_in_directory(".", "nothing.dat"), "");
+}
+
+}  // namespace

@@ -1,0 +1,464 @@
+#include "platform/terminal_screen_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/terminal_palette.h"
+
+namespace {
+
+using platform::ColorMode;
+using platform::TerminalScreenWriter;
+
+constexpr int kRows = 25;
+constexpr int kColumns = 80;
+
+// The PC's sixteen colours as 0xRRGGBB, in PC order.
+constexpr std::array<std::uint32_t, 16> kVga = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+// Colours as a cell ends up with them, in a form that tells apart "never
+// set" (the terminal's default) from every explicit choice.
+struct Rendition {
+  std::string foreground;  // empty: the terminal's default
+  std::string background;
+  bool bold = false;
+  bool blink = false;
+  bool operator==(const Rendition&) const = default;
+};
+
+// A small terminal: 80x25 cells, cursor positioning, erase, colours and
+// UTF-8 glyphs; autowrap off. Anything else it is sent counts as an error.
+class TinyTerminal {
+ public:
+  struct Cell {
+    char32_t glyph = U'?';
+    Rendition rendition;
+    bool written = false;
+  };
+
+  void feed(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+      const auto byte = static_cast<unsigned char>(bytes[i]);
+      if (byte == 0x1B) {
+        i = control_sequence(bytes, i);
+      } else if (byte < 0x20 || byte == 0x7F) {
+        fail("raw control byte " + std::to_string(byte));
+        ++i;
+      } else {
+        i = glyph(bytes, i);
+      }
+    }
+  }
+
+  const Cell& at(int row, int column) const { return cells_[(row - 1) * kColumns + column - 1]; }
+  std::string text(int row, int first, int last) const {
+    std::string out;
+    for (int c = first; c <= last; ++c) out += platform::cp437::to_utf8(byte_of(at(row, c).glyph));
+    return out;
+  }
+  const std::string& errors() const { return errors_; }
+  int row() const { return row_; }
+  int column() const { return column_; }
+
+ private:
+  static std::uint8_t byte_of(char32_t glyph) {
+    for (int b = 0; b < 256; ++b) {
+      if (platform::cp437::to_unicode(static_cast<std::uint8_t>(b)) == glyph) return b;
+    }
+    return '?';
+  }
+  void fail(const std::string& what) { errors_ += what + "; "; }
+
+  std::size_t control_sequence(std::string_view bytes, std::size_t i) {
+    if (i + 1 >= bytes.size() || bytes[i + 1] != '[') {
+      fail("ESC not followed by [");
+      return i + 1;
+    }
+    std::size_t end = i + 2;
+    while (end < bytes.size() && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';')) {
+      ++end;
+    }
+    if (end >= bytes.size()) {
+      fail("unterminated sequence");
+      return end;
+    }
+    std::vector<int> values;
+    std::string number;
+    for (char c : bytes.substr(i + 2, end - i - 2)) {
+      if (c == ';') {
+        values.push_back(number.empty() ? 0 : std::stoi(number));
+        number.clear();
+      } else {
+        number += c;
+      }
+    }
+    values.push_back(number.empty() ? 0 : std::stoi(number));
+    switch (bytes[end]) {
+      case 'H':
+        row_ = std::max(values[0], 1);
+        column_ = values.size() > 1 ? std::max(values[1], 1) : 1;
+        if (row_ > kRows || column_ > kColumns) fail("cursor off the screen");
+        break;
+      case 'J':
+        if (values[0] != 2) fail("partial erase");
+        for (Cell& cell : cells_) cell = Cell{U' ', Rendition{}, false};
+        break;
+      case 'm':
+        select_rendition(values);
+        break;
+      default:
+        fail(std::string("unexpected final ") + bytes[end]);
+    }
+    return end + 1;
+  }
+
+  void select_rendition(const std::vector<int>& values) {
+    for (std::size_t k = 0; k < values.size(); ++k) {
+      const int v = values[k];
+      if (v == 0) {
+        rendition_ = Rendition{};
+      } else if (v == 1) {
+        rendition_.bold = true;
+      } else if (v == 5) {
+        rendition_.blink = true;
+      } else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) {
+        rendition_.foreground = "ansi " + std::to_string(v);
+      } else if (v >= 40 && v <= 47) {
+        rendition_.background = "ansi " + std::to_string(v);
+      } else if ((v == 38 || v == 48) && k + 1 < values.size()) {
+        std::string& target = v == 38 ? rendition_.foreground : rendition_.background;
+        if (values[k + 1] == 5 && k + 2 < values.size()) {
+          target = "index " + std::to_string(values[k + 2]);
+          k += 2;
+        } else if (values[k + 1] == 2 && k + 4 < values.size()) {
+          char hex[16];
+          std::snprintf(hex, sizeof hex, "rgb %02X%02X%02X", values[k + 2], values[k + 3],
+                        values[k + 4]);
+          target = hex;
+          k += 4;
+        } else {
+          fail("bad extended colour");
+        }
+      } else {
+        fail("unexpected rendition " + std::to_string(v));
+      }
+    }
+  }
+
+  std::size_t glyph(std::string_view bytes, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t value = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length && i + k < bytes.size(); ++k) {
+      value = (value << 6) | (bytes[i + k] & 0x3F);
+    }
+    Cell& cell = cells_[(row_ - 1) * kColumns + column_ - 1];
+    cell = Cell{value, rendition_, true};
+    if (column_ < kColumns) ++column_;
+    return i + length;
+  }
+
+  std::array<Cell, kRows * kColumns> cells_{};
+  Rendition rendition_;
+  int row_ = 1;
+  int column_ = 1;
+  std::string errors_;
+};
+
+std::string rgb(int pc_color) {
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "rgb %06X", kVga[pc_color]);
+  return hex;
+}
+
+// What a cell in an attribute must look like on a true-colour terminal.
+Rendition true_color_rendition(std::uint8_t attribute) {
+  return Rendition{rgb(attribute & 0x0F), rgb((attribute >> 4) & 0x07), false,
+                   (attribute & 0x80) != 0};
+}
+
+using Memory = std::array<std::uint8_t, platform::kDisplayMemoryBytes>;
+
+Memory blank_memory() {
+  Memory memory;
+  for (std::size_t i = 0; i < memory.size(); i += 2) {
+    memory[i] = ' ';
+    memory[i + 1] = 0x07;
+  }
+  return memory;
+}
+
+void put(Memory& memory, int row, int column, std::uint8_t character, std::uint8_t attribute) {
+  const std::size_t offset = 2 * ((row - 1) * kColumns + (column - 1));
+  memory[offset] = character;
+  memory[offset + 1] = attribute;
+}
+
+platform::TerminalGrid grid(const Memory& memory, int columns = kColumns) {
+  return platform::grid_from_display(memory, columns);
+}
+
+// Every cell of the terminal shows the glyph and colours of display memory.
+void expect_shows(const TinyTerminal& terminal, const Memory& memory) {
+  ASSERT_EQ(terminal.errors(), "");
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const std::size_t offset = 2 * ((row - 1) * kColumns + (column - 1));
+      const auto& cell = terminal.at(row, column);
+      ASSERT_TRUE(cell.written) << row << "," << column;
+      ASSERT_EQ(cell.glyph, platform::cp437::to_unicode(memory[offset])) << row << "," << column;
+      ASSERT_EQ(cell.rendition, true_color_rendition(memory[offset + 1])) << row << "," << column;
+    }
+  }
+}
+
+// Every byte value in every attribute, somewhere on the screen.
+Memory every_byte_and_attribute() {
+  Memory memory;
+  for (std::size_t cell = 0; cell < memory.size() / 2; ++cell) {
+    memory[2 * cell] = static_cast<std::uint8_t>(cell);
+    memory[2 * cell + 1] = static_cast<std::uint8_t>(cell * 7 + cell / 256);
+  }
+  return memory;
+}
+
+TEST(TerminalScreenWriter, RepaintShowsEveryCellIncludingControlBytesAsGlyphs) {
+  TerminalScreenWriter writer(ColorMode::kTrueColor);
+  const Memory memory = every_byte_and_attribute();
+  TinyTerminal terminal;
+  terminal.feed(writer.repaint(grid(memory)));
+  expect_shows(terminal, memory);
+  EXPECT_EQ(terminal.at(1, 0x1B + 1).glyph, U'←');
+  EXPECT_EQ(terminal.at(1, 0x07 + 1).glyph, U'•');
+  EXPECT_EQ(terminal.at(1, 1).glyph, U' ');
+}
+
+TEST(TerminalScreenWriter, UnknownScreenIsRepaintedFromAClearedTerminal) {
+  TerminalScreenWriter writer(ColorMode::kTrueColor);
+  EXPECT_FALSE(writer.knows_screen());
+  const std::string first = writer.update(grid(blank_memory()));
+  EXPECT_TRUE(first.starts_with("\x1b[0m\x1b[H\x1b[2J"));
+  EXPECT_TRUE(writer.knows_screen());
+  writer.forget();
+  EXPECT_EQ(writer.update(grid(blank_memory())), first);
+}
+
+TEST(TerminalScreenWriter, OneChangedCellWritesAMoveItsColoursAndItsGlyphOnly) {
+  TerminalScreenWriter writer(ColorMode::kTrueColor);
+  Memory memory = blank_memory();
+  writer.repaint(grid(memory));
+  EXPECT_EQ(writer.update(grid(memory)), "");
+  put(memory, 12, 40, 'A', 0x1E);
+  EXPECT_EQ(writer.update(grid(memory)), "\x1b[12;40H\x1b[0;38;2;255;255;85;48;2;0;0;170mA");
+  EXPECT_EQ(writer.update(grid(memory)), "");
+}
+
+struct DiffCase {
+  const char* name;
+  std::vector<std::pair<int, int>> changed;  // (row, column), each becomes 'X' in 0x07
+  std::string expected;
+};
+
+class TerminalScreenWriterDiff : public ::testing::TestWithParam<DiffCase> {};
+
+TEST_P(TerminalScreenWriterDiff, WritesTheFewestBytes) {
+  TerminalScreenWriter writer(ColorMode::kTrueColor);
+  Memory memory = blank_memory();
+  writer.repaint(grid(memory));
+  for (auto [row, column] : GetParam().changed) put(memory, row, column, 'X', 0x07);
+  EXPECT_EQ(writer.update(grid(memory)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TerminalScreenWriterDiff,
+    ::testing::Values(DiffCase{"SameColoursNeedNoRendition", {{3, 10}}, "\x1b[3;10HX"},
+                      DiffCase{"NeighboursShareOneMove", {{3, 10}, {3, 11}}, "\x1b[3;10HXX"},
+                      DiffCase{"ShortGapIsRewritten", {{3, 10}, {3, 13}}, "\x1b[3;10HX  X"},
+                      DiffCase{"LongGapIsAMove", {{3, 10}, {3, 30}}, "\x1b[3;10HX\x1b[3;30HX"},
+                      DiffCase{"HomeIsShort", {{1, 1}}, "\x1b[HX"},
+                      DiffCase{"FirstColumnIsShort", {{7, 1}}, "\x1b[7HX"},
+                      DiffCase{"LastColumnThenNextRow", {{4, 80}, {5, 1}}, "\x1b[4;80HX\x1b[5HX"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TerminalScreenWriter, ColoursAreSentOnlyWhenTheyChange) {
+  TerminalScreenWriter writer(ColorMode::k16);
+  Memory memory = blank_memory();
+  writer.repaint(grid(memory));
+  put(memory, 2, 5, 'a', 0x1F);
+  put(memory, 9, 5, 'b', 0x1F);
+  put(memory, 9, 6, 'c', 0x07);
+  EXPECT_EQ(writer.update(grid(memory)), "\x1b[2;5H\x1b[0;97;44ma\x1b[9;5Hb\x1b[0;37;40mc");
+}
+
+TEST(TerminalScreenWriter, EscapeByteInTheStoreShowsAsItsGlyph) {
+  TerminalScreenWriter writer(ColorMode::kTrueColor);
+  Memory memory = blank_memory();
+  writer.repaint(grid(memory));
+  put(memory, 1, 1, 0x1B, 0x07);
+  put(memory, 1, 2, '[', 0x07);
+  put(memory, 1, 3, 0x07, 0x07);
+  EXPECT_EQ(writer.update(grid(memory)), "\x1b[H←[•");
+}
+
+TEST(TerminalScreenWriter, RandomChangesKeepTheTerminalInStep) {
+  std::mt19937 random(437);
+  TerminalScreenWriter writer(ColorMode::kTrueColor);
+  Memory memory = every_byte_and_attribute();
+  TinyTerminal terminal;
+  terminal.feed(writer.repaint(grid(memory)));
+  for (int round = 0; round < 40; ++round) {
+    const int changes = std::uniform_int_distribution<int>(0, 60)(random);
+    for (int k = 0; k < changes; ++k) {
+      const int row = std::uniform_int_distribution<int>(1, kRows)(random);
+      const int column = std::uniform_int_distribution<int>(1, kColumns)(random);
+      // Few attributes, so that runs of equal colours occur.
+      const auto attribute = static_cast<std::uint8_t>(
+          std::uniform_int_distribution<int>(0, 3)(random) * 0x41 + (round % 2) * 0x80);
+      put(memory, row, column, static_cast<std::uint8_t>(random()), attribute);
+    }
+    terminal.feed(writer.update(grid(memory)));
+    expect_shows(terminal, memory);
+  }
+}
+
+TEST(TerminalScreenWriter, EveryColourModePaintsForegroundAndBackgroundExplicitly) {
+  const Memory memory = every_byte_and_attribute();
+  for (ColorMode mode : {ColorMode::kTrueColor, ColorMode::k256, ColorMode::k16, ColorMode::k8}) {
+    TerminalScreenWriter writer(mode);
+    TinyTerminal terminal;
+    terminal.feed(writer.repaint(grid(memory)));
+    ASSERT_EQ(terminal.errors(), "");
+    for (int row = 1; row <= kRows; ++row) {
+      for (int column = 1; column <= kColumns; ++column) {
+        const auto& cell = terminal.at(row, column);
+        ASSERT_FALSE(cell.rendition.foreground.empty()) << static_cast<int>(mode);
+        ASSERT_FALSE(cell.rendition.background.empty()) << static_cast<int>(mode);
+      }
+    }
+  }
+}
+
+TEST(TerminalScreenWriter, NarrowDisplayFillsTheWidthTwoCellsAColumn) {
+  TerminalScreenWriter writer(ColorMode::kTrueColor);
+  Memory memory = blank_memory();
+  // A 40-column display keeps its cells 40 to a row.
+  memory[2 * (1 * 40 + 2)] = 'Q';
+  memory[2 * (1 * 40 + 2) + 1] = 0x1F;
+  TinyTerminal terminal;
+  terminal.feed(writer.repaint(grid(memory, platform::kNarrowColumns)));
+  ASSERT_EQ(terminal.errors(), "");
+  EXPECT_EQ(terminal.at(2, 5).glyph, U'Q');
+  EXPECT_EQ(terminal.at(2, 6).glyph, U' ');
+  EXPECT_EQ(terminal.at(2, 6).rendition, true_color_rendition(0x1F));
+  EXPECT_EQ(terminal.at(2, 7).rendition, true_color_rendition(0x07));
+}
+
+TEST(TerminalScreenWriter, TooSmallNoticeIsCenteredOnAClearedTerminal) {
+  TerminalScreenWriter writer(ColorMode::kTrueColor);
+  writer.repaint(grid(blank_memory()));
+  TinyTerminal terminal;
+  terminal.feed(writer.too_small_notice(60, 20));
+  ASSERT_EQ(terminal.errors(), "");
+  const std::string message = "Vorne needs a terminal of at least 80x25 (now 60x20)";
+  const int first = (60 - static_cast<int>(message.size())) / 2 + 1;
+  EXPECT_EQ(terminal.text(10, first, first + message.size() - 1), message);
+  EXPECT_EQ(terminal.text(10, 1, first - 1), std::string(first - 1, ' '));
+  EXPECT_EQ(terminal.text(9, 1, 60), std::string(60, ' '));
+  // What the terminal shows is no longer the display: the next update repaints.
+  EXPECT_FALSE(writer.knows_screen());
+  EXPECT_TRUE(writer.update(grid(blank_memory())).starts_with("\x1b[0m\x1b[H\x1b[2J"));
+}
+
+struct CursorCase {
+  int row, column, columns;
+  std::string expected;
+};
+
+TEST(TerminalScreenWriter, FinalCursorGoesToTheHardwareCursor) {
+  for (const CursorCase& c :
+       {CursorCase{1, 1, 80, "\x1b[0m\x1b[H"}, CursorCase{5, 81, 80, "\x1b[0m\x1b[5;80H"},
+        CursorCase{25, 12, 80, "\x1b[0m\x1b[25;12H"}, CursorCase{3, 10, 40, "\x1b[0m\x1b[3;19H"},
+        CursorCase{3, 41, 40, "\x1b[0m\x1b[3;79H"}}) {
+    TerminalScreenWriter writer(ColorMode::k16);
+    EXPECT_EQ(writer.place_cursor(c.row, c.column, c.columns), c.expected)
+        << c.row << "," << c.column;
+  }
+}
+
+struct ModeCase {
+  const char* colorterm;
+  const char* term;
+  ColorMode expected;
+};
+
+TEST(TerminalPalette, ColourModeFollowsTheEnvironment) {
+  for (const ModeCase& c : {
+           ModeCase{"truecolor", "xterm", ColorMode::kTrueColor},
+           ModeCase{"24bit", nullptr, ColorMode::kTrueColor},
+           ModeCase{nullptr, "xterm-256color", ColorMode::k256},
+           ModeCase{"yes", "tmux-256color", ColorMode::k256},
+           ModeCase{nullptr, "linux", ColorMode::k16},
+           ModeCase{nullptr, "xterm", ColorMode::k16},
+           ModeCase{nullptr, "screen", ColorMode::k16},
+           ModeCase{nullptr, "rxvt-unicode", ColorMode::k16},
+           ModeCase{nullptr, "xterm-kitty", ColorMode::k16},
+           ModeCase{nullptr, "dumb", ColorMode::k8},
+           ModeCase{nullptr, nullptr, ColorMode::k8},
+           ModeCase{nullptr, "vt100", ColorMode::k8},
+           ModeCase{nullptr, "xterm-8color", ColorMode::k8},
+       }) {
+    EXPECT_EQ(platform::color_mode_for(c.colorterm, c.term), c.expected)
+        << (c.colorterm ? c.colorterm : "-") << " " << (c.term ? c.term : "-");
+  }
+}
+
+TEST(TerminalPalette, TrueColourIsTheVgaPalette) {
+  for (int color = 0; color < 16; ++color) {
+    const platform::Rgb value = platform::pc_color(color);
+    EXPECT_EQ((value.red << 16) | (value.green << 8) | value.blue, kVga[color]) << color;
+  }
+}
+
+TEST(TerminalPalette, TwoFiftySixColoursUseTheCubeAndGreysOnly) {
+  // Nearest entries: cube levels 0 95 135 175 215 255, greys 8 + 10n from 232.
+  constexpr std::array<int, 16> kExpected = {16,  19, 34, 37, 124, 127, 130, 248,
+                                             240, 63, 83, 87, 203, 207, 227, 231};
+  for (int color = 0; color < 16; ++color) {
+    EXPECT_EQ(platform::palette_256_index(color), kExpected[color]) << color;
+  }
+}
+
+TEST(TerminalPalette, RenditionsInEachMode) {
+  struct Case {
+    std::uint8_t attribute;
+    ColorMode mode;
+    const char* expected;
+  };
+  for (const Case& c : {
+           Case{0x16, ColorMode::kTrueColor, "\x1b[0;38;2;170;85;0;48;2;0;0;170m"},
+           Case{0x16, ColorMode::k256, "\x1b[0;38;5;130;48;5;19m"},
+           Case{0x9E, ColorMode::k256, "\x1b[0;38;5;227;48;5;19;5m"},
+           Case{0x1E, ColorMode::k16, "\x1b[0;93;44m"},
+           Case{0x47, ColorMode::k16, "\x1b[0;37;41m"},
+           Case{0x06, ColorMode::k16, "\x1b[0;33;40m"},
+           Case{0x3C, ColorMode::k16, "\x1b[0;91;46m"},
+           Case{0x8C, ColorMode::k16, "\x1b[0;91;40;5m"},
+           Case{0x1E, ColorMode::k8, "\x1b[0;1;33;44m"},
+           Case{0x03, ColorMode::k8, "\x1b[0;36;40m"},
+           Case{0xF1, ColorMode::k8, "\x1b[0;34;47;5m"},
+       }) {
+    EXPECT_EQ(platform::sgr_for_attribute(c.attribute, c.mode), c.expected)
+        << int{c.attribute} << " mode " << static_cast<int>(c.mode);
+  }
+}
+
+}  // namespace
