@@ -1,7 +1,6 @@
 #include "console/file_name.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <system_error>
 #include <vector>
 
@@ -89,26 +88,10 @@ DosName parse_name(std::string_view name, std::source_location where) {
   return result;
 }
 
-// The directories of the current directory, from the root, as the system
-// names them.
-std::vector<std::string> current_directories() {
-  std::error_code failure;
-  const std::string current = std::filesystem::current_path(failure).string();
-  std::vector<std::string> directories;
-  if (failure) return directories;
-  std::size_t start = 0;
-  while (start < current.size()) {
-    std::size_t end = current.find(kSystemSeparator, start);
-    if (end == std::string::npos) end = current.size();
-    if (end > start) directories.push_back(current.substr(start, end - start));
-    start = end + 1;
-  }
-  return directories;
-}
-
+// The directory the reader runs in stands as the drive's current directory
+// at its root, so that where it is started never makes a name too long.
 std::string full_name(const DosName& name) {
   std::vector<std::string> path;
-  if (!name.from_root) path = current_directories();
   for (const std::string& part : name.parts) {
     if (part == kSelf) continue;
     if (part == kParent) {

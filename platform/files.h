@@ -21,8 +21,8 @@ struct OpenedFile {
   FileError error = FileError::kNone;
 };
 
-// Opens a file for reading. A name whose last part has no exact match in its
-// directory is matched to an entry that differs only in letter case.
+// Opens a file for reading. Each part of the path that has no exact match in
+// its directory is matched to an entry that differs only in letter case.
 OpenedFile open_for_reading(std::string_view path);
 
 // Reads up to size bytes; the count read (0 at the end), or -1 with the error.

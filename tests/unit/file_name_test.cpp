@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,15 +27,9 @@ int error_code_of(Operation operation) {
   return 0;
 }
 
-// The current directory as a full name on drive C:, without a backslash at
-// the end.
-std::string current_full_name() {
-  std::string name = "C:" + std::filesystem::current_path().string();
-  for (char& c : name) {
-    if (c == '/') c = '\\';
-  }
-  return name;
-}
+// Relative names are shaped as if the current directory were the root of
+// drive C:, wherever the program runs.
+std::string current_full_name() { return "C:"; }
 
 std::string read_all(int handle) {
   std::string bytes;
@@ -90,8 +85,7 @@ TEST(ShapeFileNameTest, RelativeNames) {
   for (const Shaped& c : cases) {
     EXPECT_EQ(console::shape_file_name(c.name), here + "\\" + c.full) << c.name;
   }
-  const std::string parent = current_full_name().substr(0, here.rfind('\\'));
-  EXPECT_EQ(console::shape_file_name("..\\x.dat"), parent + "\\X.DAT");
+  EXPECT_EQ(console::shape_file_name("..\\x.dat"), "C:\\X.DAT");
 }
 
 TEST(ShapeFileNameTest, NamesFromTheRoot) {
@@ -104,6 +98,16 @@ TEST(ShapeFileNameTest, NamesFromTheRoot) {
       {"\\a\\..\\..\\b", "C:\\B"},
   };
   for (const Shaped& c : cases) EXPECT_EQ(console::shape_file_name(c.name), c.full) << c.name;
+}
+
+TEST(ShapeFileNameTest, DeepCurrentDirectoryDoesNotMakeNamesTooLong) {
+  TempDirectory dir;
+  const std::filesystem::path deep = dir.path() / std::string(100, 'd') / std::string(100, 'e');
+  std::filesystem::create_directories(deep);
+  std::filesystem::current_path(deep);
+  { std::ofstream("VORNE1.DAT") << "x"; }
+  EXPECT_EQ(read_all(console::open_for_input("vorne1.dat")), "x");
+  std::filesystem::current_path(dir.path());
 }
 
 TEST(ShapeFileNameTest, LongestFullName) {
