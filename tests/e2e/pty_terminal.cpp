@@ -5,6 +5,8 @@
 #include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <grp.h>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +14,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -155,6 +159,7 @@ PtyTerminal::PtyTerminal(PtyOptions options) : options_(std::move(options)) {
   };
   vterm_screen_set_callbacks(screen_, &callbacks, this);
   vterm_screen_reset(screen_, 1);
+  properties_set_.clear();  // what the reset set is not the program's doing
   try {
     start();
   } catch (...) {
@@ -203,6 +208,7 @@ void PtyTerminal::start() {
   const std::string directory = options_.working_directory.string();
   const std::string stdin_path = options_.stdin_file ? options_.stdin_file->string() : "";
   const std::string stdout_path = options_.stdout_file ? options_.stdout_file->string() : "";
+  const std::optional<std::pair<uid_t, gid_t>> run_as = options_.run_as;
 
   int report[2];
   int gate[2];
@@ -240,6 +246,12 @@ void PtyTerminal::start() {
       const int fd = open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) fail_in_child(report[1], "stdout file");
       close(fd);
+    }
+    if (run_as) {
+      if (setgroups(0, nullptr) != 0 || setgid(run_as->second) != 0 ||
+          setuid(run_as->first) != 0) {
+        fail_in_child(report[1], "run as user");
+      }
     }
     execve(argv[0], argv.data(), envp.data());
     fail_in_child(report[1], "execve");
@@ -317,6 +329,7 @@ int PtyTerminal::on_settermprop(VTermProp prop, VTermValue* value, void* self) {
   auto* terminal = static_cast<PtyTerminal*>(self);
   if (prop == VTERM_PROP_CURSORVISIBLE) terminal->cursor_visible_ = value->boolean != 0;
   if (prop == VTERM_PROP_ALTSCREEN && value->boolean) terminal->used_alternate_screen_ = true;
+  if (prop != VTERM_PROP_CURSORVISIBLE) terminal->properties_set_.insert(prop);
   return 1;
 }
 
@@ -371,10 +384,31 @@ void PtyTerminal::ModeTracker::finish_csi(char final_byte, PtyTerminal& terminal
   }
 }
 
+namespace {
+
+// Bytes at the end of text that begin a UTF-8 sequence not yet complete.
+std::size_t incomplete_utf8_suffix(const std::string& text) {
+  for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    std::size_t needed = 1;
+    if ((byte & 0xE0) == 0xC0) needed = 2;
+    if ((byte & 0xF0) == 0xE0) needed = 3;
+    if ((byte & 0xF8) == 0xF0) needed = 4;
+    return needed > back ? back : 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
 void PtyTerminal::feed(const char* bytes, std::size_t length) {
   output_.append(bytes, length);
   for (std::size_t i = 0; i < length; ++i) modes_.feed(bytes[i], *this);
-  vterm_input_write(vterm_, bytes, length);
+  utf8_tail_.append(bytes, length);
+  const std::size_t keep = incomplete_utf8_suffix(utf8_tail_);
+  vterm_input_write(vterm_, utf8_tail_.data(), utf8_tail_.size() - keep);
+  utf8_tail_.erase(0, utf8_tail_.size() - keep);
   flush_replies();
 }
 
@@ -426,12 +460,14 @@ bool PtyTerminal::wait_until(const std::function<bool()>& done, Duration timeout
 bool PtyTerminal::reap(bool block) {
   if (exit_status_) return true;
   int status = 0;
+  rusage usage{};
   pid_t result;
   do {
-    result = waitpid(pid_, &status, block ? 0 : WNOHANG);
+    result = wait4(pid_, &status, block ? 0 : WNOHANG, &usage);
   } while (result < 0 && errno == EINTR);
   if (result != pid_) return false;
   exit_status_ = decode_wait_status(status);
+  usage_ = usage;
   termios after{};
   if (master_ >= 0 && tcgetattr(master_, &after) == 0) termios_after_ = after;
   return true;
@@ -477,6 +513,86 @@ void PtyTerminal::close_master() {
   close(master_);
   master_ = -1;
   end_of_output_ = true;
+}
+
+void PtyTerminal::resize(int rows, int cols) {
+  options_.rows = rows;
+  options_.cols = cols;
+  vterm_set_size(vterm_, rows, cols);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(cols);
+  if (master_ >= 0) ioctl(master_, TIOCSWINSZ, &size);
+}
+
+bool PtyTerminal::wait_until_quiet(Duration quiet, Duration timeout) {
+  const auto deadline = Clock::now() + timeout;
+  read_available();
+  for (auto last_output = Clock::now(); Clock::now() - last_output < quiet;) {
+    const auto left = deadline - Clock::now();
+    if (master_ < 0 || end_of_output_ || left <= Clock::duration::zero()) return false;
+    pollfd readable{master_, POLLIN, 0};
+    const auto until_quiet = quiet - (Clock::now() - last_output);
+    if (poll(&readable, 1, poll_timeout_ms(std::min<Clock::duration>(left, until_quiet))) > 0 &&
+        read_available()) {
+      last_output = Clock::now();
+    }
+  }
+  return true;
+}
+
+std::optional<int> PtyTerminal::find_row(std::string_view prefix) const {
+  for (int row = 1; row <= options_.rows; ++row) {
+    if (row_text(row).starts_with(prefix)) return row;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::chrono::microseconds> PtyTerminal::cpu_time() const {
+  using std::chrono::microseconds;
+  if (usage_) {
+    const auto of = [](const timeval& time) {
+      return microseconds(time.tv_sec * 1000000LL + time.tv_usec);
+    };
+    return of(usage_->ru_utime) + of(usage_->ru_stime);
+  }
+  // /proc/<pid>/stat: the fields after the name in parentheses; utime and
+  // stime are the 14th and 15th of the whole line, in clock ticks.
+  std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+  const std::string line{std::istreambuf_iterator<char>(stat), std::istreambuf_iterator<char>()};
+  const std::size_t name_end = line.rfind(')');
+  if (name_end == std::string::npos) return std::nullopt;
+  std::istringstream fields(line.substr(name_end + 1));
+  constexpr int kFieldsBeforeUtime = 11;
+  std::string skipped;
+  for (int i = 0; i < kFieldsBeforeUtime; ++i) fields >> skipped;
+  long long user_ticks = 0;
+  long long system_ticks = 0;
+  if (!(fields >> user_ticks >> system_ticks)) return std::nullopt;
+  const long ticks_per_second = sysconf(_SC_CLK_TCK);
+  if (ticks_per_second <= 0) return std::nullopt;
+  return microseconds((user_ticks + system_ticks) * 1000000LL / ticks_per_second);
+}
+
+bool PtyTerminal::pen_is_default() const {
+  VTermState* state = vterm_obtain_state(vterm_);
+  VTermValue value{};
+  vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &value);
+  if (!VTERM_COLOR_IS_DEFAULT_FG(&value.color)) return false;
+  vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &value);
+  if (!VTERM_COLOR_IS_DEFAULT_BG(&value.color)) return false;
+  for (VTermAttr attribute : {VTERM_ATTR_BOLD, VTERM_ATTR_ITALIC, VTERM_ATTR_BLINK,
+                              VTERM_ATTR_REVERSE, VTERM_ATTR_STRIKE}) {
+    value = VTermValue{};
+    vterm_state_get_penattr(state, attribute, &value);
+    if (value.boolean != 0) return false;
+  }
+  for (VTermAttr attribute : {VTERM_ATTR_UNDERLINE, VTERM_ATTR_FONT}) {
+    value = VTermValue{};
+    vterm_state_get_penattr(state, attribute, &value);
+    if (value.number != 0) return false;
+  }
+  return true;
 }
 
 std::optional<termios> PtyTerminal::termios_now() const {

@@ -2,6 +2,7 @@
 // a terminal emulator (libvterm) shows it, for end-to-end tests.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
 #include <vterm.h>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,6 +38,9 @@ struct PtyOptions {
   // none of the VGA colours, so relying on them cannot pass for black or grey.
   std::uint32_t default_fg_rgb = 0xD3D7CF;
   std::uint32_t default_bg_rgb = 0x2E3436;
+  // When the tests run as root: the program runs as this user and group, for
+  // whom file permissions count.
+  std::optional<std::pair<uid_t, gid_t>> run_as;
 };
 
 struct TerminalCell {
@@ -91,6 +96,11 @@ class PtyTerminal {
   bool cursor_visible() const { return cursor_visible_; }
   bool autowrap() const { return autowrap_; }
   bool used_alternate_screen() const { return used_alternate_screen_; }
+  // Terminal properties the program set, the cursor's visibility aside
+  // (window title, icon name, reverse screen, cursor shape, mouse, ...).
+  const std::set<VTermProp>& properties_set() const { return properties_set_; }
+  // Whether text written now would have the default colours and no attributes.
+  bool pen_is_default() const;
   std::size_t bytes_received() const { return output_.size(); }
   const std::string& output() const { return output_; }
 
@@ -107,6 +117,17 @@ class PtyTerminal {
   void send_signal(int signal_number);
   // The terminal goes away: the program gets a hangup.
   void close_master();
+
+  // The terminal takes a new size: the program gets SIGWINCH.
+  void resize(int rows, int cols);
+  // Reads output until none has come for the quiet time (true), or the
+  // timeout passes or the program can write nothing more (false).
+  bool wait_until_quiet(Duration quiet, Duration timeout);
+  // The first row whose text starts with prefix.
+  std::optional<int> find_row(std::string_view prefix) const;
+  // Processor time (user and system) the program has used so far, also once
+  // it ended; empty when that cannot be read.
+  std::optional<std::chrono::microseconds> cpu_time() const;
 
  private:
   void start();
@@ -142,11 +163,16 @@ class PtyTerminal {
   pid_t pid_ = -1;
   bool end_of_output_ = false;
   std::optional<int> exit_status_;
+  std::optional<rusage> usage_;  // once reaped
   std::string output_;
+  // The start of a UTF-8 sequence cut off at the end of a read: libvterm
+  // shows a split sequence as U+FFFD, so it waits for the rest.
+  std::string utf8_tail_;
   std::string replies_;
   bool cursor_visible_ = true;
   bool autowrap_ = true;
   bool used_alternate_screen_ = false;
+  std::set<VTermProp> properties_set_;
   termios termios_before_{};
   std::optional<termios> termios_after_;
 };

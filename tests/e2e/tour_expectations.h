@@ -1,0 +1,124 @@
+// Expected screens for the tour through the reader: the background images,
+// the menu bar, the section menus' boxes, the viewer's frame and pages and the
+// farewell banner, computed from the data files and the reader's
+// drawing rules, never from the program's own code.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "e2e/pty_terminal.h"
+
+namespace tour {
+
+inline constexpr int kRows = 25;
+inline constexpr int kCols = 80;
+
+// Text-mode colour numbers the reader draws with.
+inline constexpr int kBlack = 0;
+inline constexpr int kGreen = 2;
+inline constexpr int kLightGrey = 7;
+inline constexpr int kDarkGrey = 8;
+inline constexpr int kLightGreen = 10;
+inline constexpr int kWhite = 15;
+
+struct ExpectedCell {
+  char32_t ch = U' ';
+  std::optional<std::uint32_t> fg;  // empty: any, as on a blank
+  std::uint32_t bg = 0;
+};
+
+class ExpectedScreen {
+ public:
+  ExpectedScreen();
+  ExpectedCell& at(int row, int col) { return cells_[index(row, col)]; }
+  const ExpectedCell& at(int row, int col) const { return cells_[index(row, col)]; }
+  // Code page 437 bytes from (row, col) rightwards on one row; blanks take any foreground.
+  void put(int row, int col, std::string_view bytes, int fg, int bg);
+
+ private:
+  static std::size_t index(int row, int col);
+  std::vector<ExpectedCell> cells_;
+};
+
+// A full-screen image file, cell for cell; throws when the file is not one.
+ExpectedScreen image_screen(const std::filesystem::path& file);
+
+// The six bar entries over row 2; entries counted from 1.
+inline constexpr int kBarEntries = 6;
+inline constexpr int kQuitEntry = 6;
+void draw_menu_bar(ExpectedScreen& screen, int highlighted);
+
+enum class ItemAction { kOpenArticle, kShowPictureThenArticle, kSetBackground };
+
+struct MenuItem {
+  std::string_view label;
+  std::string_view highlighted_label;
+  ItemAction action;
+  std::string_view file;  // the article file, or the new background image
+  std::string_view marker;
+  std::string_view picture;
+};
+
+struct SectionMenu {
+  std::string_view name;
+  int bar_entry;
+  int x;
+  int width;
+  std::string_view title;
+  std::span<const MenuItem> items;
+  int bottom_row;
+};
+
+const SectionMenu& menu_named(std::string_view name);
+// The box with its labels and the highlight on item `choice` (from 1).
+void draw_menu_box(ExpectedScreen& screen, const SectionMenu& menu, int choice);
+
+struct Article {
+  std::string title;
+  std::string author;
+  float line_count = 0;
+  std::vector<std::string> body;  // the lines before "<EOF>"
+};
+
+// The first article of the file that starts at a line equal to `marker`;
+// throws when the file does not hold one in the layout the tour relies on.
+Article read_article(const std::filesystem::path& file, std::string_view marker);
+
+// The viewer's screen as the reader paints it, following its window and bar
+// from the first page through the page keys.
+class ViewerScreen {
+ public:
+  explicit ViewerScreen(Article article);
+  bool scrolls() const;
+  void page_down();
+  void page_up();
+  const ExpectedScreen& screen() const { return screen_; }
+  const Article& article() const { return article_; }
+
+ private:
+  void draw_frame();
+  void first_page();
+  void paint_bar(int colour);
+  void redraw_window();
+  void print_body_row(int row, const std::string& line);
+
+  Article article_;
+  float lines_per_square_;
+  float window_top_ = 1;
+  float window_bottom_ = 18;
+  ExpectedScreen screen_;
+};
+
+// What Quit leaves: the banner on row 1, the rest blank.
+ExpectedScreen banner_screen();
+
+// Up to a few differing cells, described; empty when the screen is as expected.
+std::string differences(const e2e::PtyTerminal& terminal, const ExpectedScreen& expected);
+
+}  // namespace tour
