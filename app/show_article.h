@@ -9,4 +9,10 @@ namespace app {
 // article is kept between keys.
 void ShowArticle();
 
+// How a redraw reaches its window, all with the same result: from a place
+// kept from earlier keys (the default), from the first line passing over
+// lines outside the window, or reading and handling every line in turn.
+enum class RedrawPath { kFromKeptPlace, kFromFirstLine, kLineByLine };
+void SetRedrawPath(RedrawPath path);
+
 }  // namespace app

@@ -1,7 +1,11 @@
 #include "console/input_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <optional>
 
@@ -13,7 +17,6 @@
 namespace console {
 namespace {
 
-constexpr std::size_t kBlockBytes = 512;
 constexpr std::size_t kLongestLine = 32766;
 constexpr std::uint8_t kNul = 0x00;
 constexpr std::uint8_t kLineFeed = 0x0A;
@@ -26,9 +29,15 @@ struct Channel {
   bool open = false;
   int handle = -1;
   bool more_data = false;  // cleared for good at the file's end or its Ctrl-Z
+  // block[index, count) is unread; the data ends at block[count] when
+  // ends_at_count (the file's end, or a Ctrl-Z that stays unread there).
   std::size_t index = 0;
   std::size_t count = 0;
-  std::array<std::uint8_t, kBlockBytes> block{};
+  bool ends_at_count = false;
+  bool block_has_nul = false;
+  std::uint64_t block_offset = 0;  // where block[0] is in the file
+  FileIdentity file;
+  std::array<std::uint8_t, kInputBlockBytes> block{};
 };
 
 Channel channel;
@@ -36,31 +45,49 @@ Channel channel;
 // A byte of the file; empty at the end of the data.
 using Byte = std::optional<std::uint8_t>;
 
+FileIdentity identity_of(int handle) {
+  struct stat status;
+  if (fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) return {};
+  return {true,
+          static_cast<std::uint64_t>(status.st_dev),
+          static_cast<std::uint64_t>(status.st_ino),
+          static_cast<std::uint64_t>(status.st_size),
+          status.st_mtim.tv_sec,
+          status.st_mtim.tv_nsec,
+          status.st_ctim.tv_sec,
+          status.st_ctim.tv_nsec};
+}
+
+void fill_block(std::source_location where) {
+  channel.block_offset += channel.count;
+  platform::FileError failure = platform::FileError::kNone;
+  const long got =
+      platform::read_file(channel.handle, channel.block.data(), kInputBlockBytes, &failure);
+  if (got < 0) {
+    raise_error(failure == platform::FileError::kLocked ? error::kPermissionDenied
+                                                        : error::kPathFileAccessError,
+                where);
+  }
+  const std::uint8_t* data = channel.block.data();
+  const auto* stop = static_cast<const std::uint8_t*>(
+      std::memchr(data, kEndOfText, static_cast<std::size_t>(got)));
+  channel.index = 0;
+  channel.count =
+      stop != nullptr ? static_cast<std::size_t>(stop - data) : static_cast<std::size_t>(got);
+  channel.ends_at_count = stop != nullptr || got == 0;
+  channel.block_has_nul = std::memchr(data, kNul, channel.count) != nullptr;
+}
+
 Byte next_char(std::source_location where) {
   if (!channel.more_data) return std::nullopt;
   if (channel.index == channel.count) {
-    platform::FileError failure = platform::FileError::kNone;
-    const long got =
-        platform::read_file(channel.handle, channel.block.data(), kBlockBytes, &failure);
-    if (got < 0) {
-      raise_error(failure == platform::FileError::kLocked ? error::kPermissionDenied
-                                                          : error::kPathFileAccessError,
-                  where);
-    }
-    channel.index = 0;
-    channel.count = static_cast<std::size_t>(got);
-    if (got == 0) {
+    if (!channel.ends_at_count) fill_block(where);
+    if (channel.index == channel.count) {
       channel.more_data = false;
       return std::nullopt;
     }
   }
-  const std::uint8_t byte = channel.block[channel.index++];
-  if (byte == kEndOfText) {
-    --channel.index;  // it stays unread
-    channel.more_data = false;
-    return std::nullopt;
-  }
-  return byte;
+  return channel.block[channel.index++];
 }
 
 // Only right after a next_char that gave a byte.
@@ -76,6 +103,50 @@ void require_open(std::source_location where) {
 void finish_carriage_return(std::source_location where) {
   const Byte next = next_char(where);
   if (next && *next != kLineFeed) unread_char();
+}
+
+// A line that ends inside the block, in a block without NULs: its text
+// is the bytes from index up to its CR.
+struct LineInBlock {
+  std::size_t length;
+  std::size_t carriage_return;
+};
+
+std::optional<LineInBlock> line_in_block() {
+  if (!channel.more_data || channel.block_has_nul) return std::nullopt;
+  const std::uint8_t* data = channel.block.data();
+  for (std::size_t from = channel.index;;) {
+    const auto* found = static_cast<const std::uint8_t*>(
+        std::memchr(data + from, kCarriageReturn, channel.count - from));
+    if (found == nullptr) return std::nullopt;
+    const auto at = static_cast<std::size_t>(found - data);
+    if (at > channel.index && data[at - 1] == kLineFeed) {
+      from = at + 1;  // a CR right after the line's LF belongs to the line
+      continue;
+    }
+    return LineInBlock{at - channel.index, at};
+  }
+}
+
+std::string_view text_of(const LineInBlock& line, std::source_location where) {
+  if (line.length > kLongestLine) raise_error(error::kIllegalFunctionCall, where);
+  return {reinterpret_cast<const char*>(channel.block.data() + channel.index), line.length};
+}
+
+void finish_line_in_block(const LineInBlock& line, std::source_location where) {
+  channel.index = line.carriage_return + 1;
+  if (channel.index == channel.count) {
+    finish_carriage_return(where);
+  } else if (channel.block[channel.index] == kLineFeed) {
+    ++channel.index;
+  }
+}
+
+inline bool equals_any(std::string_view line, std::span<const std::string_view> any_of) {
+  for (std::string_view text : any_of) {
+    if (line == text) return true;
+  }
+  return false;
 }
 
 std::string take_line(Byte c, std::source_location where) {
@@ -132,6 +203,41 @@ void finish_item(Byte stop, std::source_location where) {
   unread_char();
 }
 
+// The lines that end inside the block, taken as line_in_block and
+// finish_line_in_block take them, in one loop that keeps its place in a
+// register: all lines of a block but the one that runs past its end.
+void pass_lines_in_block(std::uint64_t most, std::span<const std::string_view> stop_at,
+                         SkippedLines& skipped, std::source_location where) {
+  if (!channel.more_data || channel.block_has_nul) return;
+  const std::uint8_t* const data = channel.block.data();
+  const std::size_t count = channel.count;
+  std::size_t index = channel.index;
+  while (skipped.count < most && !skipped.stopped) {
+    // The CR that ends the line: not one right after an LF of the line.
+    const std::uint8_t* found = data + index;
+    for (;;) {
+      found = static_cast<const std::uint8_t*>(
+          std::memchr(found, kCarriageReturn, count - static_cast<std::size_t>(found - data)));
+      if (found == nullptr || found == data + index || found[-1] != kLineFeed) break;
+      ++found;
+    }
+    if (found == nullptr) break;
+    const auto end = static_cast<std::size_t>(found - data);
+    const std::string_view text(reinterpret_cast<const char*>(data + index), end - index);
+    if (text.size() > kLongestLine) raise_error(error::kIllegalFunctionCall, where);
+    skipped.stopped = equals_any(text, stop_at);
+    ++skipped.count;
+    index = end + 1;
+    if (index == count) {
+      channel.index = index;
+      finish_carriage_return(where);
+      return;
+    }
+    if (data[index] == kLineFeed) ++index;
+  }
+  channel.index = index;
+}
+
 }  // namespace
 
 void open_input(std::string_view name, std::source_location where) {
@@ -143,16 +249,42 @@ void open_input(std::string_view name, std::source_location where) {
   channel.more_data = true;
   channel.index = 0;
   channel.count = 0;
+  channel.ends_at_count = false;
+  channel.block_has_nul = false;
+  channel.block_offset = 0;
+  channel.file = identity_of(handle);
 }
 
 std::string read_line(std::source_location where) {
   require_open(where);
+  if (const std::optional<LineInBlock> line = line_in_block()) {
+    std::string text;
+    try {
+      text = text_of(*line, where);
+    } catch (const std::bad_alloc&) {
+      raise_error(error::kOutOfStringSpace, where);
+    }
+    finish_line_in_block(*line, where);
+    return text;
+  }
   const Byte first = next_char(where);
   if (!first) raise_error(error::kInputPastEndOfFile, where);
   try {
     return take_line(first, where);
   } catch (const std::bad_alloc&) {
     raise_error(error::kOutOfStringSpace, where);
+  }
+}
+
+SkippedLines skip_lines(std::uint64_t most, std::span<const std::string_view> stop_at,
+                        std::source_location where) {
+  require_open(where);
+  SkippedLines skipped;
+  for (;;) {
+    pass_lines_in_block(most, stop_at, skipped, where);
+    if (skipped.count == most || skipped.stopped) return skipped;
+    skipped.stopped = equals_any(read_line(where), stop_at);
+    ++skipped.count;
   }
 }
 
@@ -180,6 +312,23 @@ bool at_end(std::source_location where) {
   return false;
 }
 
+InputMark mark_input() {
+  return {channel.file, channel.block_offset + channel.index};
+}
+
+bool resume_input(const InputMark& mark) {
+  if (!channel.open || !channel.file.known || mark.file != channel.file) return false;
+  if (mark.offset > channel.file.size) return false;
+  if (lseek(channel.handle, static_cast<off_t>(mark.offset), SEEK_SET) < 0) return false;
+  channel.more_data = true;
+  channel.index = 0;
+  channel.count = 0;
+  channel.ends_at_count = false;
+  channel.block_has_nul = false;
+  channel.block_offset = mark.offset;
+  return true;
+}
+
 void close_input() {
   if (!channel.open) return;
   platform::close_file(channel.handle);
@@ -188,6 +337,7 @@ void close_input() {
   channel.more_data = false;
   channel.index = 0;
   channel.count = 0;
+  channel.file = {};
 }
 
 bool input_is_open() {

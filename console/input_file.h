@@ -3,7 +3,10 @@
 // its first Ctrl-Z.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <source_location>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,12 +22,49 @@ void open_input(std::string_view name,
 // Raises 62 at the end of the data and 5 for a line over 32,766 bytes.
 std::string read_line(std::source_location where = std::source_location::current());
 
+// Passes over up to most lines exactly as that many read_line calls would
+// (the same bytes, the same errors) without building their text; stops
+// after a line equal to one of stop_at.
+struct SkippedLines {
+  std::uint64_t count = 0;  // lines passed, the stopping one included
+  bool stopped = false;     // the last of them equals one of stop_at
+};
+SkippedLines skip_lines(std::uint64_t most, std::span<const std::string_view> stop_at,
+                        std::source_location where = std::source_location::current());
+
 // The next item up to a comma, space or CR, as a number (see
 // convert_number_item). Raises 62 when only spaces are left.
 float read_number(std::source_location where = std::source_location::current());
 
 // True when no data is left; the position does not move.
 bool at_end(std::source_location where = std::source_location::current());
+
+// The bytes the channel reads from the file at a time.
+inline constexpr std::size_t kInputBlockBytes = 32768;
+
+// What a file was when it was opened: device, inode, size, modification
+// and change times. A file that is not a regular one has none.
+struct FileIdentity {
+  bool known = false;
+  std::uint64_t device = 0, inode = 0, size = 0;
+  std::int64_t modified_seconds = 0, modified_nanoseconds = 0;
+  std::int64_t changed_seconds = 0, changed_nanoseconds = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// A place where the next read starts, in the file as it was opened.
+struct InputMark {
+  FileIdentity file;
+  std::uint64_t offset = 0;
+};
+
+// Where the next read starts now. Only useful while data is left.
+InputMark mark_input();
+
+// Makes the next read start at a mark taken in an earlier open. Refused
+// (false, nothing changes) unless the file open now is the marked file,
+// unchanged since.
+bool resume_input(const InputMark& mark);
 
 // Nothing happens when the channel is closed.
 void close_input();

@@ -341,6 +341,7 @@ struct Step {
   bool complete = false;  // false: more bytes are needed
   std::size_t length = 0;
   std::optional<KeyWord> word;
+  SequenceTail tail = SequenceTail::kNone;  // what the next bytes may still be part of
 };
 
 Step incomplete() {
@@ -348,6 +349,11 @@ Step incomplete() {
 }
 Step taken(std::size_t length, std::optional<KeyWord> word = std::nullopt) {
   return Step{true, length, word};
+}
+// A sequence past the longest any key sends is dropped whole, however its
+// bytes are split over reads: what has come now, and the rest as it comes.
+Step too_long_so_far(std::size_t length, SequenceTail tail) {
+  return Step{true, length, std::nullopt, tail};
 }
 
 constexpr std::size_t kCsiStart = 2;  // after ESC [
@@ -368,8 +374,13 @@ Step decode_csi(std::string_view bytes) {
   while (i < bytes.size() && is_parameter(bytes[i])) ++i;
   const std::size_t parameters_end = i;
   while (i < bytes.size() && is_intermediate(bytes[i])) ++i;
-  if (i >= bytes.size()) return bytes.size() > kLongestSequence ? taken(i) : incomplete();
+  if (i >= bytes.size()) {
+    if (bytes.size() <= kLongestSequence) return incomplete();
+    return too_long_so_far(
+        i, parameters_end == i ? SequenceTail::kCsiParameters : SequenceTail::kCsiIntermediates);
+  }
   if (!is_final(bytes[i]) && bytes[i] != '$') return taken(i);
+  if (i > kLongestSequence) return taken(i + 1);
   std::optional<KeyWord> word;
   if (parameters_end == i) {
     word = csi_word(bytes.substr(kCsiStart, parameters_end - kCsiStart), bytes[i]);
@@ -383,11 +394,15 @@ Step decode_ss3(std::string_view bytes) {
   if (bytes.size() <= kSs3Start) return incomplete();
   std::size_t i = kSs3Start;
   while (i < bytes.size() && is_parameter(bytes[i])) ++i;
-  if (i >= bytes.size()) return bytes.size() > kLongestSequence ? taken(i) : incomplete();
+  if (i >= bytes.size()) {
+    if (bytes.size() <= kLongestSequence) return incomplete();
+    return too_long_so_far(i, SequenceTail::kSs3Parameters);
+  }
   if (!is_final(bytes[i])) {
     // ESC O and then another key: that was Alt+O.
     return i == kSs3Start ? taken(kSs3Start, alt_letter('O')) : taken(i);
   }
+  if (i > kLongestSequence) return taken(i + 1);
   return taken(i + 1, ss3_word(bytes.substr(kSs3Start, i - kSs3Start), bytes[i]));
 }
 
@@ -466,13 +481,34 @@ void KeyDecoder::feed(std::string_view bytes, std::int64_t now_milliseconds) {
   decode();
 }
 
+// The tail goes on as the sequence's own bytes would: parameters, then
+// intermediates, then the final byte, which ends it. Any other byte ends it
+// too, and is read as itself.
+bool KeyDecoder::drop_from_tail(char byte) {
+  const bool csi =
+      tail_ == SequenceTail::kCsiParameters || tail_ == SequenceTail::kCsiIntermediates;
+  if (tail_ != SequenceTail::kCsiIntermediates && is_parameter(byte)) return true;
+  if (csi && is_intermediate(byte)) {
+    tail_ = SequenceTail::kCsiIntermediates;
+    return true;
+  }
+  const bool final_byte = is_final(byte) || (csi && byte == '$');
+  tail_ = SequenceTail::kNone;
+  return final_byte;
+}
+
 void KeyDecoder::decode() {
   std::size_t position = 0;
   while (position < pending_.size()) {
+    if (tail_ != SequenceTail::kNone && drop_from_tail(pending_[position])) {
+      ++position;
+      continue;
+    }
     const Step step = decode_one(std::string_view(pending_).substr(position));
     if (!step.complete) break;
     if (step.word) words_.push_back(*step.word);
     position += step.length;
+    tail_ = step.tail;
   }
   pending_.erase(0, position);
 }
@@ -483,6 +519,11 @@ int KeyDecoder::timeout_milliseconds() const {
 }
 
 void KeyDecoder::expire(std::int64_t now_milliseconds) {
+  // Bytes that come this much later belong to no sequence of before.
+  if (tail_ != SequenceTail::kNone &&
+      now_milliseconds - last_input_milliseconds_ >= kSequenceTimeoutMilliseconds) {
+    tail_ = SequenceTail::kNone;
+  }
   if (pending_.empty()) return;
   if (now_milliseconds - last_input_milliseconds_ < timeout_milliseconds()) return;
   if (pending_ == "\x1b") {
@@ -515,6 +556,7 @@ std::optional<KeyWord> KeyDecoder::take() {
 }
 
 void KeyDecoder::clear() {
+  tail_ = SequenceTail::kNone;
   pending_.clear();
   words_.clear();
 }

@@ -13,6 +13,10 @@
 
 namespace platform {
 
+// Where a control sequence too long for any key stands when its bytes stop
+// for now: the rest of it is dropped as it comes.
+enum class SequenceTail { kNone, kCsiParameters, kCsiIntermediates, kSs3Parameters };
+
 class KeyDecoder {
  public:
   // A lone ESC is the Esc key once this long has passed with nothing behind it.
@@ -37,11 +41,14 @@ class KeyDecoder {
 
  private:
   void decode();
+  // True when the byte belongs to the tail being dropped.
+  bool drop_from_tail(char byte);
   int timeout_milliseconds() const;
 
   std::string pending_;
   std::deque<KeyWord> words_;
   std::int64_t last_input_milliseconds_ = 0;
+  SequenceTail tail_ = SequenceTail::kNone;
 };
 
 }  // namespace platform

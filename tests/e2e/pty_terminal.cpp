@@ -1,11 +1,11 @@
 #include "e2e/pty_terminal.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <grp.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -248,8 +248,7 @@ void PtyTerminal::start() {
       close(fd);
     }
     if (run_as) {
-      if (setgroups(0, nullptr) != 0 || setgid(run_as->second) != 0 ||
-          setuid(run_as->first) != 0) {
+      if (setgroups(0, nullptr) != 0 || setgid(run_as->second) != 0 || setuid(run_as->first) != 0) {
         fail_in_child(report[1], "run as user");
       }
     }

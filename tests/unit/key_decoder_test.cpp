@@ -191,6 +191,25 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"CutByEscape", "\x1b[1\x1b[B", {kDown}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Past the longest sequence a key sends (32 bytes with ESC), a sequence is
+// dropped up to its final byte, however its bytes were split over reads.
+const std::string kOverLong(40, '1');
+constexpr KeyWord kCtrlUp = make_key_word(0xE0, 0x8D);
+constexpr KeyWord kLetterX = make_key_word('x', 0x2D);
+INSTANTIATE_TEST_SUITE_P(
+    OverLongSequencesDroppedWhole, KeyDecoderTable,
+    ::testing::Values(
+        Case{"LongestThatDecodes", "\x1b[" + std::string(27, '0') + "1;5A", {kCtrlUp}},
+        Case{"OneByteLonger", "\x1b[" + std::string(28, '0') + "1;5Ax", {kLetterX}},
+        Case{"Parameters", "\x1b[" + kOverLong + "~x", {kLetterX}},
+        Case{"Intermediates", "\x1b[1" + std::string(40, ' ') + "qx", {kLetterX}},
+        Case{"Ss3Parameters", "\x1bO" + kOverLong + "Px", {kLetterX}},
+        Case{"CutByControl", "\x1b[" + kOverLong + "\r", {kEnter}},
+        Case{"ParameterAfterIntermediates",
+             "\x1b[" + std::string(40, ' ') + "1",
+             {make_key_word('1', 0x02)}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(KeyDecoderTimeout, LoneEscapeIsTheEscKeyAfterItsTime) {
   KeyDecoder decoder;
   decoder.feed("\x1b", 1000);
@@ -239,6 +258,14 @@ TEST(KeyDecoderTimeout, SequenceCutShortIsDroppedWhole) {
   EXPECT_FALSE(decoder.has_words());
   decoder.feed("q", KeyDecoder::kSequenceTimeoutMilliseconds + 1);
   EXPECT_EQ(take_all(decoder), std::vector<KeyWord>{make_key_word('q', 0x10)});
+}
+
+TEST(KeyDecoderTimeout, OverLongSequenceEndsWithItsTime) {
+  KeyDecoder decoder;
+  decoder.feed("\x1b[" + kOverLong, 0);
+  decoder.feed("x", KeyDecoder::kSequenceTimeoutMilliseconds - 1);  // its final byte
+  decoder.feed("1x", 2 * KeyDecoder::kSequenceTimeoutMilliseconds);
+  EXPECT_EQ(take_all(decoder), (std::vector<KeyWord>{make_key_word('1', 0x02), kLetterX}));
 }
 
 TEST(KeyDecoderQueue, WordsStayUntilPoppedAndClearDropsEverything) {

@@ -1,0 +1,530 @@
+// The end-to-end figures: the reader binary (and less, for comparison) in a
+// pseudo-terminal, its screen followed by libvterm. Prints one table row per
+// figure on standard output, the details on standard error.
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bench/bench_issue.h"
+#include "bench/figure_table.h"
+#include "e2e/pty_terminal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using Ms = std::chrono::milliseconds;
+using e2e::PtyOptions;
+using e2e::PtyTerminal;
+
+constexpr int kTimedKeys = 50;
+constexpr int kPageStep = 17;   // the viewer's PgDown
+constexpr int kWindowLines = 18;
+constexpr int kLessPage = 24;   // less pages by the terminal's rows less its prompt
+constexpr int kKeysPerBatch = 16;
+constexpr Ms kQuiet{40};        // no output for this long: the frame is complete
+constexpr Ms kFirstByteTimeout{5000};
+constexpr Ms kScreenTimeout{20000};
+constexpr std::chrono::seconds kIdleTime{5};
+constexpr int kStartRuns = 20;
+constexpr double kIdleGoalPercent = 0.5;
+constexpr double kStartGoalMs = 5;
+constexpr double kMemoryGoalKiB = 64;
+constexpr double kBytesPerCellGoal16 = 3;
+constexpr double kBytesPerCellGoal24 = 6;
+
+struct Paths {
+  fs::path vorne;
+  fs::path issue;   // the generated issue
+  fs::path sample;  // the sample issue
+  fs::path less = "/usr/bin/less";
+};
+Paths g_paths;
+
+using Environment = std::vector<std::pair<std::string, std::string>>;
+const Environment kTrueColor = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
+const Environment kSixteenColours = {{"TERM", "xterm"}, {"COLORTERM", ""}};
+
+double seconds_between(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+std::unique_ptr<PtyTerminal> start(const fs::path& program, std::vector<std::string> arguments,
+                                   const fs::path& directory, Environment environment) {
+  PtyOptions options;
+  options.program = program;
+  options.arguments = std::move(arguments);
+  options.working_directory = directory;
+  options.environment = std::move(environment);
+  return std::make_unique<PtyTerminal>(std::move(options));
+}
+
+// Reads until no byte came for kQuiet; the time of the last byte, or empty
+// when none came at all within first_timeout.
+std::optional<Clock::time_point> settle(PtyTerminal& terminal, Ms first_timeout = kFirstByteTimeout) {
+  std::size_t seen = terminal.bytes_received();
+  std::optional<Clock::time_point> last;
+  Ms timeout = first_timeout;
+  while (terminal.wait_until([&] { return terminal.bytes_received() != seen; }, timeout)) {
+    last = Clock::now();
+    seen = terminal.bytes_received();
+    timeout = kQuiet;
+  }
+  return last;
+}
+
+void require(bool condition, const std::string& what, const PtyTerminal& terminal) {
+  if (condition) return;
+  std::fprintf(stderr, "pty_bench: %s\n%s\n", what.c_str(), terminal.screen_dump().c_str());
+  std::exit(1);
+}
+
+void wait_for(PtyTerminal& terminal, const std::function<bool()>& done, const std::string& what) {
+  require(terminal.wait_until(done, kScreenTimeout), "timed out waiting for " + what, terminal);
+}
+
+bool row_starts_with(const PtyTerminal& terminal, int row, const std::string& text) {
+  return terminal.row_text(row).rfind(text, 0) == 0;
+}
+
+void key(PtyTerminal& terminal, VTermKey which, int times = 1) {
+  for (int k = 0; k < times; ++k) terminal.send_key(which);
+}
+
+// From the title: the bar entry, its menu's item, into the viewer.
+struct MenuPath {
+  int bar_entry;  // 1-based
+  int item;
+};
+constexpr MenuPath kLargePath = {2, 5};
+constexpr MenuPath kSmallPath = {3, 4};
+constexpr MenuPath kTinyPath = {2, 3};
+
+bool viewer_shows(const PtyTerminal& terminal, int top_line) {
+  return row_starts_with(terminal, 4, bench::line_label(top_line));
+}
+
+std::unique_ptr<PtyTerminal> open_viewer(const MenuPath& path) {
+  auto terminal = start(g_paths.vorne, {}, g_paths.issue, kTrueColor);
+  wait_for(*terminal, [&] { return terminal->text(2, 72, 4) == "Quit"; }, "the title");
+  key(*terminal, VTERM_KEY_RIGHT, path.bar_entry - 1);
+  key(*terminal, VTERM_KEY_ENTER);
+  key(*terminal, VTERM_KEY_DOWN, path.item - 1);
+  key(*terminal, VTERM_KEY_ENTER);
+  wait_for(*terminal, [&] { return viewer_shows(*terminal, 1); }, "the viewer");
+  settle(*terminal);
+  return terminal;
+}
+
+// PgDowns in batches, each batch waited for, until the window starts at
+// line 1 + 17 * pages.
+void page_down_to(PtyTerminal& terminal, int pages) {
+  for (int done = 0; done < pages;) {
+    const int batch = std::min(kKeysPerBatch, pages - done);
+    key(terminal, VTERM_KEY_PAGEDOWN, batch);
+    done += batch;
+    wait_for(terminal, [&] { return viewer_shows(terminal, 1 + kPageStep * done); },
+             "page " + std::to_string(done));
+  }
+  settle(terminal);
+}
+
+double percentile(std::vector<double> values, double fraction) {
+  std::sort(values.begin(), values.end());
+  const auto rank = static_cast<std::size_t>(std::ceil(fraction * values.size()));
+  return values[std::max<std::size_t>(rank, 1) - 1];
+}
+
+struct Latencies {
+  double p50;
+  double p99;
+};
+
+Latencies timed_page_downs(PtyTerminal& terminal, const std::function<void(int)>& check) {
+  std::vector<double> samples;
+  for (int k = 1; k <= kTimedKeys; ++k) {
+    const Clock::time_point sent = Clock::now();
+    terminal.send_key(VTERM_KEY_PAGEDOWN);
+    const std::optional<Clock::time_point> last = settle(terminal);
+    require(last.has_value(), "no frame after PgDown " + std::to_string(k), terminal);
+    check(k);
+    samples.push_back(seconds_between(sent, *last));
+  }
+  return {percentile(samples, 0.5), percentile(samples, 0.99)};
+}
+
+// The last page whose window lies inside the body, then 50 pages before it.
+Latencies viewer_at_depth(const bench::ArticlePlace& place, const MenuPath& path) {
+  const int count = place.body_lines + 1;
+  const int last_inside = (count - kWindowLines - 1) / kPageStep;
+  const int first_timed = last_inside - kTimedKeys;
+  auto terminal = open_viewer(path);
+  page_down_to(*terminal, first_timed);
+  return timed_page_downs(*terminal, [&](int k) {
+    require(viewer_shows(*terminal, 1 + kPageStep * (first_timed + k)), "viewer window", *terminal);
+  });
+}
+
+// less on the same file, started so that its 50 pages end at the article's end.
+Latencies less_at_depth(const bench::ArticlePlace& place) {
+  const int body_start = bench::first_body_line_in_file(place) + 1;  // 1-based line in the file
+  const int last_body = body_start + place.body_lines - 1;
+  const int first_line = last_body - (kTimedKeys + 1) * kLessPage;
+  const int first_body_line = first_line - body_start + 1;
+  std::string start_line = "+";
+  start_line += std::to_string(first_line);
+  auto terminal = start(g_paths.less, {start_line, place.file},
+                        g_paths.issue,
+                        {{"TERM", "xterm-256color"}, {"LESS", ""}, {"LESSOPEN", ""},
+                         {"LESSCLOSE", ""}, {"LESSHISTFILE", "-"}});
+  wait_for(*terminal,
+           [&] { return row_starts_with(*terminal, 1, bench::line_label(first_body_line)); },
+           "less at line " + std::to_string(first_line));
+  settle(*terminal);
+  const Latencies result = timed_page_downs(*terminal, [&](int k) {
+    require(row_starts_with(*terminal, 1, bench::line_label(first_body_line + kLessPage * k)),
+            "less page", *terminal);
+  });
+  terminal->send("q");
+  terminal->wait_exit(kScreenTimeout);
+  return result;
+}
+
+void figure_key_to_frame() {
+  struct Subject {
+    const char* name;
+    const bench::ArticlePlace& place;
+    MenuPath path;
+  };
+  for (const Subject& subject : {Subject{"14 MB", bench::kLargeArticle, kLargePath},
+                                 Subject{"100 KB", bench::kSmallArticle, kSmallPath}}) {
+    const Latencies viewer = viewer_at_depth(subject.place, subject.path);
+    const Latencies less = less_at_depth(subject.place);
+    bench::print_row(
+        {"2", std::string("Key to frame: PgDown at the last pages, ") + subject.name + " article",
+         "vorne p50 " + bench::milliseconds(viewer.p50) + ", p99 " +
+             bench::milliseconds(viewer.p99) + "; less p50 " + bench::milliseconds(less.p50) +
+             ", p99 " + bench::milliseconds(less.p99),
+         "p99 ≤ less", bench::times(viewer.p99 / less.p99) + " of less", viewer.p99 <= less.p99});
+  }
+}
+
+// --- Figure 3: bytes to the terminal ---------------------------------------------------------
+
+struct ScriptKey {
+  VTermKey key;
+  char letter;  // instead of key when not 0
+  const char* label;
+};
+
+std::vector<ScriptKey> session_script() {
+  std::vector<ScriptKey> keys = {{VTERM_KEY_NONE, 'x', "unbound key at the bar"},
+                                 {VTERM_KEY_RIGHT, 0, "Right to Articles"},
+                                 {VTERM_KEY_ENTER, 0, "Articles menu"},
+                                 {VTERM_KEY_ENTER, 0, "first article"}};
+  for (int k = 0; k < 10; ++k) keys.push_back({VTERM_KEY_DOWN, 0, "Down"});
+  for (int k = 0; k < 5; ++k) keys.push_back({VTERM_KEY_PAGEDOWN, 0, "PgDown"});
+  keys.insert(keys.end(), {{VTERM_KEY_ESCAPE, 0, "Escape from the viewer"},
+                           {VTERM_KEY_ESCAPE, 0, "Escape from the menu"},
+                           {VTERM_KEY_RIGHT, 0, "Right to Pinion"},
+                           {VTERM_KEY_RIGHT, 0, "Right to Art"},
+                           {VTERM_KEY_ENTER, 0, "Art menu"},
+                           {VTERM_KEY_UP, 0, "Up on the first item"},
+                           {VTERM_KEY_ENTER, 0, "first background"},
+                           {VTERM_KEY_DOWN, 0, "Down"},
+                           {VTERM_KEY_ENTER, 0, "second background"},
+                           {VTERM_KEY_DOWN, 0, "Down"},
+                           {VTERM_KEY_ENTER, 0, "third background"},
+                           {VTERM_KEY_ESCAPE, 0, "Escape from the menu"},
+                           {VTERM_KEY_RIGHT, 0, "Right to Member List"},
+                           {VTERM_KEY_RIGHT, 0, "Right to Quit"},
+                           {VTERM_KEY_ENTER, 0, "Quit"}});
+  return keys;
+}
+
+using Screen = std::vector<e2e::TerminalCell>;
+
+Screen screen_of(const PtyTerminal& terminal) {
+  Screen screen;
+  for (int row = 1; row <= terminal.rows(); ++row) {
+    for (int col = 1; col <= terminal.cols(); ++col) screen.push_back(terminal.cell(row, col));
+  }
+  return screen;
+}
+
+bool same_cell(const e2e::TerminalCell& a, const e2e::TerminalCell& b) {
+  return a.ch == b.ch && a.fg_rgb == b.fg_rgb && a.bg_rgb == b.bg_rgb && a.blink == b.blink &&
+         a.bold == b.bold;
+}
+
+int changed_cells(const Screen& before, const Screen& after) {
+  int changed = 0;
+  for (std::size_t k = 0; k < before.size(); ++k) changed += same_cell(before[k], after[k]) ? 0 : 1;
+  return changed;
+}
+
+struct SessionFigures {
+  std::size_t bytes = 0;
+  long cells = 0;
+  std::size_t repaint_bytes = 0;  // with every frame repainted in full
+  std::size_t unchanged_key_bytes = 0;  // the most any key sent that changed no cell
+  int unchanged_keys = 0;
+};
+
+// Runs the script; with repaint, each frame is then repainted in full (a
+// size-change signal makes the reader forget what the terminal shows) and
+// those bytes are counted apart.
+SessionFigures run_session(const Environment& environment, bool repaint) {
+  SessionFigures figures;
+  auto terminal = start(g_paths.vorne, {}, g_paths.sample, environment);
+  wait_for(*terminal, [&] { return terminal->text(2, 72, 4) == "Quit"; }, "the title");
+  settle(*terminal);
+  Screen shown = screen_of(*terminal);
+  figures.cells += changed_cells(Screen(shown.size()), shown);
+  auto repaint_frame = [&] {
+    const std::size_t before = terminal->bytes_received();
+    terminal->send_signal(SIGWINCH);
+    settle(*terminal);
+    figures.repaint_bytes += terminal->bytes_received() - before;
+  };
+  if (repaint) repaint_frame();
+  for (const ScriptKey& step : session_script()) {
+    const std::size_t before = terminal->bytes_received();
+    if (step.letter != 0) {
+      terminal->send_char(static_cast<char32_t>(step.letter));
+    } else {
+      terminal->send_key(step.key);
+    }
+    settle(*terminal, kQuiet * 5);
+    const Screen now = screen_of(*terminal);
+    const int changed = changed_cells(shown, now);
+    const std::size_t sent = terminal->bytes_received() - before;
+    std::fprintf(stderr, "  %-26s %6zu bytes %5d cells\n", step.label, sent, changed);
+    if (changed == 0) {
+      ++figures.unchanged_keys;
+      figures.unchanged_key_bytes = std::max(figures.unchanged_key_bytes, sent);
+    }
+    figures.cells += changed;
+    shown = now;
+    if (repaint && changed > 0 && terminal->running()) repaint_frame();
+  }
+  terminal->wait_exit(kScreenTimeout);
+  figures.bytes = terminal->bytes_received();
+  return figures;
+}
+
+void figure_bytes() {
+  struct Mode {
+    const char* name;
+    const Environment& environment;
+    double goal;
+  };
+  for (const Mode& mode : {Mode{"16-colour", kSixteenColours, kBytesPerCellGoal16},
+                           Mode{"24-bit colour", kTrueColor, kBytesPerCellGoal24}}) {
+    std::fprintf(stderr, "session, %s:\n", mode.name);
+    const SessionFigures plain = run_session(mode.environment, false);
+    const SessionFigures full = run_session(mode.environment, true);
+    const double per_cell = static_cast<double>(plain.bytes) / plain.cells;
+    const double to_full = static_cast<double>(plain.bytes) / full.repaint_bytes;
+    bench::print_row(
+        {"3", std::string("Bytes to the terminal, scripted session, ") + mode.name,
+         std::to_string(plain.bytes) + " bytes for " + std::to_string(plain.cells) +
+             " changed cells; " + std::to_string(full.repaint_bytes) +
+             " bytes repainting every frame in full (" + bench::times(to_full) + "); " +
+             std::to_string(plain.unchanged_keys) + " keys that change nothing sent at most " +
+             std::to_string(plain.unchanged_key_bytes) + " bytes",
+         bench::format("≤ %.0f bytes per changed cell, 0 for no change", mode.goal),
+         bench::format("%.2f bytes per cell", per_cell),
+         per_cell <= mode.goal && plain.unchanged_key_bytes == 0});
+  }
+}
+
+// --- Figure 4: idle ----------------------------------------------------------------------------
+
+// CPU time of a process so far, in seconds: from schedstat (nanoseconds)
+// where the kernel keeps it, else from stat (clock ticks).
+double cpu_seconds(pid_t pid) {
+  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+  double nanoseconds = 0;
+  if (schedstat >> nanoseconds) return nanoseconds / 1e9;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string field;
+  double ticks = 0;
+  for (int k = 1; k <= 15 && stat >> field; ++k) {
+    if (k == 14 || k == 15) ticks += std::stod(field);
+  }
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double idle_percent(PtyTerminal& terminal) {
+  settle(terminal);
+  const double before = cpu_seconds(terminal.pid());
+  const Clock::time_point from = Clock::now();
+  terminal.pump(std::chrono::duration_cast<Ms>(kIdleTime));
+  const double used = cpu_seconds(terminal.pid()) - before;
+  return 100 * used / seconds_between(from, Clock::now());
+}
+
+void figure_idle() {
+  auto at_bar = start(g_paths.vorne, {}, g_paths.sample, kTrueColor);
+  wait_for(*at_bar, [&] { return at_bar->text(2, 72, 4) == "Quit"; }, "the title");
+  const double bar = idle_percent(*at_bar);
+  at_bar.reset();
+
+  auto in_viewer = open_viewer(kSmallPath);
+  const double viewer = idle_percent(*in_viewer);
+  in_viewer.reset();
+
+  const fs::path empty = g_paths.issue / "empty";
+  fs::create_directories(empty);
+  auto at_prompt = start(g_paths.vorne, {}, empty, kTrueColor);
+  wait_for(*at_prompt,
+           [&] { return at_prompt->screen_dump().find("Hit any key") != std::string::npos; },
+           "the error prompt");
+  const double prompt = idle_percent(*at_prompt);
+  at_prompt.reset();
+
+  const double worst = std::max({bar, viewer, prompt});
+  bench::print_row({"4", "Idle: CPU over 5 s at the bar, in the viewer, at the error prompt",
+                    bench::format("bar %.3f%%", bar) + bench::format(", viewer %.3f%%", viewer) +
+                        bench::format(", prompt %.3f%%", prompt),
+                    "< 0.5% each", bench::format("%.3f%% at most", worst),
+                    worst < kIdleGoalPercent});
+}
+
+// --- Figure 5: start-up ------------------------------------------------------------------------
+
+double median(std::vector<double> values) {
+  return percentile(std::move(values), 0.5);
+}
+
+void figure_start() {
+  std::vector<double> reader, baseline;
+  for (int run = 0; run < kStartRuns; ++run) {
+    const Clock::time_point t0 = Clock::now();
+    auto terminal = start(g_paths.vorne, {}, g_paths.sample, kTrueColor);
+    terminal->wait_until([&] { return terminal->text(2, 72, 4) == "Quit"; }, kScreenTimeout);
+    const std::optional<Clock::time_point> last = settle(*terminal, Ms(0));
+    reader.push_back(seconds_between(t0, last.value_or(Clock::now())));
+    terminal.reset();
+
+    const Clock::time_point t1 = Clock::now();
+    auto truth = start("/bin/true", {}, g_paths.sample, kTrueColor);
+    truth->wait_exit(kScreenTimeout);
+    baseline.push_back(seconds_between(t1, Clock::now()));
+  }
+  const double difference = median(reader) - median(baseline);
+  bench::print_row({"5", "Start-up: process start to the first complete frame",
+                    "vorne " + bench::milliseconds(median(reader)) + ", /bin/true " +
+                        bench::milliseconds(median(baseline)) + " (medians of 20)",
+                    "within 5 ms of /bin/true", bench::milliseconds(difference) + " more",
+                    difference * 1e3 <= kStartGoalMs});
+}
+
+// --- Figure 6: memory --------------------------------------------------------------------------
+
+// Where the resident memory is, for the details.
+void log_memory_map(pid_t pid, const char* what) {
+  std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+  std::string line, mapping;
+  std::fprintf(stderr, "resident memory, %s:\n", what);
+  while (std::getline(smaps, line)) {
+    const std::size_t dash = line.find('-');
+    if (dash != std::string::npos && dash > 0 && line.find(' ') > dash &&
+        std::isxdigit(static_cast<unsigned char>(line[0]))) {
+      mapping = line;
+    } else if (line.rfind("Rss:", 0) == 0 && std::stod(line.substr(4)) > 0) {
+      std::fprintf(stderr, "  %8s KiB  %s\n", line.substr(4, line.size() - 7).c_str(),
+                   mapping.c_str());
+    }
+  }
+}
+
+double peak_resident_kib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6));
+  }
+  return 0;
+}
+
+void figure_memory() {
+  const int pages = (bench::kLargeArticle.body_lines + 1) / kPageStep + 1;
+  auto large = open_viewer(kLargePath);
+  page_down_to(*large, (bench::kLargeArticle.body_lines + 1 - kWindowLines - 1) / kPageStep);
+  key(*large, VTERM_KEY_PAGEDOWN, 2);
+  settle(*large);
+  const double large_kib = peak_resident_kib(large->pid());
+  log_memory_map(large->pid(), "14 MB article");
+  large.reset();
+
+  auto tiny = open_viewer(kTinyPath);
+  for (int done = 0; done < pages; done += kKeysPerBatch) {
+    key(*tiny, VTERM_KEY_PAGEDOWN, kKeysPerBatch);
+    tiny->pump(Ms(1));
+  }
+  settle(*tiny);
+  const double tiny_kib = peak_resident_kib(tiny->pid());
+  log_memory_map(tiny->pid(), "1 KB article");
+  tiny.reset();
+  const double more = large_kib - tiny_kib;
+  bench::print_row({"6", "Memory: peak resident, 14 MB article to its end vs the 1 KB one",
+                    bench::format("%.0f KiB", large_kib) + bench::format(" vs %.0f KiB", tiny_kib),
+                    "≤ 64 KiB more", bench::format("%.0f KiB more", more),
+                    more <= kMemoryGoalKiB});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> only;
+  for (int k = 1; k < argc; ++k) {
+    const std::string arg = argv[k];
+    auto value = [&] { return k + 1 < argc ? fs::path(argv[++k]) : fs::path(); };
+    if (arg == "--vorne") {
+      g_paths.vorne = fs::absolute(value());
+    } else if (arg == "--issue") {
+      g_paths.issue = fs::absolute(value());
+    } else if (arg == "--sample") {
+      g_paths.sample = fs::absolute(value());
+    } else if (arg == "--less") {
+      g_paths.less = value();
+    } else {
+      only.push_back(arg);
+    }
+  }
+  if (g_paths.vorne.empty() || g_paths.issue.empty() || g_paths.sample.empty()) {
+    std::fprintf(stderr,
+                 "usage: vorne_pty_bench --vorne BINARY --issue DIR --sample DIR [--less PATH] "
+                 "[figure numbers]\n");
+    return 2;
+  }
+  std::string reason;
+  if (!PtyTerminal::available(&reason)) {
+    std::fprintf(stderr, "pty_bench: no pseudo-terminals here: %s\n", reason.c_str());
+    return 1;
+  }
+  bench::write_issue(g_paths.issue, g_paths.sample);
+  auto wanted = [&](const char* figure) {
+    return only.empty() || std::find(only.begin(), only.end(), figure) != only.end();
+  };
+  if (wanted("2")) figure_key_to_frame();
+  if (wanted("3")) figure_bytes();
+  if (wanted("4")) figure_idle();
+  if (wanted("5")) figure_start();
+  if (wanted("6")) figure_memory();
+  return 0;
+}

@@ -1,0 +1,183 @@
+// The reader binary while it waits on each of its screens, told to end by a
+// signal: it gives the terminal back exactly as it found it and ends with
+// 128 + the signal's number; and losing its terminal: it ends at once.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "e2e/pty_terminal.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Generous: CI runs test executables side by side on a small machine.
+constexpr auto kScreenTimeout = 10s;
+constexpr auto kExitTimeout = 10s;
+constexpr int kSignalStatusBase = 128;
+// Once the terminal is gone the program must be over within this time, and
+// use little of it on the processor.
+constexpr auto kHangUpExitTime = 1s;
+constexpr auto kHangUpProcessorTime = 250ms;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+
+// Where each screen shows a label lit in white once it waits for keys.
+struct LitLabel {
+  int row;
+  int column;
+  std::string_view text;
+};
+constexpr LitLabel kBarIntroduction = {2, 6, "Introduction"};
+constexpr LitLabel kMenuFirstItem = {4, 5, "Intro To Vorne"};
+constexpr int kHelpRow = 23;
+constexpr std::string_view kViewerHelp = "Up, Down, PgUp, PgDown To Scroll - [ESC] To Exit";
+constexpr int kPromptRow = 4;
+constexpr std::string_view kPrompt = "Hit any key to return to system";
+
+enum class Screen { kBar, kMenu, kViewer, kErrorPrompt };
+
+struct SignalName {
+  int number;
+  const char* name;
+};
+void PrintTo(const SignalName& signal, std::ostream* os) {
+  *os << signal.name;
+}
+
+constexpr SignalName kSignals[] = {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGQUIT, "SIGQUIT"}};
+constexpr Screen kScreens[] = {Screen::kBar, Screen::kMenu, Screen::kViewer, Screen::kErrorPrompt};
+
+const char* screen_name(Screen screen) {
+  switch (screen) {
+    case Screen::kBar:
+      return "Bar";
+    case Screen::kMenu:
+      return "Menu";
+    case Screen::kViewer:
+      return "Viewer";
+    case Screen::kErrorPrompt:
+      return "ErrorPrompt";
+  }
+  return "";
+}
+
+void PrintTo(Screen screen, std::ostream* os) {
+  *os << screen_name(screen);
+}
+
+class WaitingScreenTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string reason;
+    if (!e2e::PtyTerminal::available(&reason)) {
+      GTEST_SKIP() << "no usable pseudo-terminal: " << reason;
+    }
+    issue_.copy_files_from(VORNE_SAMPLE_ISSUE);
+  }
+
+  void start() {
+    e2e::PtyOptions options;
+    options.program = VORNE_BINARY;
+    options.working_directory = issue_.path();
+    terminal_ = std::make_unique<e2e::PtyTerminal>(options);
+  }
+
+  bool lit(const LitLabel& label) const {
+    if (terminal_->text(label.row, label.column, static_cast<int>(label.text.size())) !=
+        label.text) {
+      return false;
+    }
+    return terminal_->cell(label.row, label.column).fg_rgb == kWhite;
+  }
+
+  testing::AssertionResult shows(const std::function<bool()>& done, const char* what) {
+    if (terminal_->wait_until(done, kScreenTimeout)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "no " << what << ":\n" << terminal_->screen_dump();
+  }
+
+  void reach(Screen screen) {
+    if (screen == Screen::kErrorPrompt) {
+      std::filesystem::remove(issue_.path() / "vorne1.dat");
+      start();
+      ASSERT_TRUE(shows([&] { return terminal_->row_text_trimmed(kPromptRow) == kPrompt; },
+                        "error report"));
+      return;
+    }
+    start();
+    ASSERT_TRUE(shows([&] { return lit(kBarIntroduction); }, "bar"));
+    if (screen == Screen::kBar) return;
+    ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ENTER));
+    ASSERT_TRUE(shows([&] { return lit(kMenuFirstItem); }, "Introduction menu"));
+    if (screen == Screen::kMenu) return;
+    ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ENTER));
+    ASSERT_TRUE(
+        shows([&] { return terminal_->row_text(kHelpRow).find(kViewerHelp) != std::string::npos; },
+              "viewer"));
+  }
+
+  e2e::ScratchDirectory issue_;
+  std::unique_ptr<e2e::PtyTerminal> terminal_;
+};
+
+class SignalWhileWaitingTest : public WaitingScreenTest,
+                               public testing::WithParamInterface<std::tuple<SignalName, Screen>> {
+};
+
+TEST_P(SignalWhileWaitingTest, RestoresTheTerminalAndEndsWithTheSignalsStatus) {
+  const auto& [signal, screen] = GetParam();
+  reach(screen);
+  if (HasFatalFailure()) return;
+  terminal_->send_signal(signal.number);
+  const std::optional<int> status = terminal_->wait_exit(kExitTimeout);
+  ASSERT_TRUE(status.has_value()) << "still running after " << signal.name << ":\n"
+                                  << terminal_->screen_dump();
+  EXPECT_EQ(*status, kSignalStatusBase + signal.number);
+  ASSERT_TRUE(terminal_->termios_after().has_value());
+  EXPECT_EQ(e2e::termios_difference(terminal_->termios_before(), *terminal_->termios_after()), "");
+  EXPECT_TRUE(terminal_->cursor_visible());
+  EXPECT_TRUE(terminal_->autowrap());
+  EXPECT_TRUE(terminal_->pen_is_default());
+  EXPECT_FALSE(terminal_->used_alternate_screen());
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySignalOnEveryScreen, SignalWhileWaitingTest,
+                         testing::Combine(testing::ValuesIn(kSignals), testing::ValuesIn(kScreens)),
+                         [](const testing::TestParamInfo<std::tuple<SignalName, Screen>>& info) {
+                           return std::string(std::get<0>(info.param).name) + "On" +
+                                  screen_name(std::get<1>(info.param));
+                         });
+
+class HangUpWhileWaitingTest : public WaitingScreenTest,
+                               public testing::WithParamInterface<Screen> {};
+
+TEST_P(HangUpWhileWaitingTest, EndsWithinASecondWithoutSpinning) {
+  reach(GetParam());
+  if (HasFatalFailure()) return;
+  const std::optional<std::chrono::microseconds> before = terminal_->cpu_time();
+  ASSERT_TRUE(before.has_value());
+  terminal_->close_master();
+  const std::optional<int> status = terminal_->wait_exit(kHangUpExitTime);
+  ASSERT_TRUE(status.has_value()) << "still running " << kHangUpExitTime.count()
+                                  << " s after the terminal went away";
+  EXPECT_EQ(*status, kSignalStatusBase + SIGHUP);
+  const std::optional<std::chrono::microseconds> after = terminal_->cpu_time();
+  ASSERT_TRUE(after.has_value());
+  EXPECT_LT(*after - *before, kHangUpProcessorTime);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, HangUpWhileWaitingTest, testing::ValuesIn(kScreens),
+                         [](const testing::TestParamInfo<Screen>& info) {
+                           return std::string(screen_name(info.param));
+                         });
+
+}  // namespace

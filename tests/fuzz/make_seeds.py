@@ -1,0 +1,155 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets into corpus/<target>/."""
+
+import pathlib
+import struct
+
+HERE = pathlib.Path(__file__).resolve().parent
+SEPARATOR = b"\n@@@@\n"
+FILE_ORDER = ["vorne1.dat", "Vorne2.dat", "Vorne3.dat", "vrn-trky.dat", "vrnintro.dat",
+              "vrnartcl.dat", "vrn604sc.dat", "Vornepin.dat", "vornemem.dat"]
+READ_LINE, READ_NUMBER, AT_END, REOPEN = 0, 1, 2, 3
+DISPLAY_SEGMENT = 0xB800
+CELLS = 2000
+
+
+def image(segment, offset, length, data):
+    return b"\xfd" + struct.pack("<HHH", segment, offset, length) + data
+
+
+def cells(character, attribute, count):
+    return bytes([character, attribute]) * count
+
+
+def crlf(lines):
+    return b"".join(line.encode("latin-1") + b"\r\n" for line in lines)
+
+
+def articles(tag, count, body_lines=1):
+    lines = []
+    for n in range(1, count + 1):
+        body = [f"{tag} line {k}" for k in range(1, body_lines + 1)]
+        lines += [f"Begin{n}", f"{tag} {n}", "author", str(body_lines + 1), "--"] + body
+        lines.append("<EOF>")
+    return crlf(lines)
+
+
+def input_file_seed(script, file_bytes):
+    return bytes([len(script)]) + bytes(script) + file_bytes
+
+
+def input_file_seeds():
+    header = crlf(["Begin1", "A Title", "An Author", "3", "--", "first", "second", "<EOF>"])
+    numbers = b"1, 2 ,3\r\n&H1F, -1.5E3 ,4%\r\n  7  \r\n&O17&,1e40\r\n"
+    odd_ends = b"a\n\rb\r\r\nc\x00d\n\x00\re\x1af\r\n"
+    # Line ends and separators on both sides of the 512-byte block edge.
+    boundary = b"x" * 509 + b"\r\n\r\n 12 ,\r\n" + b"y" * 40 + b"\r\n"
+    return {
+        "article_header": input_file_seed(
+            [READ_LINE, READ_LINE, READ_LINE, READ_NUMBER, READ_LINE, AT_END, READ_LINE,
+             READ_LINE, READ_LINE, AT_END, READ_LINE], header),
+        "numbers": input_file_seed([READ_NUMBER] * 9 + [AT_END, READ_NUMBER], numbers),
+        "odd_line_ends": input_file_seed(
+            [READ_LINE, READ_LINE, AT_END, READ_LINE, READ_LINE, AT_END, READ_LINE, REOPEN,
+             READ_NUMBER, READ_NUMBER, READ_LINE], odd_ends),
+        "block_edge": input_file_seed(
+            [READ_LINE, READ_LINE, READ_NUMBER, READ_LINE, READ_LINE, AT_END, REOPEN, READ_NUMBER,
+             READ_LINE], boundary),
+        "empty_file": input_file_seed([AT_END, READ_LINE, REOPEN, READ_NUMBER], b""),
+    }
+
+
+def screen_image_seeds():
+    full = image(DISPLAY_SEGMENT, 0, 2 * CELLS, cells(0xB1, 0x1E, CELLS))
+    return {
+        "full_screen": full,
+        "short_header": full[:5],
+        "short_data": full[:1000],
+        "past_the_end": image(DISPLAY_SEGMENT, 3990, 20, b"abcdefghijklmnopqrst"),
+        "before_the_start": image(DISPLAY_SEGMENT - 1, 0x000C, 8, b"ABCDEFGH"),
+        "other_segment": image(0x0040, 0x0017, 2, b"\x00\x00"),
+        "no_data": image(DISPLAY_SEGMENT, 0, 0, b""),
+        "most_of_memory": image(0xFFFF, 0xFFFF, 0xFFFF, b"z" * 64),
+    }
+
+
+def reader_seed(keys, files):
+    parts = [keys.encode("latin-1")]
+    for name in FILE_ORDER:
+        if name not in files:
+            break
+        parts.append(files[name])
+    return SEPARATOR.join(parts)
+
+
+def small_issue(**changes):
+    """Images of a few cells each, and short articles, as in the unit tests."""
+    files = {
+        "vorne1.dat": image(DISPLAY_SEGMENT, 0, 16, cells(ord("1"), 0x1E, 8)),
+        "Vorne2.dat": image(DISPLAY_SEGMENT, 160, 16, cells(ord("2"), 0x2F, 8)),
+        "Vorne3.dat": image(DISPLAY_SEGMENT, 320, 16, cells(ord("3"), 0x4E, 8)),
+        "vrn-trky.dat": image(DISPLAY_SEGMENT, 0, 16, cells(ord("T"), 0x6E, 8)),
+        "vrnintro.dat": articles("intro", 6),
+        "vrnartcl.dat": articles("artcl", 5, 30),
+        "vrn604sc.dat": articles("604sc", 1),
+        "Vornepin.dat": articles("pin", 4, 20),
+        "vornemem.dat": articles("mem", 2),
+    }
+    files.update(changes)
+    return files
+
+
+def reader_seeds():
+    # Keys: u d l r Up Down Left Right, p n PgUp PgDown, e Enter, x Esc, . nothing.
+    return {
+        "introduction": reader_seed("eedxdddexx.rrrrre", small_issue()),
+        "paging": reader_seed("reennnpudduuxdddddddennx", small_issue()),
+        "picture_then_article": reader_seed("reddddde.nnnxx", small_issue()),
+        "pinion": reader_seed("rreenndxdddenx", small_issue()),
+        "backgrounds": reader_seed("rrrededeuexrlx", small_issue()),
+        "member_list": reader_seed("rrrrededxe", small_issue()),
+        "quit": reader_seed("rrrrrre", small_issue()),
+        "missing_article": reader_seed("ee", {k: v for k, v in small_issue().items()
+                                             if k != "vrnintro.dat"}),
+        "directory_image": reader_seed("rrrede", small_issue(**{"Vorne2.dat": b"<directory>"})),
+        "bad_line_count": reader_seed("ee", small_issue(**{"vrnintro.dat": crlf(
+            ["Begin1", "t", "a", "1e39", "--", "x", "<EOF>"])})),
+        "keys_from_stdin": reader_seed("<\x00M\r\r\x1b", small_issue()),
+        "output_redirected": reader_seed(">eenx", small_issue()),
+        "no_files": reader_seed("e", {}),
+    }
+
+
+def key_segments(*segments):
+    """Each segment: milliseconds since the last one, then the bytes of one read."""
+    return b"".join(bytes([pause, len(data)]) + data for pause, data in segments)
+
+
+def key_decoder_seeds():
+    return {
+        "cursor_keys": key_segments((0, b"\x1b[A\x1b[B"), (5, b"\x1bOC\x1b[1;5D")),
+        "function_keys": key_segments((0, b"\x1bOP\x1b[15~\x1b[24;2~\x1b[[A")),
+        "lone_escape": key_segments((0, b"\x1b"), (30, b"x"), (0, b"\x1bO"), (40, b"")),
+        "sequence_cut_short": key_segments((0, b"\x1b[1;"), (255, b"5A")),
+        "utf8": key_segments((0, "é░".encode()), (1, b"\xc3"), (0, b"\xa9\xff")),
+        "controls": key_segments((0, bytes(range(0, 32)) + b"\x7f")),
+        "long_parameters": key_segments((0, b"\x1b[" + b"1;" * 40 + b"~")),
+    }
+
+
+def write(target, seeds):
+    folder = HERE / "corpus" / target
+    folder.mkdir(parents=True, exist_ok=True)
+    for name, data in seeds.items():
+        (folder / name).write_bytes(data)
+
+
+def main():
+    write("input_file", input_file_seeds())
+    write("screen_image", screen_image_seeds())
+    write("reader", reader_seeds())
+    write("key_decoder", key_decoder_seeds())
+
+
+if __name__ == "__main__":
+    main()

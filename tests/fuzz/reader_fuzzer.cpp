@@ -1,0 +1,167 @@
+// The whole reader headless over an issue made from the input, driven by keys
+// from the input. Every run must end normally, with the keys running out, or
+// with one of the numbered run-time errors bad data can cause, and leave the
+// console as it found it.
+//
+// One input: parts separated by kSeparator. The first holds the keys, the
+// others the data files in kFileNames order; a file without a part is
+// missing, a part of kDirectoryPart makes a directory of that name.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/main_menu.h"
+#include "console/input_file.h"
+#include "console/program.h"
+#include "console/run_time_error.h"
+#include "platform/headless_backend.h"
+#include "platform/keyboard_buffer.h"
+#include "platform/video.h"
+#include "scratch_directory.h"
+
+namespace {
+
+using platform::KeyWord;
+using platform::make_key_word;
+
+constexpr std::string_view kSeparator = "\n@@@@\n";
+constexpr std::string_view kDirectoryPart = "<directory>";
+constexpr std::array<const char*, 9> kFileNames = {
+    "vorne1.dat",   "Vorne2.dat",   "Vorne3.dat",   "vrn-trky.dat", "vrnintro.dat",
+    "vrnartcl.dat", "vrn604sc.dat", "Vornepin.dat", "vornemem.dat",
+};
+
+// The first byte of the key part may say how the standard handles are set.
+constexpr char kStdinRedirected = '<';   // the rest are standard input's bytes
+constexpr char kStdoutRedirected = '>';  // the rest are keys
+
+constexpr char kRawWord = '~';  // the next two bytes: character code, scan code
+struct KeyName {
+  char letter;
+  KeyWord word;
+};
+constexpr std::array<KeyName, 9> kKeyNames = {{
+    {'u', make_key_word(0xE0, 0x48)},
+    {'d', make_key_word(0xE0, 0x50)},
+    {'l', make_key_word(0xE0, 0x4B)},
+    {'r', make_key_word(0xE0, 0x4D)},
+    {'p', make_key_word(0xE0, 0x49)},
+    {'n', make_key_word(0xE0, 0x51)},
+    {'e', make_key_word(0x0D, 0x1C)},
+    {'x', make_key_word(0x1B, 0x01)},
+    {'.', platform::HeadlessBackend::kNothingTyped},
+}};
+
+// Set in the environment to see how each input ended, when checking seeds.
+constexpr const char* kShowStatus = "VORNE_FUZZ_SHOW_STATUS";
+
+constexpr KeyWord kAnswer = make_key_word('z', 0x2C);
+
+constexpr int kNormalEnd = 0;
+constexpr int kKeysRanOut = platform::kHangUpExitStatus;
+namespace error = console::error;
+// What data files can make the reader fail with.
+constexpr std::array<int, 13> kDataErrors = {
+    error::kIllegalFunctionCall, error::kOverflow,           error::kDivisionByZero,
+    error::kTypeMismatch,        error::kOutOfStringSpace,   error::kFileNotFound,
+    error::kBadFileMode,         error::kInputPastEndOfFile, error::kPermissionDenied,
+    error::kPathFileAccessError, error::kPathNotFound,       error::kOutOfMemory,
+    error::kBadFileName,
+};
+
+std::vector<std::string_view> split(std::string_view input) {
+  std::vector<std::string_view> parts;
+  for (;;) {
+    const std::size_t at = input.find(kSeparator);
+    parts.push_back(input.substr(0, at));
+    if (at == std::string_view::npos) return parts;
+    input.remove_prefix(at + kSeparator.size());
+  }
+}
+
+std::vector<KeyWord> keys_from(std::string_view text) {
+  std::vector<KeyWord> keys;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == kRawWord && i + 2 < text.size()) {
+      keys.push_back(make_key_word(static_cast<std::uint8_t>(text[i + 1]),
+                                   static_cast<std::uint8_t>(text[i + 2])));
+      i += 2;
+      continue;
+    }
+    const auto named = std::find_if(kKeyNames.begin(), kKeyNames.end(),
+                                    [c](const KeyName& key) { return key.letter == c; });
+    keys.push_back(named != kKeyNames.end() ? named->word
+                                            : make_key_word(static_cast<std::uint8_t>(c), 0));
+  }
+  return keys;
+}
+
+void write_issue(const std::vector<std::string_view>& parts) {
+  for (std::size_t k = 0; k < kFileNames.size(); ++k) {
+    std::error_code ignored;
+    std::filesystem::remove_all(kFileNames[k], ignored);
+    if (k + 1 >= parts.size()) continue;
+    if (parts[k + 1] == kDirectoryPart) {
+      mkdir(kFileNames[k], 0755);
+    } else {
+      fuzz::write_file(kFileNames[k], parts[k + 1]);
+    }
+  }
+}
+
+bool expected_status(int status) {
+  return status == kNormalEnd || status == kKeysRanOut ||
+         std::find(kDataErrors.begin(), kDataErrors.end(), status) != kDataErrors.end();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::enter_scratch_directory(argc, argv);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::vector<std::string_view> parts =
+      split(std::string_view(reinterpret_cast<const char*>(data), size));
+  write_issue(parts);
+  const int free_before = fuzz::lowest_free_descriptor();
+
+  platform::HeadlessBackend& backend = platform::install_headless_backend();
+  std::string_view keys = parts[0];
+  if (!keys.empty() && keys.front() == kStdinRedirected) {
+    backend.stdin_console = false;
+    backend.stdin_bytes = std::string(keys.substr(1));
+    keys = {};
+  } else if (!keys.empty() && keys.front() == kStdoutRedirected) {
+    backend.stdout_console = false;
+    keys.remove_prefix(1);
+  }
+  const std::vector<KeyWord> typed = keys_from(keys);
+  backend.typed.assign(typed.begin(), typed.end());
+  // Answers the error report's prompt, had the last key failed, so that the
+  // error's number is the status rather than the keys running out.
+  backend.typed.push_back(kAnswer);
+
+  const int status = console::run_program(app::RunReader);
+  if (std::getenv(kShowStatus) != nullptr) std::fprintf(stderr, "exit status %d\n", status);
+  if (!expected_status(status)) {
+    std::fprintf(stderr, "exit status %d\n", status);
+    fuzz::fail("an outcome that is neither a normal end nor a data error");
+  }
+  fuzz::check(backend.started && backend.finished, "the console was not given back");
+  fuzz::check(!console::input_is_open(), "the article file stays open");
+  fuzz::check(!platform::video().cursor_hidden, "the cursor stays hidden");
+  fuzz::check(fuzz::lowest_free_descriptor() == free_before, "a file is left open");
+  return 0;
+}

@@ -1,0 +1,38 @@
+// clang 14 lacks the builtin that libstdc++ 12 builds std::source_location
+// on, so the header declares nothing there. The fuzz build includes this
+// before every file: the same class over the older builtins clang does have.
+#pragma once
+
+#include <source_location>
+
+#if !defined(__cpp_lib_source_location) && defined(__clang__)
+namespace std {
+
+struct source_location {
+  static constexpr source_location current(const char* file = __builtin_FILE(),
+                                           const char* function = __builtin_FUNCTION(),
+                                           unsigned line = __builtin_LINE(),
+                                           unsigned column = __builtin_COLUMN()) noexcept {
+    source_location where;
+    where.file_ = file;
+    where.function_ = function;
+    where.line_ = line;
+    where.column_ = column;
+    return where;
+  }
+
+  constexpr source_location() noexcept = default;
+  constexpr unsigned line() const noexcept { return line_; }
+  constexpr unsigned column() const noexcept { return column_; }
+  constexpr const char* file_name() const noexcept { return file_; }
+  constexpr const char* function_name() const noexcept { return function_; }
+
+ private:
+  const char* file_ = "";
+  const char* function_ = "";
+  unsigned line_ = 0;
+  unsigned column_ = 0;
+};
+
+}  // namespace std
+#endif

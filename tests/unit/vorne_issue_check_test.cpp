@@ -1,0 +1,450 @@
+// `vorne-issue check`: the sample issue passes, and each fault a small issue
+// is given is reported where it is, with the words the reader's rules call for.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/issue_catalog.h"
+#include "app/main_menu.h"
+#include "reader_run.h"
+#include "temp_directory.h"
+#include "tools/vorne_issue/issue_check.h"
+#include "tools/vorne_issue/new_issue.h"
+#include "vorne_issue_tour.h"
+
+namespace {
+
+using namespace std::string_literals;
+using reader_run::crlf_lines;
+using vorne_issue::Diagnostics;
+
+template <typename Case>
+requires requires(const Case& c) {
+  c.name;
+}
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+std::vector<std::string> formatted(const Diagnostics& diagnostics) {
+  std::vector<std::string> lines;
+  for (const auto& diagnostic : diagnostics) lines.push_back(format_diagnostic(diagnostic));
+  return lines;
+}
+
+// An article: marker, title, author, count, the unused line, body, <EOF>.
+std::vector<std::string> article(const std::string& marker, const std::string& count,
+                                 const std::vector<std::string>& body,
+                                 const std::string& title = "A Title",
+                                 const std::string& author = "An Author") {
+  std::vector<std::string> lines = {marker, title, author, count, "--"};
+  lines.insert(lines.end(), body.begin(), body.end());
+  lines.push_back("<EOF>");
+  return lines;
+}
+
+std::vector<std::string> numbered_lines(int count) {
+  std::vector<std::string> lines;
+  for (int k = 1; k <= count; ++k) lines.push_back("body line " + std::to_string(k));
+  return lines;
+}
+
+std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+std::string image(unsigned segment, unsigned offset, unsigned length, std::size_t data_bytes,
+                  char marker = '\xFD') {
+  std::string bytes = {marker,
+                       static_cast<char>(segment & 0xFF),
+                       static_cast<char>(segment >> 8),
+                       static_cast<char>(offset & 0xFF),
+                       static_cast<char>(offset >> 8),
+                       static_cast<char>(length & 0xFF),
+                       static_cast<char>(length >> 8)};
+  bytes.append(data_bytes, '\x07');
+  return bytes;
+}
+
+constexpr unsigned kScreen = 0xB800;
+constexpr unsigned kFull = 4000;
+
+TEST(VorneIssueCheck, TheSampleIssueIsClean) {
+  EXPECT_EQ(formatted(vorne_issue::check_issue(VORNE_ISSUE_SAMPLE_DIR)),
+            std::vector<std::string>{});
+}
+
+TEST(VorneIssueCheck, MessagesNameTheDirectoryAsGiven) {
+  TempDirectory dir;
+  vorne_issue::create_issue("fresh");
+  std::filesystem::remove("fresh/Vorne3.dat");
+  EXPECT_EQ(formatted(vorne_issue::check_issue("fresh")),
+            std::vector<std::string>{"fresh/Vorne3.dat: error: file not found; the Art menu's "
+                                     "\"Vorne Logo - GL\" sets it as the background"});
+}
+
+// A fresh issue from `new`, then one change; what check says then.
+struct FaultCase {
+  std::string name;
+  std::function<void(const TempDirectory&)> change;
+  std::vector<std::string> expected;
+};
+
+void write_lines(const TempDirectory& dir, const std::string& file,
+                 const std::vector<std::string>& lines) {
+  dir.write(file, crlf_lines(lines));
+}
+
+void write_one_article(const TempDirectory& dir, const std::vector<std::string>& lines) {
+  write_lines(dir, "vrn604sc.dat", lines);
+}
+
+void write_one_article_bytes(const TempDirectory& dir, const std::string& bytes) {
+  dir.write("vrn604sc.dat", bytes);
+}
+
+class VorneIssueCheckFault : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(VorneIssueCheckFault, IsReportedAsTheReaderMeetsIt) {
+  TempDirectory dir;
+  vorne_issue::create_issue(dir.path());
+  GetParam().change(dir);
+  EXPECT_EQ(formatted(vorne_issue::check_issue(".")), GetParam().expected);
+}
+
+const std::string k604 = "vrn604sc.dat";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, VorneIssueCheckFault,
+    ::testing::Values(
+        FaultCase{"MissingArticleFile",
+                  [](const TempDirectory&) { std::filesystem::remove(k604); },
+                  {k604 + ": error: file not found; the Articles menu opens its articles"}},
+        FaultCase{"MissingTitleImage",
+                  [](const TempDirectory&) { std::filesystem::remove("vorne1.dat"); },
+                  {"vorne1.dat: error: file not found; the reader starts with it as the title "
+                   "screen"}},
+        FaultCase{"MissingPicture",
+                  [](const TempDirectory&) { std::filesystem::remove("vrn-trky.dat"); },
+                  {"vrn-trky.dat: error: file not found; \"Thanksgiving Story\" shows it before "
+                   "the article"}},
+        FaultCase{
+            "NameInAnotherCaseIsFound",
+            [](const TempDirectory&) { std::filesystem::rename("Vornepin.dat", "VORNEPIN.DAT"); },
+            {}},
+        FaultCase{"TwoFilesDifferOnlyInCase",
+                  [](const TempDirectory&) {
+                    std::filesystem::copy_file("Vornepin.dat", "vornepin.dat");
+                  },
+                  {"Vornepin.dat: warning: 2 files match this name without regard to case "
+                   "(Vornepin.dat, vornepin.dat); the reader opens Vornepin.dat"}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Articles, VorneIssueCheckFault,
+    ::testing::Values(
+        FaultCase{
+            "MarkerMissing",
+            [](const TempDirectory& d) { write_one_article(d, article("Begin2", "2", {"x"})); },
+            {k604 + ": error: marker Begin1 not found as a whole line; the reader stops "
+                    "with \"Input past end of file\""}},
+        FaultCase{
+            "MarkerWithBlanks",
+            [](const TempDirectory& d) { write_one_article(d, article("Begin1 ", "2", {"x"})); },
+            {k604 + ":1: error: marker Begin1 not found as a whole line; the reader "
+                    "stops with \"Input past end of file\"; this line differs from it "
+                    "only in blanks"}},
+        FaultCase{"MarkerStandsTwice",
+                  [](const TempDirectory& d) {
+                    write_one_article(d, joined(article("Begin1", "2", {"x"}), {"Begin1"}));
+                  },
+                  {k604 + ":1: error: marker Begin1 stands as a whole line here and again at "
+                          "line 8; the reader takes this first one"}},
+        FaultCase{"MarkerInAnEarlierBody",
+                  [](const TempDirectory& d) {
+                    write_lines(d, "vornemem.dat",
+                                joined(article("Begin1", "3", {"x", "Begin2"}),
+                                       article("Begin2", "2", {"y"})));
+                  },
+                  {"vornemem.dat:7: error: Begin1 runs on into Begin2 here; its <EOF> line is "
+                   "missing",
+                   "vornemem.dat:7: error: marker Begin2 stands as a whole line here and again "
+                   "at line 9; the reader takes this first one",
+                   // Taken from line 7, Begin2's header is "<EOF>", "Begin2", "A Title".
+                   "vornemem.dat:10: warning: the count line goes on after the number; the "
+                   "reader takes \"Title\" as the header's unused line and the next line as "
+                   "the first body line",
+                   "vornemem.dat:10: error: line count is 0, but Begin2 has 4 body lines; a "
+                   "count of 5 fixes it"}},
+        FaultCase{"EndLineMissingBeforeTheNextArticle",
+                  [](const TempDirectory& d) {
+                    std::vector<std::string> first = article("Begin1", "2", {"x"});
+                    first.pop_back();
+                    write_lines(d, "vornemem.dat", joined(first, article("Begin2", "2", {"y"})));
+                  },
+                  {"vornemem.dat:7: error: Begin1 runs on into Begin2 here; its <EOF> line is "
+                   "missing"}},
+        FaultCase{"EndLineMissingAtTheEnd",
+                  [](const TempDirectory& d) {
+                    write_one_article(d, {"Begin1", "T", "A", "2", "--", "x"});
+                  },
+                  {k604 + ":1: error: no <EOF> line ends Begin1; the reader stops with \"Input "
+                          "past end of file\" when the article is scrolled"}},
+        FaultCase{"HeaderCut",
+                  [](const TempDirectory& d) {
+                    write_one_article(d, {"Begin1", "A Title"});
+                  },
+                  {k604 + ":1: error: the file ends inside the header of Begin1; the reader "
+                          "stops with \"Input past end of file\""}},
+        FaultCase{
+            "CountTooBigANumber",
+            [](const TempDirectory& d) { write_one_article(d, article("Begin1", "1E99", {"x"})); },
+            {k604 + ":4: error: the reader stops with \"Overflow\" reading this line "
+                    "count"}},
+        FaultCase{"CountGoesOnAfterTheNumber",
+                  [](const TempDirectory& d) {
+                    // "lines" is the unused read, so "--" is the first of 3 body lines.
+                    write_one_article(d, article("Begin1", "4 lines", {"x", "y"}));
+                  },
+                  {k604 + ":4: warning: the count line goes on after the number; the reader "
+                          "takes \"lines\" as the header's unused line and the next line as "
+                          "the first body line"}},
+        FaultCase{"CountOneShortHidesTheLastLine",
+                  [](const TempDirectory& d) {
+                    write_one_article(d, article("Begin1", "30", numbered_lines(30)));
+                  },
+                  {k604 + ":4: error: line count is 30, but Begin1 has 30 body lines: body "
+                          "line 30 (line 35) can never be shown; a count of 31 fixes it"}},
+        FaultCase{"CountFarShortHidesLines",
+                  [](const TempDirectory& d) {
+                    write_one_article(d, article("Begin1", "25", numbered_lines(30)));
+                  },
+                  {k604 + ":4: error: line count is 25, but Begin1 has 30 body lines: body "
+                          "lines 25-30 (lines 30-35) can never be shown; a count of 31 fixes "
+                          "it"}},
+        FaultCase{"CountShortInAShortArticle",
+                  [](const TempDirectory& d) {
+                    write_one_article(d, article("Begin1", "3", numbered_lines(5)));
+                  },
+                  {k604 + ":4: error: line count is 3, but Begin1 has 5 body lines; a count "
+                          "of 6 fixes it"}},
+        FaultCase{"CountTooLarge",
+                  [](const TempDirectory& d) {
+                    write_one_article(d, article("Begin1", "40", numbered_lines(30)));
+                  },
+                  {k604 + ":4: error: line count is 40, but Begin1 has 30 body lines: "
+                          "scrolling runs past its end; a count of 31 fixes it"}},
+        FaultCase{
+            "CountNotANumber",
+            [](const TempDirectory& d) { write_one_article(d, article("Begin1", "many", {"x"})); },
+            {k604 + ":4: error: line count is 0, but Begin1 has 1 body line; a count "
+                    "of 2 fixes it"}},
+        FaultCase{"TitleTooLong",
+                  [](const TempDirectory& d) {
+                    write_one_article(d, article("Begin1", "2", {"x"}, "Eighteen letters!!"));
+                  },
+                  {k604 + ":2: warning: the title is 18 characters; over 17 it runs over the "
+                          "frame"}},
+        FaultCase{"AuthorTooLong",
+                  [](const TempDirectory& d) {
+                    write_one_article(
+                        d, article("Begin1", "2", {"x"}, "T", "Somebody With A Long Name"));
+                  },
+                  {k604 + ":3: warning: the author is 25 characters; over 17 it runs over the "
+                          "frame"}},
+        FaultCase{"LineOver80Columns",
+                  [](const TempDirectory& d) {
+                    write_one_article(d, article("Begin1", "3", {"x", std::string(81, 'y')}));
+                  },
+                  {k604 + ":7: warning: line is 81 columns; over 80 it runs onto the next "
+                          "row"}},
+        FaultCase{"BeginSentinelInTheBody",
+                  [](const TempDirectory& d) {
+                    write_one_article(d, article("Begin1", "3", {"x", "<BOF>"}));
+                  },
+                  {k604 + ":7: warning: <BOF> in the body ends the article when it is "
+                          "scrolled"}},
+        FaultCase{"LineOverTheReadersLimit",
+                  [](const TempDirectory& d) {
+                    write_one_article(d, article("Begin1", "3", {"x", std::string(40000, 'y')}));
+                  },
+                  {k604 + ":7: error: the reader stops with \"Illegal function call\" on this "
+                          "line"}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, VorneIssueCheckFault,
+    ::testing::Values(
+        FaultCase{"LineFeedWithoutCarriageReturn",
+                  [](const TempDirectory& d) {
+                    // The reader's body is "a\nb" and "c": two lines, counted right.
+                    write_one_article_bytes(
+                        d, "Begin1\r\nT\r\nA\r\n3\r\n--\r\na\nb\r\nc\r\n<EOF>\r\n");
+                  },
+                  {k604 + ":6: error: line ends in LF without CR; the reader sees it and the "
+                          "next line as one line"}},
+        FaultCase{"LineFeedsOnly",
+                  [](const TempDirectory& d) {
+                    write_one_article_bytes(d, "Begin1\nT\nA\n2\n--\nx\n<EOF>\n");
+                  },
+                  {k604 + ":1: error: line ends in LF without CR; the reader sees it and the "
+                          "next line as one line (7 such lines in the file)",
+                   k604 + ": error: marker Begin1 not found as a whole line; the reader stops "
+                          "with \"Input past end of file\""}},
+        FaultCase{"CarriageReturnWithoutLineFeed",
+                  [](const TempDirectory& d) {
+                    // The reader's body is "a", "b" and "c".
+                    write_one_article_bytes(
+                        d, "Begin1\r\nT\r\nA\r\n4\r\n--\r\na\rb\r\nc\r\n<EOF>\r\n");
+                  },
+                  {k604 + ":6: warning: CR without LF; the reader ends a line there, an editor "
+                          "does not"}},
+        FaultCase{"NulBytes",
+                  [](const TempDirectory& d) {
+                    write_one_article_bytes(d,
+                                            "Begin1\r\nT\r\nA\r\n2\r\n--\r\na\0b\0\r\n<EOF>\r\n"s);
+                  },
+                  {k604 + ":6: warning: NUL byte; the reader drops it (2 NUL bytes in the "
+                          "file)"}},
+        FaultCase{"CtrlZBeforeTheEnd",
+                  [](const TempDirectory& d) {
+                    write_one_article_bytes(
+                        d, "Begin1\r\nT\r\nA\r\n2\r\n--\r\nx\r\n<EOF>\r\n\x1Ajunk");
+                  },
+                  {k604 + ":8: warning: Ctrl-Z byte; the reader takes it as the end of the "
+                          "file and never reads the 4 bytes after it"}},
+        FaultCase{"CtrlZCutsTheArticle",
+                  [](const TempDirectory& d) {
+                    write_one_article_bytes(d, "Begin1\r\nT\r\nA\r\n2\r\n--\r\nx\r\n\x1A<EOF>\r\n");
+                  },
+                  {k604 + ":7: warning: Ctrl-Z byte; the reader takes it as the end of the "
+                          "file and never reads the 7 bytes after it",
+                   k604 + ":1: error: no <EOF> line ends Begin1; the reader stops with \"Input "
+                          "past end of file\" when the article is scrolled"}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, VorneIssueCheckFault,
+    ::testing::Values(
+        FaultCase{"ShorterThanItsHeader",
+                  [](const TempDirectory& d) { d.write("Vorne2.dat", "\xFD\x00\xB8"s); },
+                  {"Vorne2.dat: error: short image: 3 bytes, less than its 7-byte header; the "
+                   "reader stops with \"Bad file mode\""}},
+        FaultCase{
+            "ShortData",
+            [](const TempDirectory& d) { d.write("Vorne2.dat", image(kScreen, 0, kFull, 3990)); },
+            {"Vorne2.dat: error: short image: the header promises 4000 bytes of data, "
+             "the file holds 3990; the reader stops with \"Bad file mode\""}},
+        FaultCase{"WrongFirstByte",
+                  [](const TempDirectory& d) {
+                    d.write("Vorne2.dat", image(kScreen, 0, kFull, kFull, '\x00'));
+                  },
+                  {"Vorne2.dat: warning: the first byte is 00, not FD"}},
+        FaultCase{"BytesAfterTheData",
+                  [](const TempDirectory& d) {
+                    d.write("Vorne2.dat", image(kScreen, 0, kFull, kFull + 3));
+                  },
+                  {"Vorne2.dat: warning: 3 bytes after the image data are never read"}},
+        FaultCase{
+            "Partial",
+            [](const TempDirectory& d) { d.write("Vorne2.dat", image(kScreen, 0, 2000, 2000)); },
+            {"Vorne2.dat: warning: partial image: it covers the screen from row 1, "
+             "column 1 to row 13, column 40 only; the rest keeps what was there before"}},
+        FaultCase{"TheSameScreenByAnotherName",
+                  [](const TempDirectory& d) {
+                    d.write("Vorne2.dat", image(0xB000, 0x8000, kFull, kFull));
+                  },
+                  {"Vorne2.dat: warning: the header places the data at B000:8000, not "
+                   "B800:0000"}},
+        FaultCase{"PartlyOutsideTheScreen",
+                  [](const TempDirectory& d) {
+                    d.write("Vorne2.dat", image(kScreen, 2000, kFull, kFull));
+                  },
+                  {"Vorne2.dat: warning: the header places the data at B800:07D0, not "
+                   "B800:0000",
+                   "Vorne2.dat: warning: outside the screen: 2000 of its bytes land outside "
+                   "the screen and are dropped",
+                   "Vorne2.dat: warning: partial image: it covers the screen from row 13, "
+                   "column 41 to row 25, column 80 only; the rest keeps what was there "
+                   "before"}},
+        FaultCase{
+            "WhollyOutsideTheScreen",
+            [](const TempDirectory& d) { d.write("Vorne2.dat", image(0xB900, 0, kFull, kFull)); },
+            {"Vorne2.dat: warning: the header places the data at B900:0000, not "
+             "B800:0000",
+             "Vorne2.dat: error: outside the screen: none of its 4000 bytes land on the "
+             "screen"}},
+        FaultCase{"StartsOnAnAttributeByte",
+                  [](const TempDirectory& d) {
+                    d.write("Vorne2.dat", image(kScreen, 1, kFull - 1, kFull - 1));
+                  },
+                  {"Vorne2.dat: warning: the header places the data at B800:0001, not "
+                   "B800:0000",
+                   "Vorne2.dat: warning: its data starts on an attribute byte: characters and "
+                   "colours change places"}}));
+
+TEST(VorneIssueCheck, ErrorsFailTheCheckAndWarningsDoNot) {
+  TempDirectory dir;
+  vorne_issue::create_issue(dir.path());
+  write_one_article(dir, article("Begin1", "2", {"x"}, "Eighteen letters!!"));
+  EXPECT_FALSE(vorne_issue::has_errors(vorne_issue::check_issue(".")));
+  write_one_article(dir, article("Begin1", "3", {"x"}));
+  EXPECT_TRUE(vorne_issue::has_errors(vorne_issue::check_issue(".")));
+}
+
+// The body lines the viewer brings on screen, over every frame of a long
+// session of scrolling.
+std::set<int> lines_shown_while_scrolling(std::size_t item) {
+  std::vector<reader_run::KeyWord> keys = issue_tour::keys_to_open(item);
+  for (int k = 0; k < 4; ++k) keys.push_back(reader_run::kPageDown);
+  for (int k = 0; k < 40; ++k) keys.push_back(reader_run::kDown);
+  for (int k = 0; k < 40; ++k) keys.push_back(reader_run::kUp);
+  for (int k = 0; k < 4; ++k) keys.push_back(reader_run::kPageDown);
+  const reader_run::Outcome outcome = reader_run::run(app::RunReader, keys);
+  std::set<int> shown;
+  const std::string prefix = "body line ";
+  for (const auto& frame : outcome.backend->frames) {
+    for (int row = 4; row <= 21; ++row) {
+      std::string text;
+      for (int column = 0; column < 20; ++column)
+        text += static_cast<char>(frame[(row - 1) * 160 + 2 * column]);
+      if (text.rfind(prefix, 0) == 0) shown.insert(std::stoi(text.substr(prefix.size())));
+    }
+  }
+  return shown;
+}
+
+TEST(VorneIssueCheck, HiddenLinesAreTheOnesTheViewerNeverShows) {
+  const auto items = app::catalog_items();
+  std::size_t item = 0;
+  while (items[item].file != "vrn604sc.dat") ++item;
+  constexpr int kBody = 30;
+  for (int count : {10, 18, 19, 20, 25, 29, 30, 31}) {
+    SCOPED_TRACE(count);
+    TempDirectory dir;
+    vorne_issue::create_issue(dir.path());
+    write_one_article(dir, article("Begin1", std::to_string(count), numbered_lines(kBody)));
+    std::set<int> hidden;
+    for (int line = 1; line <= kBody; ++line) hidden.insert(line);
+    for (int line : lines_shown_while_scrolling(item)) hidden.erase(line);
+
+    std::string expected;
+    if (hidden.size() == 1) expected = "body line " + std::to_string(*hidden.begin()) + " ";
+    if (hidden.size() > 1) {
+      expected = "body lines " + std::to_string(*hidden.begin()) + "-" +
+                 std::to_string(*hidden.rbegin()) + " ";
+    }
+    const std::vector<std::string> said = formatted(vorne_issue::check_issue("."));
+    const bool says_hidden =
+        !said.empty() && said[0].find("can never be shown") != std::string::npos;
+    EXPECT_EQ(says_hidden, !hidden.empty()) << (said.empty() ? "" : said[0]);
+    if (!hidden.empty()) {
+      ASSERT_FALSE(said.empty());
+      EXPECT_NE(said[0].find(expected), std::string::npos) << said[0] << " / " << expected;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+// The vorne-issue command line: help on every command, exit statuses, and
+// the files the commands write.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "temp_directory.h"
+#include "tools/vorne_issue/command_line.h"
+
+namespace {
+
+struct CliRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+CliRun vorne_issue_run(const std::vector<std::string>& arguments) {
+  std::ostringstream out, err;
+  const int status = vorne_issue::run_command_line(arguments, out, err);
+  return {status, out.str(), err.str()};
+}
+
+std::string read_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+const std::vector<std::string> kCommands = {"check", "render", "shot", "pack", "unpack", "new"};
+
+TEST(VorneIssueCli, EveryCommandHasHelp) {
+  for (const std::string& command : kCommands) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{command, "--help"}, {command, "-h"}, {"help", command}}) {
+      const CliRun run = vorne_issue_run(arguments);
+      EXPECT_EQ(run.status, 0) << command;
+      EXPECT_EQ(run.out.rfind("usage: vorne-issue " + command + " ", 0), 0u) << run.out;
+    }
+  }
+  const CliRun overview = vorne_issue_run({"--help"});
+  EXPECT_EQ(overview.status, 0);
+  for (const std::string& command : kCommands) {
+    EXPECT_NE(overview.out.find("\n  " + command + " "), std::string::npos) << command;
+  }
+}
+
+TEST(VorneIssueCli, AWrongCommandLineIsAUsageError) {
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{},
+                                                    {"frobnicate"},
+                                                    {"render"},
+                                                    {"check", "a", "b"},
+                                                    {"pack", "art.ans", "--bold"},
+                                                    {"shot", "issue", "--keys"}}) {
+    const CliRun run = vorne_issue_run(arguments);
+    EXPECT_EQ(run.status, 2) << (arguments.empty() ? "" : arguments[0]);
+    EXPECT_FALSE(run.err.empty());
+  }
+}
+
+TEST(VorneIssueCli, CheckExitsWithOneOnErrors) {
+  const CliRun clean = vorne_issue_run({"check", VORNE_ISSUE_SAMPLE_DIR});
+  EXPECT_EQ(clean.status, 0);
+  EXPECT_EQ(clean.out, "");
+  TempDirectory dir;
+  const CliRun empty = vorne_issue_run({"check"});
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_NE(empty.out.find("vrnintro.dat: error: file not found"), std::string::npos) << empty.out;
+  EXPECT_EQ(vorne_issue_run({"check", "nowhere"}).status, 1);
+}
+
+TEST(VorneIssueCli, NewThenCheckPasses) {
+  TempDirectory dir;
+  EXPECT_EQ(vorne_issue_run({"new", "fresh"}).status, 0);
+  EXPECT_EQ(vorne_issue_run({"check", "fresh"}).status, 0);
+  EXPECT_EQ(vorne_issue_run({"new", "fresh"}).status, 1);  // not empty any more
+}
+
+TEST(VorneIssueCli, UnpackThenPackGivesTheFileBack) {
+  TempDirectory dir;
+  const std::string image = std::string(VORNE_ISSUE_SAMPLE_DIR) + "/Vorne3.dat";
+  for (const std::vector<std::string>& unpack :
+       {std::vector<std::string>{"unpack", image, "-o", "art.ans"},
+        {"unpack", image, "-o", "art.ans", "--utf8"}}) {
+    ASSERT_EQ(vorne_issue_run(unpack).status, 0);
+    const CliRun pack = vorne_issue_run({"pack", "art.ans", "-o", "again.dat"});
+    ASSERT_EQ(pack.status, 0) << pack.err;
+    EXPECT_EQ(read_bytes("again.dat"), read_bytes(image));
+  }
+}
+
+TEST(VorneIssueCli, RenderAndShotWriteTheFormatAsked) {
+  TempDirectory dir;
+  const std::string image = std::string(VORNE_ISSUE_SAMPLE_DIR) + "/vorne1.dat";
+  ASSERT_EQ(vorne_issue_run({"render", image, "-o", "title.png"}).status, 0);
+  EXPECT_EQ(read_bytes("title.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+  ASSERT_EQ(vorne_issue_run({"render", image, "-o", "title.html"}).status, 0);
+  EXPECT_EQ(read_bytes("title.html").rfind("<!DOCTYPE html>", 0), 0u);
+  const CliRun ansi = vorne_issue_run({"render", image});
+  EXPECT_EQ(ansi.out.rfind("\x1b[0;38;2;", 0), 0u);
+  EXPECT_EQ(vorne_issue_run({"render", image, "--png"}).status, 1);  // a PNG needs a file
+  const CliRun shot =
+      vorne_issue_run({"shot", VORNE_ISSUE_SAMPLE_DIR, "--keys", "enter", "--html"});
+  EXPECT_EQ(shot.status, 0);
+  EXPECT_NE(shot.out.find("Intro To Vorne"), std::string::npos);
+  EXPECT_EQ(vorne_issue_run({"render", "missing.dat", "-o", "x.png"}).status, 1);
+}
+
+TEST(VorneIssueCli, AShotOfAReaderErrorFails) {
+  TempDirectory dir;
+  const CliRun shot = vorne_issue_run({"shot", ".", "--ansi"});
+  EXPECT_EQ(shot.status, 1);
+  EXPECT_NE(shot.out.find("File not found"), std::string::npos);
+}
+
+}  // namespace

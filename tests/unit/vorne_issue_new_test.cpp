@@ -1,0 +1,88 @@
+// `vorne-issue new`: a fresh issue that check passes and the reader shows,
+// item by item, with the placeholders new wrote.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/issue_catalog.h"
+#include "app/main_menu.h"
+#include "screen_checks.h"
+#include "temp_directory.h"
+#include "tools/vorne_issue/issue_check.h"
+#include "tools/vorne_issue/issue_files.h"
+#include "tools/vorne_issue/new_issue.h"
+#include "tools/vorne_issue/tool_error.h"
+#include "vorne_issue_tour.h"
+
+namespace {
+
+using namespace reader_run;
+using namespace testing_screen;
+
+// The screen a placeholder image makes, at the cells a menu does not cover.
+void expect_image_below_menus(const std::string_view file) {
+  const auto images = vorne_issue::image_files();
+  for (std::size_t k = 0; k < images.size(); ++k) {
+    if (images[k].file != file) continue;
+    const vorne_issue::ScreenCells cells = vorne_issue::placeholder_image(images[k], k);
+    for (int row = 12; row <= 25; ++row) {
+      for (int column = 1; column <= 80; ++column) {
+        const std::size_t at = 2 * ((row - 1) * 80 + column - 1);
+        ASSERT_EQ(char_at(row, column), cells[at]) << file << " " << row << "," << column;
+        ASSERT_EQ(attr_at(row, column), cells[at + 1]) << file << " " << row << "," << column;
+      }
+    }
+    return;
+  }
+  FAIL() << "no image " << file;
+}
+
+TEST(VorneIssueNew, MakesAnIssueThatChecksCleanAndOpensEverywhere) {
+  TempDirectory dir;
+  vorne_issue::create_issue("fresh");
+  EXPECT_TRUE(vorne_issue::check_issue("fresh").empty());
+  std::filesystem::current_path("fresh");
+
+  run(app::RunReader, {});
+  expect_image_below_menus(app::kTitleBackground);
+  const auto items = app::catalog_items();
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    const app::CatalogItem& item = items[k];
+    SCOPED_TRACE(std::string(item.label));
+    std::vector<KeyWord> keys = issue_tour::keys_to_open(k);
+    if (item.marker.empty()) {
+      keys.push_back(kEscape);
+      EXPECT_EQ(run(app::RunReader, keys).status, platform::kHangUpExitStatus);
+      expect_image_below_menus(item.file);
+      continue;
+    }
+    if (!item.picture.empty()) {
+      run(app::RunReader, keys);
+      expect_image_below_menus(item.picture);
+      keys.push_back(letter('x'));
+    }
+    EXPECT_EQ(run(app::RunReader, keys).status, platform::kHangUpExitStatus);
+    const std::string title = vorne_issue::placeholder_title(item.label);
+    EXPECT_EQ(text_at(2, 10, 9 + static_cast<int>(title.size())), title);
+    EXPECT_EQ(text_at(2, 38, 46), "Your Name");
+    const std::string first_line = "This is the place of \"" + std::string(item.label) + "\"";
+    EXPECT_EQ(text_at(4, 1, static_cast<int>(first_line.size())), first_line);
+  }
+}
+
+TEST(VorneIssueNew, TitlesAreCutAtAWordToFitTheirField) {
+  EXPECT_EQ(vorne_issue::placeholder_title("Intro To Vorne"), "Intro To Vorne");
+  EXPECT_EQ(vorne_issue::placeholder_title("Member List 10/94"), "Member List 10/94");
+  EXPECT_EQ(vorne_issue::placeholder_title("Thanksgiving Story"), "Thanksgiving");
+  EXPECT_EQ(vorne_issue::placeholder_title("Supercalifragilisticexpialidocious"),
+            "Supercalifragilis");
+}
+
+TEST(VorneIssueNew, LeavesADirectoryWithFilesAlone) {
+  TempDirectory dir;
+  dir.write("notes.txt", "mine");
+  EXPECT_THROW(vorne_issue::create_issue(dir.path()), vorne_issue::ToolError);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "vorne1.dat"));
+}
+
+}  // namespace

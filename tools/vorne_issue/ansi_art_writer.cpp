@@ -1,0 +1,155 @@
+// `unpack`: a screen written as ANSI art.
+#include <cstdio>
+#include <ctime>
+
+#include "platform/cp437.h"
+#include "platform/terminal_palette.h"
+#include "tools/vorne_issue/ansi_art.h"
+
+namespace vorne_issue {
+namespace {
+
+constexpr int kColumns = platform::kWideColumns;
+constexpr int kRows = platform::kRows;
+constexpr std::uint8_t kForegroundMask = 0x0F;
+constexpr std::uint8_t kBaseColourMask = 0x07;
+constexpr std::uint8_t kBright = 0x08;
+constexpr int kBackgroundShift = 4;
+constexpr std::uint8_t kBlinkBit = 0x80;
+constexpr char kCtrlZ = '\x1A';
+
+// Glyph bytes that art viewers or editors take as something else, and the
+// glyph they are shown as where this tool's sequence is not understood.
+struct LookAlike {
+  std::uint8_t byte;
+  std::uint8_t shown_as;
+};
+constexpr LookAlike kCp437LookAlikes[] = {
+    {0x00, 0x20},  // blank
+    {0x07, 0xF9},  // bullet
+    {0x08, 0xDB},  // inverse bullet
+    {0x09, 'o'},   // circle
+    {0x0A, 0xDB},  // inverse circle
+    {0x0D, 0x0E},  // note
+    {0x1A, 0x10},  // arrow right
+    {0x1B, 0x11},  // arrow left
+};
+// In UTF-8 every other byte has a character of its own.
+constexpr LookAlike kUtf8LookAlikes[] = {{0x00, 0x20}};
+
+// SAUCE: the record ANSI art tools keep after the art and a Ctrl-Z.
+constexpr std::string_view kSauceId = "SAUCE00";
+constexpr std::size_t kSauceTitle = 35, kSauceAuthor = 20, kSauceGroup = 20;
+constexpr std::size_t kSauceFontName = 22;
+constexpr std::uint8_t kCharacterData = 1;
+constexpr std::uint8_t kAnsiFile = 1;
+constexpr std::uint8_t kEightPixelFont = 0x02;  // letter spacing: 8 pixels, blink as blink
+constexpr std::string_view kSauceFont = "IBM VGA";
+constexpr int kByteBits = 8;
+constexpr unsigned kByteMask = 0xFF;
+
+std::string sgr(std::uint8_t attribute) {
+  const int foreground = attribute & kForegroundMask;
+  const int background = (attribute >> kBackgroundShift) & kBaseColourMask;
+  std::string out = "\x1b[0";
+  if (foreground & kBright) out += ";1";
+  if (attribute & kBlinkBit) out += ";5";
+  // ANSI numbers its colours with red and blue the other way round from the
+  // PC; the same swap maps both ways.
+  out += ";3" + std::to_string(platform::ansi_color(foreground & kBaseColourMask));
+  out += ";4" + std::to_string(platform::ansi_color(background));
+  return out + "m";
+}
+
+void put_field(std::string& out, std::string_view text, std::size_t width) {
+  std::string field(text.substr(0, width));
+  field.resize(width, ' ');
+  out += field;
+}
+
+void put_number(std::string& out, unsigned value, int bytes) {
+  for (int k = 0; k < bytes; ++k) out += static_cast<char>((value >> (k * kByteBits)) & kByteMask);
+}
+
+std::string today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  localtime_r(&now, &parts);
+  char text[9];
+  std::strftime(text, sizeof text, "%Y%m%d", &parts);
+  return text;
+}
+
+std::string sauce(std::size_t art_bytes) {
+  std::string out(1, kCtrlZ);
+  out += kSauceId;
+  put_field(out, "", kSauceTitle);
+  put_field(out, "", kSauceAuthor);
+  put_field(out, "", kSauceGroup);
+  out += today();
+  put_number(out, static_cast<unsigned>(art_bytes), 4);
+  out += static_cast<char>(kCharacterData);
+  out += static_cast<char>(kAnsiFile);
+  put_number(out, kColumns, 2);
+  put_number(out, kRows, 2);
+  put_number(out, 0, 2);
+  put_number(out, 0, 2);
+  out += '\0';  // no comment lines
+  out += static_cast<char>(kEightPixelFont);
+  std::string font(kSauceFont);
+  font.resize(kSauceFontName, '\0');
+  out += font;
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::uint8_t> look_alike(std::uint8_t byte, ArtEncoding encoding) {
+  const auto find = [&](const auto& table) -> std::optional<std::uint8_t> {
+    for (const LookAlike& entry : table) {
+      if (entry.byte == byte) return entry.shown_as;
+    }
+    return std::nullopt;
+  };
+  return encoding == ArtEncoding::kUtf8 ? find(kUtf8LookAlikes) : find(kCp437LookAlikes);
+}
+
+std::string unpack_art(const ScreenCells& cells, ArtEncoding encoding) {
+  const bool utf8 = encoding == ArtEncoding::kUtf8;
+  std::string out;
+  int current = -1;
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      const std::size_t cell = 2 * (static_cast<std::size_t>(row) * kColumns + column);
+      const std::uint8_t character = cells[cell];
+      const std::uint8_t attribute = cells[cell + 1];
+      if (attribute != current) {
+        out += sgr(attribute);
+        current = attribute;
+      }
+      const std::optional<std::uint8_t> shown = look_alike(character, encoding);
+      if (shown) {
+        out += kGlyphSequenceStart;
+        out += std::to_string(character);
+        out += kGlyphSequenceEnd;
+      }
+      const std::uint8_t glyph = shown.value_or(character);
+      if (utf8) {
+        out += platform::cp437::to_utf8(glyph);
+      } else {
+        out += static_cast<char>(glyph);
+      }
+    }
+    // A text line per row; code page 437 art wraps instead, as the editors
+    // that save it expect.
+    if (utf8) {
+      out += "\x1b[0m\n";
+      current = -1;
+    }
+  }
+  if (utf8) return out;
+  out += "\x1b[0m";
+  return out + sauce(out.size());
+}
+
+}  // namespace vorne_issue

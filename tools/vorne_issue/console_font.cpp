@@ -1,0 +1,207 @@
+#include "tools/vorne_issue/console_font.h"
+
+#include "platform/cp437.h"
+#include "tools/vorne_issue/console_font_data.h"
+
+namespace vorne_issue {
+namespace {
+
+constexpr std::uint8_t kPsf1Magic[] = {0x36, 0x04};
+constexpr std::uint8_t kPsf2Magic[] = {0x72, 0xB5, 0x4A, 0x86};
+constexpr std::size_t kPsf1HeaderBytes = 4;
+constexpr std::uint8_t kPsf1Has512 = 0x01;
+constexpr std::uint8_t kPsf1HasTable = 0x02;
+constexpr std::uint8_t kPsf1HasSequences = 0x04;
+constexpr int kPsf1Width = 8;
+constexpr std::size_t kPsf1SmallCount = 256;
+constexpr std::size_t kPsf1LargeCount = 512;
+constexpr std::uint16_t kPsf1Separator = 0xFFFF;
+constexpr std::uint16_t kPsf1StartSequence = 0xFFFE;
+// Version 2's header: eight 32-bit fields, the magic number first.
+enum Psf2Field { kMagic, kVersion, kHeaderSize, kFlags, kLength, kCharSize, kHeight, kWidth };
+constexpr std::size_t kPsf2HeaderFields = 8;
+constexpr std::size_t kFieldBytes = 4;
+constexpr std::uint32_t kPsf2HasTable = 0x01;
+constexpr std::uint8_t kPsf2Separator = 0xFF;
+constexpr std::uint8_t kPsf2StartSequence = 0xFE;
+constexpr int kByteBits = 8;
+constexpr int kCellBytes = 256;
+constexpr char32_t kReplacement = '?';
+
+class Bytes {
+ public:
+  explicit Bytes(std::string_view bytes) : bytes_(bytes) {}
+  std::size_t size() const { return bytes_.size(); }
+  std::uint8_t at(std::size_t k) const { return static_cast<std::uint8_t>(bytes_[k]); }
+  std::uint32_t u16(std::size_t k) const { return at(k) | (at(k + 1) << kByteBits); }
+  std::uint32_t u32(std::size_t k) const { return u16(k) | (u16(k + 2) << (2 * kByteBits)); }
+  bool starts_with(const std::uint8_t* magic, std::size_t length) const {
+    if (size() < length) return false;
+    for (std::size_t k = 0; k < length; ++k) {
+      if (at(k) != magic[k]) return false;
+    }
+    return true;
+  }
+
+ private:
+  std::string_view bytes_;
+};
+
+bool read_glyphs(const Bytes& bytes, std::size_t at, std::size_t count, std::size_t glyph_bytes,
+                 PsfFont& font) {
+  if (at + count * glyph_bytes > bytes.size()) return false;
+  font.glyphs.resize(count);
+  for (std::size_t g = 0; g < count; ++g) {
+    for (std::size_t k = 0; k < glyph_bytes; ++k) {
+      font.glyphs[g].push_back(bytes.at(at + g * glyph_bytes + k));
+    }
+  }
+  return true;
+}
+
+void add_code_point(PsfFont& font, char32_t code_point, std::size_t glyph) {
+  font.by_code_point.emplace(code_point, glyph);
+}
+
+// Version 1: each glyph's code points as 16-bit words, sequences after
+// 0xFFFE, the glyph's list ended by 0xFFFF.
+void read_psf1_table(const Bytes& bytes, std::size_t at, PsfFont& font) {
+  for (std::size_t glyph = 0; glyph < font.glyphs.size() && at + 1 < bytes.size(); ++glyph) {
+    bool in_sequence = false;
+    for (; at + 1 < bytes.size(); at += 2) {
+      const std::uint32_t word = bytes.u16(at);
+      if (word == kPsf1Separator) break;
+      if (word == kPsf1StartSequence) in_sequence = true;
+      if (!in_sequence) add_code_point(font, word, glyph);
+    }
+    at += 2;
+  }
+}
+
+// UTF-8: the lead byte's top bits tell how many bytes follow, its other bits
+// start the value; each byte after it adds six bits.
+struct Utf8Lead {
+  std::uint8_t least;
+  std::size_t extra;
+  std::uint8_t value_bits;
+};
+constexpr Utf8Lead kUtf8Leads[] = {{0xF0, 3, 0x07}, {0xE0, 2, 0x0F}, {0xC0, 1, 0x1F}};
+constexpr std::uint8_t kContinuationBits = 0x3F;
+constexpr int kContinuationShift = 6;
+
+// The UTF-8 character at `at`; `length` is set to its byte count.
+char32_t decode_utf8(const Bytes& bytes, std::size_t at, std::size_t* length) {
+  const std::uint8_t lead = bytes.at(at);
+  std::size_t extra = 0;
+  char32_t value = lead;
+  for (const Utf8Lead& kind : kUtf8Leads) {
+    if (lead >= kind.least) {
+      extra = kind.extra;
+      value = lead & kind.value_bits;
+      break;
+    }
+  }
+  std::size_t k = 1;
+  for (; k <= extra && at + k < bytes.size(); ++k) {
+    value = (value << kContinuationShift) | (bytes.at(at + k) & kContinuationBits);
+  }
+  *length = k;
+  return value;
+}
+
+// Version 2: each glyph's characters in UTF-8, sequences after 0xFE, the
+// glyph's list ended by 0xFF.
+void read_psf2_table(const Bytes& bytes, std::size_t at, PsfFont& font) {
+  for (std::size_t glyph = 0; glyph < font.glyphs.size() && at < bytes.size(); ++glyph) {
+    bool in_sequence = false;
+    while (at < bytes.size()) {
+      const std::uint8_t lead = bytes.at(at);
+      if (lead == kPsf2Separator) break;
+      if (lead == kPsf2StartSequence) {
+        in_sequence = true;
+        ++at;
+        continue;
+      }
+      std::size_t length = 1;
+      const char32_t code_point = decode_utf8(bytes, at, &length);
+      if (!in_sequence) add_code_point(font, code_point, glyph);
+      at += length;
+    }
+    ++at;
+  }
+}
+
+std::optional<PsfFont> parse_psf1(const Bytes& bytes) {
+  if (bytes.size() < kPsf1HeaderBytes) return std::nullopt;
+  PsfFont font;
+  const std::uint8_t mode = bytes.at(2);
+  font.width = kPsf1Width;
+  font.height = bytes.at(3);
+  const std::size_t count = (mode & kPsf1Has512) ? kPsf1LargeCount : kPsf1SmallCount;
+  const std::size_t glyph_bytes = static_cast<std::size_t>(font.height);
+  if (!read_glyphs(bytes, kPsf1HeaderBytes, count, glyph_bytes, font)) return std::nullopt;
+  if (mode & (kPsf1HasTable | kPsf1HasSequences)) {
+    read_psf1_table(bytes, kPsf1HeaderBytes + count * glyph_bytes, font);
+  }
+  return font;
+}
+
+std::optional<PsfFont> parse_psf2(const Bytes& bytes) {
+  if (bytes.size() < kPsf2HeaderFields * kFieldBytes) return std::nullopt;
+  const auto field = [&](Psf2Field which) { return bytes.u32(which * kFieldBytes); };
+  const std::uint32_t header_bytes = field(kHeaderSize);
+  const std::uint32_t flags = field(kFlags);
+  const std::uint32_t count = field(kLength);
+  const std::uint32_t glyph_bytes = field(kCharSize);
+  PsfFont font;
+  font.height = static_cast<int>(field(kHeight));
+  font.width = static_cast<int>(field(kWidth));
+  const std::uint32_t row_bytes = (font.width + kByteBits - 1) / kByteBits;
+  if (glyph_bytes != row_bytes * static_cast<std::uint32_t>(font.height)) return std::nullopt;
+  if (!read_glyphs(bytes, header_bytes, count, glyph_bytes, font)) return std::nullopt;
+  if (flags & kPsf2HasTable) read_psf2_table(bytes, header_bytes + count * glyph_bytes, font);
+  return font;
+}
+
+}  // namespace
+
+std::optional<PsfFont> parse_psf(std::string_view data) {
+  const Bytes bytes(data);
+  if (bytes.starts_with(kPsf2Magic, sizeof kPsf2Magic)) return parse_psf2(bytes);
+  if (bytes.starts_with(kPsf1Magic, sizeof kPsf1Magic)) return parse_psf1(bytes);
+  return std::nullopt;
+}
+
+std::optional<std::array<Glyph, 256>> cp437_glyphs(const PsfFont& font) {
+  if (font.width != kGlyphWidth || font.height != kGlyphHeight) return std::nullopt;
+  std::array<Glyph, kCellBytes> glyphs{};
+  const auto glyph_of = [&](char32_t code_point) -> std::optional<std::size_t> {
+    const auto found = font.by_code_point.find(code_point);
+    if (found == font.by_code_point.end()) return std::nullopt;
+    return found->second;
+  };
+  for (int byte = 0; byte < kCellBytes; ++byte) {
+    std::optional<std::size_t> index = static_cast<std::size_t>(byte);
+    if (!font.by_code_point.empty()) {
+      index = glyph_of(platform::cp437::to_unicode(static_cast<std::uint8_t>(byte)));
+      if (!index) index = glyph_of(kReplacement);
+    }
+    if (!index || *index >= font.glyphs.size()) continue;
+    for (int row = 0; row < kGlyphHeight; ++row) glyphs[byte][row] = font.glyphs[*index][row];
+  }
+  return glyphs;
+}
+
+const std::array<Glyph, 256>& builtin_glyphs() {
+  static const std::array<Glyph, kCellBytes> glyphs = [] {
+    const std::string_view bytes(reinterpret_cast<const char*>(kBuiltinFontPsf),
+                                 kBuiltinFontPsfSize);
+    const std::optional<PsfFont> font = parse_psf(bytes);
+    std::optional<std::array<Glyph, kCellBytes>> cells;
+    if (font) cells = cp437_glyphs(*font);
+    return cells.value_or(std::array<Glyph, kCellBytes>{});
+  }();
+  return glyphs;
+}
+
+}  // namespace vorne_issue

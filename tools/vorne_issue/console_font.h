@@ -1,0 +1,40 @@
+// The 8x16 glyphs the pictures are drawn with: a Linux console font in PSF
+// form (version 1 or 2) with its Unicode table, looked up by the code page
+// 437 glyph of each cell byte.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vorne_issue {
+
+inline constexpr int kGlyphWidth = 8;
+inline constexpr int kGlyphHeight = 16;
+
+// One row a byte, top row first, the leftmost pixel in the high bit.
+using Glyph = std::array<std::uint8_t, kGlyphHeight>;
+
+struct PsfFont {
+  int width = 0;
+  int height = 0;
+  std::vector<std::vector<std::uint8_t>> glyphs;  // each height rows of (width + 7) / 8 bytes
+  std::unordered_map<char32_t, std::size_t> by_code_point;  // the first glyph of each code point
+};
+
+// Nothing when the bytes are no PSF font.
+std::optional<PsfFont> parse_psf(std::string_view bytes);
+
+// The glyph of each cell byte: the font's glyph for its code page 437
+// character; a font without a Unicode table is taken to be in code page 437
+// order. Nothing unless the font is 8 wide and 16 high.
+std::optional<std::array<Glyph, 256>> cp437_glyphs(const PsfFont& font);
+
+// The font built into the tool (from the console-data package).
+const std::array<Glyph, 256>& builtin_glyphs();
+
+}  // namespace vorne_issue

@@ -1,0 +1,11 @@
+// The console font file, uncompressed, as the build found it.
+#pragma once
+
+#include <cstddef>
+
+namespace vorne_issue {
+
+extern const unsigned char kBuiltinFontPsf[];
+extern const std::size_t kBuiltinFontPsfSize;
+
+}  // namespace vorne_issue

@@ -1,0 +1,20 @@
+#include "tools/vorne_issue/diagnostic.h"
+
+#include <algorithm>
+
+namespace vorne_issue {
+
+std::string format_diagnostic(const Diagnostic& diagnostic) {
+  std::string text = diagnostic.file;
+  if (diagnostic.line > 0) text += ':' + std::to_string(diagnostic.line);
+  text += diagnostic.severity == Severity::kError ? ": error: " : ": warning: ";
+  text += diagnostic.message;
+  return text;
+}
+
+bool has_errors(const Diagnostics& diagnostics) {
+  return std::any_of(diagnostics.begin(), diagnostics.end(),
+                     [](const Diagnostic& d) { return d.severity == Severity::kError; });
+}
+
+}  // namespace vorne_issue

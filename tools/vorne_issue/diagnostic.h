@@ -1,0 +1,26 @@
+// One finding of a check, reported the way a compiler reports: file, line,
+// severity, message.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vorne_issue {
+
+enum class Severity { kWarning, kError };
+
+struct Diagnostic {
+  std::string file;
+  int line = 0;  // 0: the file as a whole
+  Severity severity = Severity::kError;
+  std::string message;
+};
+
+using Diagnostics = std::vector<Diagnostic>;
+
+// "file:line: error: message", or "file: warning: message" without a line.
+std::string format_diagnostic(const Diagnostic& diagnostic);
+
+bool has_errors(const Diagnostics& diagnostics);
+
+}  // namespace vorne_issue

@@ -1,0 +1,103 @@
+#include "tools/vorne_issue/image_check.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+#include "console/run_time_error.h"
+#include "content/screen_image.h"
+#include "platform/video.h"
+
+namespace vorne_issue {
+namespace {
+
+constexpr long kParagraphBytes = 16;
+constexpr long kDisplayAddress = static_cast<long>(content::kDisplaySegment) * kParagraphBytes;
+constexpr long kScreenBytes = static_cast<long>(platform::kDisplayMemoryBytes);
+constexpr int kCellBytes = 2;
+constexpr int kColumns = platform::kWideColumns;
+constexpr std::size_t kSegmentAt = 1;
+constexpr std::size_t kOffsetAt = 3;
+constexpr std::size_t kLengthAt = 5;
+
+unsigned little_endian(std::string_view bytes, std::size_t at) {
+  return static_cast<std::uint8_t>(bytes[at]) | (static_cast<std::uint8_t>(bytes[at + 1]) << 8);
+}
+
+std::string hex(unsigned value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%0*X", digits, value);
+  return text;
+}
+
+std::string cell_text(long byte) {
+  const long cell = byte / kCellBytes;
+  return "row " + std::to_string(cell / kColumns + 1) + ", column " +
+         std::to_string(cell % kColumns + 1);
+}
+
+std::string bad_file_mode() {
+  return "the reader stops with \"" +
+         std::string(console::error_message(console::error::kBadFileMode)) + "\"";
+}
+
+}  // namespace
+
+Diagnostics check_image_bytes(const std::string& shown, std::string_view bytes) {
+  Diagnostics out;
+  const auto error = [&](std::string message) {
+    out.push_back({shown, 0, Severity::kError, std::move(message)});
+  };
+  const auto warning = [&](std::string message) {
+    out.push_back({shown, 0, Severity::kWarning, std::move(message)});
+  };
+  if (bytes.size() < content::kImageHeaderBytes) {
+    error("short image: " + std::to_string(bytes.size()) + " bytes, less than its " +
+          std::to_string(content::kImageHeaderBytes) + "-byte header; " + bad_file_mode());
+    return out;
+  }
+  const auto marker = static_cast<std::uint8_t>(bytes[0]);
+  if (marker != content::kImageMarker) {
+    warning("the first byte is " + hex(marker, 2) + ", not " + hex(content::kImageMarker, 2));
+  }
+  const unsigned segment = little_endian(bytes, kSegmentAt);
+  const unsigned offset = little_endian(bytes, kOffsetAt);
+  const long length = little_endian(bytes, kLengthAt);
+  const long held = static_cast<long>(bytes.size() - content::kImageHeaderBytes);
+  if (segment != content::kDisplaySegment || offset != 0) {
+    warning("the header places the data at " + hex(segment, 4) + ":" + hex(offset, 4) + ", not " +
+            hex(content::kDisplaySegment, 4) + ":0000");
+  }
+  if (held < length) {
+    error("short image: the header promises " + std::to_string(length) +
+          " bytes of data, the file holds " + std::to_string(held) + "; " + bad_file_mode());
+    return out;
+  }
+  if (held > length) {
+    warning(std::to_string(held - length) + " bytes after the image data are never read");
+  }
+  const long start = static_cast<long>(segment) * kParagraphBytes + offset - kDisplayAddress;
+  const long first = std::max(start, 0L);
+  const long last = std::min(start + length, kScreenBytes);
+  if (first >= last) {
+    error("outside the screen: none of its " + std::to_string(length) +
+          " bytes land on the screen");
+    return out;
+  }
+  if (last - first < length) {
+    warning("outside the screen: " + std::to_string(length - (last - first)) +
+            " of its bytes land outside the screen and are dropped");
+  }
+  const long first_cell = first / kCellBytes;
+  const long last_cell = (last - 1) / kCellBytes;
+  if (first_cell > 0 || last_cell < kScreenBytes / kCellBytes - 1) {
+    warning("partial image: it covers the screen from " + cell_text(first) + " to " +
+            cell_text(last - 1) + " only; the rest keeps what was there before");
+  }
+  if (start % kCellBytes != 0) {
+    warning("its data starts on an attribute byte: characters and colours change places");
+  }
+  return out;
+}
+
+}  // namespace vorne_issue

@@ -1,0 +1,142 @@
+#include "tools/vorne_issue/issue_check.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <optional>
+
+#include "console/file_name.h"
+#include "console/run_time_error.h"
+#include "platform/files.h"
+#include "tools/vorne_issue/article_check.h"
+#include "tools/vorne_issue/image_check.h"
+#include "tools/vorne_issue/issue_files.h"
+#include "tools/vorne_issue/working_directory.h"
+
+namespace vorne_issue {
+namespace {
+
+constexpr std::size_t kReadChunk = 4096;
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// A file the reader opened, and which directory entry it is.
+struct Found {
+  int handle = -1;
+  std::string entry;
+  std::vector<std::string> same_name;  // every entry that matches without regard to case
+};
+
+Found find_as_reader(std::string_view name) {
+  Found found;
+  found.handle = console::open_for_input(name);
+  struct stat opened;
+  fstat(found.handle, &opened);
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    const std::string entry_name = entry.path().filename().string();
+    if (!equal_ignoring_case(entry_name, name)) continue;
+    found.same_name.push_back(entry_name);
+    struct stat status;
+    if (stat(entry_name.c_str(), &status) == 0 && status.st_ino == opened.st_ino &&
+        status.st_dev == opened.st_dev) {
+      found.entry = entry_name;
+    }
+  }
+  std::sort(found.same_name.begin(), found.same_name.end());
+  if (found.entry.empty()) found.entry = std::string(name);
+  return found;
+}
+
+std::string read_all(int handle) {
+  std::string bytes;
+  std::array<char, kReadChunk> chunk;
+  for (;;) {
+    const long got = platform::read_file(handle, chunk.data(), chunk.size(), nullptr);
+    if (got <= 0) break;
+    bytes.append(chunk.data(), static_cast<std::size_t>(got));
+  }
+  return bytes;
+}
+
+class IssueChecker {
+ public:
+  explicit IssueChecker(const std::string& directory)
+      : prefix_(directory.empty() || directory == "."
+                    ? std::string()
+                    : directory + (directory.back() == '/' ? "" : "/")) {}
+
+  void check_articles() {
+    for (const ArticleFileUse& use : article_files()) {
+      const auto found = open(use.file, describe_use(use));
+      if (!found) continue;
+      platform::close_file(found->handle);
+      const std::string shown = prefix_ + found->entry;
+      append(check_article_file(use.file, shown, use.markers));
+    }
+  }
+
+  void check_images() {
+    for (const ImageFileUse& use : image_files()) {
+      auto found = open(use.file, describe_use(use));
+      if (!found) continue;
+      const std::string bytes = read_all(found->handle);
+      platform::close_file(found->handle);
+      append(check_image_bytes(prefix_ + found->entry, bytes));
+    }
+  }
+
+  Diagnostics take() { return std::move(diagnostics_); }
+
+ private:
+  std::optional<Found> open(std::string_view name, const std::string& use) {
+    Found found;
+    try {
+      found = find_as_reader(name);
+    } catch (const console::RunTimeError& failure) {
+      const std::string message = failure.code == console::error::kFileNotFound
+                                      ? "file not found; " + use
+                                      : "the reader stops with \"" +
+                                            std::string(console::error_message(failure.code)) +
+                                            "\" opening it; " + use;
+      diagnostics_.push_back({prefix_ + std::string(name), 0, Severity::kError, message});
+      return std::nullopt;
+    }
+    if (found.same_name.size() > 1) {
+      std::string names;
+      for (const std::string& entry : found.same_name) {
+        names += (names.empty() ? "" : ", ") + entry;
+      }
+      diagnostics_.push_back({prefix_ + found.entry, 0, Severity::kWarning,
+                              std::to_string(found.same_name.size()) +
+                                  " files match this name without regard to case (" + names +
+                                  "); the reader opens " + found.entry});
+    }
+    return found;
+  }
+
+  void append(Diagnostics more) {
+    diagnostics_.insert(diagnostics_.end(), more.begin(), more.end());
+  }
+
+  std::string prefix_;
+  Diagnostics diagnostics_;
+};
+
+}  // namespace
+
+Diagnostics check_issue(const std::string& directory) {
+  IssueChecker checker(directory);
+  WorkingDirectory inside(directory.empty() ? "." : directory);
+  checker.check_articles();
+  checker.check_images();
+  return checker.take();
+}
+
+}  // namespace vorne_issue

@@ -1,0 +1,33 @@
+// The nine files of an issue, gathered from the reader's menu catalog: the
+// article files with the markers the menus look for, and the images.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorne_issue {
+
+struct ArticleFileUse {
+  std::string_view file;
+  std::vector<std::string_view> markers;  // in menu order
+  std::vector<std::string_view> labels;   // the menu item of each marker
+  std::string_view menu;                  // the first menu that opens it
+};
+
+enum class ImageRole { kTitle, kBackground, kPicture };
+
+struct ImageFileUse {
+  std::string_view file;
+  ImageRole role;
+  std::string_view label;  // the menu item that shows or sets it; empty for the title
+};
+
+std::vector<ArticleFileUse> article_files();
+std::vector<ImageFileUse> image_files();
+
+// What the reader uses a file for, in a few words, for messages.
+std::string describe_use(const ArticleFileUse& use);
+std::string describe_use(const ImageFileUse& use);
+
+}  // namespace vorne_issue

@@ -1,0 +1,134 @@
+#include "tools/vorne_issue/new_issue.h"
+
+#include <fstream>
+#include <vector>
+
+#include "content/article_reader.h"
+#include "tools/vorne_issue/tool_error.h"
+
+namespace vorne_issue {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kFieldWidth = 17;
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kAuthor = "Your Name";
+constexpr std::string_view kUnusedLine = "-----------------";
+constexpr int kColumns = platform::kWideColumns;
+constexpr int kBackgroundShift = 4;
+constexpr int kBright = 8;
+
+enum Colour { kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5, kYellow = 14, kWhite = 15 };
+// A different ground for each placeholder image, so that one is told from another.
+constexpr Colour kGrounds[] = {kBlue, kGreen, kCyan, kRed, kMagenta};
+constexpr char kShade = '\xB0';
+
+// Rows of the placeholder screens: the reader draws its bar on row 2 and
+// its menus from row 1 to row 11, so the words go below.
+constexpr int kNameRow = 14;
+constexpr int kUseRow = 16;
+constexpr int kHintRow = 19;
+constexpr int kHintRow2 = 20;
+
+std::vector<std::string> body_lines(std::string_view label, std::string_view menu) {
+  return {
+      "This is the place of \"" + std::string(label) + "\" in the " + std::string(menu) + " menu.",
+      "",
+      "Write the article here, each line at most 80 columns wide.",
+      "The count in the header above is the number of body lines + 1: change it",
+      "when you add or take away lines, or let \"vorne-issue check\" tell you.",
+      "Titles and authors take 17 characters at most.",
+  };
+}
+
+std::uint8_t attribute(int foreground, int background) {
+  return static_cast<std::uint8_t>(foreground | (background << kBackgroundShift));
+}
+
+void put_text(ScreenCells& cells, int row, std::string_view text, std::uint8_t colour) {
+  const int first = (kColumns - static_cast<int>(text.size())) / 2;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const std::size_t cell = 2 * (static_cast<std::size_t>(row - 1) * kColumns + first + k);
+    cells[cell] = static_cast<std::uint8_t>(text[k]);
+    cells[cell + 1] = colour;
+  }
+}
+
+std::string use_text(const ImageFileUse& use) {
+  switch (use.role) {
+    case ImageRole::kTitle:
+      return "the title screen, behind the menu bar";
+    case ImageRole::kBackground:
+      return "the background \"" + std::string(use.label) + "\" of the Art menu";
+    case ImageRole::kPicture:
+      return "the picture before \"" + std::string(use.label) + "\"; any key goes on";
+  }
+  return {};
+}
+
+void write_file(const fs::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw ToolError(path.string() + ": cannot write");
+}
+
+}  // namespace
+
+std::string placeholder_title(std::string_view label) {
+  if (label.size() <= kFieldWidth) return std::string(label);
+  const std::size_t cut = label.substr(0, kFieldWidth + 1).rfind(' ');
+  return std::string(
+      label.substr(0, cut == std::string_view::npos || cut == 0 ? kFieldWidth : cut));
+}
+
+std::string placeholder_articles(const ArticleFileUse& use) {
+  std::string bytes;
+  const auto line = [&](std::string_view text) {
+    bytes += text;
+    bytes += kLineEnd;
+  };
+  for (std::size_t k = 0; k < use.markers.size(); ++k) {
+    const std::vector<std::string> body = body_lines(use.labels[k], use.menu);
+    line(use.markers[k]);
+    line(placeholder_title(use.labels[k]));
+    line(kAuthor);
+    line(std::to_string(body.size() + 1));
+    line(kUnusedLine);
+    for (const std::string& text : body) line(text);
+    line(content::kEndSentinel);
+  }
+  return bytes;
+}
+
+ScreenCells placeholder_image(const ImageFileUse& use, std::size_t index) {
+  const int ground = kGrounds[index % std::size(kGrounds)];
+  ScreenCells cells;
+  for (std::size_t k = 0; k < cells.size(); k += 2) {
+    cells[k] = static_cast<std::uint8_t>(kShade);
+    cells[k + 1] = attribute(ground | kBright, ground);
+  }
+  const std::string name = "  " + std::string(use.file) + "  ";
+  put_text(cells, kNameRow, name, attribute(kYellow, ground));
+  put_text(cells, kUseRow, " " + use_text(use) + " ", attribute(kWhite, ground));
+  put_text(cells, kHintRow, " Draw it in an ANSI art editor, then: ", attribute(kWhite, ground));
+  put_text(cells, kHintRow2, " vorne-issue pack picture.ans -o " + std::string(use.file) + " ",
+           attribute(kWhite, ground));
+  return cells;
+}
+
+void create_issue(const fs::path& directory) {
+  if (fs::exists(directory) && !fs::is_empty(directory)) {
+    throw ToolError(directory.string() + ": not empty; new makes a fresh issue only");
+  }
+  fs::create_directories(directory);
+  for (const ArticleFileUse& use : article_files()) {
+    write_file(directory / use.file, placeholder_articles(use));
+  }
+  const std::vector<ImageFileUse> images = image_files();
+  for (std::size_t k = 0; k < images.size(); ++k) {
+    write_file(directory / images[k].file, image_bytes(placeholder_image(images[k], k)));
+  }
+}
+
+}  // namespace vorne_issue

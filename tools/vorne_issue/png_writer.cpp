@@ -1,0 +1,102 @@
+#include "tools/vorne_issue/png_writer.h"
+
+#include <array>
+
+#include "platform/terminal_palette.h"
+#include "tools/vorne_issue/deflate.h"
+
+namespace vorne_issue {
+namespace {
+
+constexpr std::string_view kSignature = "\x89PNG\r\n\x1a\n";
+constexpr std::uint8_t kBitDepth = 8;
+constexpr std::uint8_t kIndexedColour = 3;
+constexpr std::uint8_t kDeflateMethod = 0;
+constexpr std::uint8_t kAdaptiveFilters = 0;
+constexpr std::uint8_t kNoInterlace = 0;
+constexpr std::uint8_t kNoFilter = 0;
+constexpr int kPaletteColours = 16;
+constexpr std::uint32_t kCrcPolynomial = 0xEDB88320u;
+constexpr std::uint32_t kAllOnes = 0xFFFFFFFFu;
+constexpr int kByteBits = 8;
+constexpr std::uint32_t kByteMask = 0xFF;
+constexpr int kTableSize = 256;
+
+const std::array<std::uint32_t, kTableSize>& crc_table() {
+  static const std::array<std::uint32_t, kTableSize> table = [] {
+    std::array<std::uint32_t, kTableSize> t{};
+    for (std::uint32_t n = 0; n < kTableSize; ++n) {
+      std::uint32_t c = n;
+      for (int k = 0; k < kByteBits; ++k) c = (c & 1) ? kCrcPolynomial ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  return table;
+}
+
+void put_u32(std::string& out, std::uint32_t value) {
+  for (int shift = 3 * kByteBits; shift >= 0; shift -= kByteBits) {
+    out += static_cast<char>((value >> shift) & kByteMask);
+  }
+}
+
+void put_chunk(std::string& out, std::string_view type, std::string_view data) {
+  put_u32(out, static_cast<std::uint32_t>(data.size()));
+  std::string typed(type);
+  typed += data;
+  out += typed;
+  put_u32(out, crc32(typed));
+}
+
+std::string header(const IndexedImage& image) {
+  std::string data;
+  put_u32(data, static_cast<std::uint32_t>(image.width));
+  put_u32(data, static_cast<std::uint32_t>(image.height));
+  for (std::uint8_t field :
+       {kBitDepth, kIndexedColour, kDeflateMethod, kAdaptiveFilters, kNoInterlace}) {
+    data += static_cast<char>(field);
+  }
+  return data;
+}
+
+std::string palette() {
+  std::string data;
+  for (int number = 0; number < kPaletteColours; ++number) {
+    const platform::Rgb rgb = platform::pc_color(number);
+    data += static_cast<char>(rgb.red);
+    data += static_cast<char>(rgb.green);
+    data += static_cast<char>(rgb.blue);
+  }
+  return data;
+}
+
+std::string scanlines(const IndexedImage& image) {
+  std::string rows;
+  rows.reserve(static_cast<std::size_t>(image.width + 1) * image.height);
+  for (int y = 0; y < image.height; ++y) {
+    rows += static_cast<char>(kNoFilter);
+    const auto* row = &image.pixels[static_cast<std::size_t>(y) * image.width];
+    rows.append(reinterpret_cast<const char*>(row), static_cast<std::size_t>(image.width));
+  }
+  return rows;
+}
+
+}  // namespace
+
+std::uint32_t crc32(std::string_view data) {
+  std::uint32_t c = kAllOnes;
+  for (unsigned char byte : data) c = crc_table()[(c ^ byte) & kByteMask] ^ (c >> kByteBits);
+  return c ^ kAllOnes;
+}
+
+std::string encode_png(const IndexedImage& image) {
+  std::string out(kSignature);
+  put_chunk(out, "IHDR", header(image));
+  put_chunk(out, "PLTE", palette());
+  put_chunk(out, "IDAT", zlib_compress(scanlines(image)));
+  put_chunk(out, "IEND", {});
+  return out;
+}
+
+}  // namespace vorne_issue

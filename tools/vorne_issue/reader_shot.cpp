@@ -1,0 +1,105 @@
+#include "tools/vorne_issue/reader_shot.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+#include "app/main_menu.h"
+#include "console/program.h"
+#include "platform/backend.h"
+#include "platform/headless_backend.h"
+#include "tools/vorne_issue/tool_error.h"
+#include "tools/vorne_issue/working_directory.h"
+
+namespace vorne_issue {
+namespace {
+
+using platform::KeyWord;
+using platform::make_key_word;
+
+constexpr std::uint8_t kExtendedPrefix = 0xE0;
+
+struct NamedKey {
+  std::string_view name;
+  KeyWord word;
+};
+
+// The words the PC keyboard gives for these keys: character code, scan code.
+constexpr NamedKey kNamedKeys[] = {
+    {"up", make_key_word(kExtendedPrefix, 0x48)},
+    {"down", make_key_word(kExtendedPrefix, 0x50)},
+    {"left", make_key_word(kExtendedPrefix, 0x4B)},
+    {"right", make_key_word(kExtendedPrefix, 0x4D)},
+    {"pgup", make_key_word(kExtendedPrefix, 0x49)},
+    {"pgdn", make_key_word(kExtendedPrefix, 0x51)},
+    {"enter", make_key_word('\r', 0x1C)},
+    {"esc", make_key_word(0x1B, 0x01)},
+    {"space", make_key_word(' ', 0x39)},
+    {"wait", platform::HeadlessBackend::kNothingTyped},
+};
+
+constexpr std::string_view kSeparators = " ,\t\n";
+constexpr char kRepeatMark = '*';
+
+std::string lower(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return result;
+}
+
+KeyWord key_named(std::string_view token) {
+  if (token.size() == 1) return make_key_word(static_cast<std::uint8_t>(token[0]), 0);
+  const std::string name = lower(token);
+  for (const NamedKey& key : kNamedKeys) {
+    if (key.name == name) return key.word;
+  }
+  throw ToolError("unknown key \"" + std::string(token) + "\"");
+}
+
+int repeat_count(std::string_view text, std::string_view token) {
+  int count = 0;
+  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), count);
+  if (failure != std::errc() || end != text.data() + text.size() || count < 0) {
+    throw ToolError("bad repeat count in \"" + std::string(token) + "\"");
+  }
+  return count;
+}
+
+}  // namespace
+
+std::vector<KeyWord> parse_keys(std::string_view keys) {
+  std::vector<KeyWord> words;
+  std::size_t start = 0;
+  while (start < keys.size()) {
+    if (kSeparators.find(keys[start]) != std::string_view::npos) {
+      ++start;
+      continue;
+    }
+    std::size_t end = start;
+    while (end < keys.size() && kSeparators.find(keys[end]) == std::string_view::npos) ++end;
+    const std::string_view token = keys.substr(start, end - start);
+    start = end;
+    std::string_view name = token;
+    int count = 1;
+    const std::size_t star = token.rfind(kRepeatMark);
+    if (star != std::string_view::npos && star > 0) {
+      name = token.substr(0, star);
+      count = repeat_count(token.substr(star + 1), token);
+    }
+    words.insert(words.end(), static_cast<std::size_t>(count), key_named(name));
+  }
+  return words;
+}
+
+Shot shoot(const std::filesystem::path& directory, const std::vector<KeyWord>& keys) {
+  WorkingDirectory inside(directory);
+  platform::HeadlessBackend& backend = platform::install_headless_backend();
+  backend.typed.assign(keys.begin(), keys.end());
+  const int status = console::run_program(app::RunReader);
+  // The report of an error waits for a key after a pause, and nothing else pauses.
+  return {display_cells(), status, backend.pauses > 0};
+}
+
+}  // namespace vorne_issue

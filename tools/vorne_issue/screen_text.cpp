@@ -1,0 +1,124 @@
+#include "tools/vorne_issue/screen_text.h"
+
+#include <cstdio>
+
+#include "platform/cp437.h"
+#include "platform/terminal_palette.h"
+
+namespace vorne_issue {
+namespace {
+
+constexpr int kColumns = platform::kWideColumns;
+constexpr int kRows = platform::kRows;
+constexpr std::uint8_t kForegroundMask = 0x0F;
+constexpr int kBackgroundShift = 4;
+constexpr std::uint8_t kBackgroundMask = 0x07;
+constexpr std::uint8_t kBlinkBit = 0x80;
+constexpr std::string_view kReset = "\x1b[0m";
+
+std::uint8_t character_at(const ScreenCells& cells, int row, int column) {
+  return cells[2 * (static_cast<std::size_t>(row) * kColumns + column)];
+}
+
+std::uint8_t attribute_at(const ScreenCells& cells, int row, int column) {
+  return cells[2 * (static_cast<std::size_t>(row) * kColumns + column) + 1];
+}
+
+std::string css_colour(int number) {
+  const platform::Rgb rgb = platform::pc_color(number);
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", rgb.red, rgb.green, rgb.blue);
+  return text;
+}
+
+std::string html_escaped(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string span_start(std::uint8_t attribute) {
+  std::string style = "color:" + css_colour(attribute & kForegroundMask) + ";background:" +
+                      css_colour((attribute >> kBackgroundShift) & kBackgroundMask);
+  return std::string("<span") + ((attribute & kBlinkBit) ? " class=\"blink\"" : "") + " style=\"" +
+         style + "\">";
+}
+
+constexpr std::string_view kPageStart = R"(<!DOCTYPE html>
+<html>
+<head>
+<meta charset="utf-8">
+<title>)";
+
+constexpr std::string_view kPageStyle = R"(</title>
+<style>
+body { background: #000000; margin: 1em; }
+pre.screen { font-family: "Perfect DOS VGA 437", "Consolas", "DejaVu Sans Mono", monospace;
+             font-size: 16px; line-height: 16px; margin: 0; display: inline-block; }
+@keyframes blink { 50% { color: transparent; } }
+.blink { animation: blink 1.07s step-start infinite; }
+</style>
+</head>
+<body>
+<pre class="screen">)";
+
+constexpr std::string_view kPageEnd = "</pre>\n</body>\n</html>\n";
+
+}  // namespace
+
+std::string screen_to_ansi(const ScreenCells& cells) {
+  std::string out;
+  for (int row = 0; row < kRows; ++row) {
+    int current = -1;
+    for (int column = 0; column < kColumns; ++column) {
+      const std::uint8_t attribute = attribute_at(cells, row, column);
+      if (attribute != current) {
+        out += platform::sgr_for_attribute(attribute, platform::ColorMode::kTrueColor);
+        current = attribute;
+      }
+      out += platform::cp437::to_utf8(character_at(cells, row, column));
+    }
+    out += kReset;
+    out += '\n';
+  }
+  return out;
+}
+
+std::string screen_to_html(const ScreenCells& cells, std::string_view title) {
+  std::string out(kPageStart);
+  out += html_escaped(title);
+  out += kPageStyle;
+  for (int row = 0; row < kRows; ++row) {
+    int column = 0;
+    while (column < kColumns) {
+      const std::uint8_t attribute = attribute_at(cells, row, column);
+      std::string run;
+      for (; column < kColumns && attribute_at(cells, row, column) == attribute; ++column) {
+        run += platform::cp437::to_utf8(character_at(cells, row, column));
+      }
+      out += span_start(attribute) + html_escaped(run) + "</span>";
+    }
+    out += '\n';
+  }
+  out += kPageEnd;
+  return out;
+}
+
+}  // namespace vorne_issue
