@@ -13,6 +13,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <tuple>
 
 #include "e2e/pty_terminal.h"
@@ -29,6 +30,9 @@ constexpr int kSignalStatusBase = 128;
 // use little of it on the processor.
 constexpr auto kHangUpExitTime = 1s;
 constexpr auto kHangUpProcessorTime = 250ms;
+// Waiting for a key sleeps: over this time it may use only a little.
+constexpr auto kIdleTime = 500ms;
+constexpr auto kIdleProcessorTime = 100ms;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 // Where each screen shows a label lit in white once it waits for keys.
@@ -160,11 +164,14 @@ INSTANTIATE_TEST_SUITE_P(EverySignalOnEveryScreen, SignalWhileWaitingTest,
 class HangUpWhileWaitingTest : public WaitingScreenTest,
                                public testing::WithParamInterface<Screen> {};
 
-TEST_P(HangUpWhileWaitingTest, EndsWithinASecondWithoutSpinning) {
+TEST_P(HangUpWhileWaitingTest, SleepsWhileWaitingAndEndsWithinASecondOfTheHangUp) {
   reach(GetParam());
   if (HasFatalFailure()) return;
+  const std::optional<std::chrono::microseconds> idle_start = terminal_->cpu_time();
+  terminal_->pump(kIdleTime);
   const std::optional<std::chrono::microseconds> before = terminal_->cpu_time();
-  ASSERT_TRUE(before.has_value());
+  ASSERT_TRUE(idle_start.has_value() && before.has_value());
+  EXPECT_LT(*before - *idle_start, kIdleProcessorTime) << "waiting for a key costs processor time";
   terminal_->close_master();
   const std::optional<int> status = terminal_->wait_exit(kHangUpExitTime);
   ASSERT_TRUE(status.has_value()) << "still running " << kHangUpExitTime.count()
@@ -178,6 +185,68 @@ TEST_P(HangUpWhileWaitingTest, EndsWithinASecondWithoutSpinning) {
 INSTANTIATE_TEST_SUITE_P(EveryScreen, HangUpWhileWaitingTest, testing::ValuesIn(kScreens),
                          [](const testing::TestParamInfo<Screen>& info) {
                            return std::string(screen_name(info.param));
+                         });
+
+}  // namespace
+
+namespace {
+
+// A terminal that stops reading: what the program writes fills the pty until
+// its writes block. A signal must still end it, and soon.
+constexpr int kRepaintingResizes = 40;
+constexpr auto kBetweenResizes = 10ms;
+constexpr auto kBlockedExitTime = 3s;
+// A pty holds a little under 4 KiB its reader has not taken; with this much
+// unread the program's next write waits.
+constexpr std::size_t kFullPtyBytes = 4000;
+
+class OutputBlockedTest : public WaitingScreenTest {
+ protected:
+  // Each size change repaints the whole screen; nothing of it is read.
+  void fill_the_terminal() {
+    for (int i = 0; i < kRepaintingResizes; ++i) {
+      terminal_->resize(i % 2 == 0 ? terminal_->rows() + 1 : terminal_->rows() - 1,
+                        terminal_->cols());
+      std::this_thread::sleep_for(kBetweenResizes);
+    }
+    ASSERT_GE(terminal_->unread_output_bytes(), kFullPtyBytes) << "the output never blocked";
+  }
+};
+
+TEST_F(OutputBlockedTest, HangUpEndsTheProgram) {
+  reach(Screen::kViewer);
+  if (HasFatalFailure()) return;
+  fill_the_terminal();
+  if (HasFatalFailure()) return;
+  terminal_->close_master();
+  const std::optional<int> status = terminal_->wait_exit_without_reading(kHangUpExitTime);
+  ASSERT_TRUE(status.has_value()) << "still running " << kHangUpExitTime.count()
+                                  << " s after the terminal went away";
+  EXPECT_EQ(*status, kSignalStatusBase + SIGHUP);
+}
+
+class SignalWhileOutputIsBlockedTest : public OutputBlockedTest,
+                                       public testing::WithParamInterface<SignalName> {};
+
+TEST_P(SignalWhileOutputIsBlockedTest, EndsTheProgramAnyway) {
+  reach(Screen::kViewer);
+  if (HasFatalFailure()) return;
+  fill_the_terminal();
+  if (HasFatalFailure()) return;
+  terminal_->send_signal(GetParam().number);
+  const std::optional<int> status = terminal_->wait_exit_without_reading(kBlockedExitTime);
+  ASSERT_TRUE(status.has_value()) << "still running " << kBlockedExitTime.count() << " s after "
+                                  << GetParam().name << " with " << terminal_->unread_output_bytes()
+                                  << " bytes of output unread";
+  EXPECT_EQ(*status, kSignalStatusBase + GetParam().number);
+  // What could not be written is lost, but the modes are the kernel's to restore.
+  ASSERT_TRUE(terminal_->termios_after().has_value());
+  EXPECT_EQ(e2e::termios_difference(terminal_->termios_before(), *terminal_->termios_after()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySignal, SignalWhileOutputIsBlockedTest, testing::ValuesIn(kSignals),
+                         [](const testing::TestParamInfo<SignalName>& info) {
+                           return std::string(info.param.name);
                          });
 
 }  // namespace

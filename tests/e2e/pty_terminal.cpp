@@ -503,6 +503,27 @@ std::optional<int> PtyTerminal::wait_exit(Duration timeout) {
   return exit_status_;
 }
 
+std::optional<int> PtyTerminal::wait_exit_without_reading(Duration timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (!reap(false)) {
+    const auto left = deadline - Clock::now();
+    if (left <= Clock::duration::zero()) return std::nullopt;
+    if (pidfd_ >= 0) {
+      pollfd ended{pidfd_, POLLIN, 0};
+      poll(&ended, 1, poll_timeout_ms(left));
+    } else {
+      poll(nullptr, 0, std::min(poll_timeout_ms(left), kReapIntervalMs));
+    }
+  }
+  return exit_status_;
+}
+
+std::size_t PtyTerminal::unread_output_bytes() const {
+  int count = 0;
+  if (master_ < 0 || ioctl(master_, FIONREAD, &count) != 0 || count < 0) return 0;
+  return static_cast<std::size_t>(count);
+}
+
 void PtyTerminal::send_signal(int signal_number) {
   if (!exit_status_) kill(pid_, signal_number);
 }

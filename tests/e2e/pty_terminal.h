@@ -114,6 +114,11 @@ class PtyTerminal {
   // Exit status, 128 + signal number if killed by a signal; empty on timeout.
   // Reads the output that is left.
   std::optional<int> wait_exit(Duration timeout);
+  // The same without reading any output, as a terminal that has stopped
+  // reading; whatever the program wrote stays in the pty.
+  std::optional<int> wait_exit_without_reading(Duration timeout);
+  // Bytes the program wrote that have not been read yet.
+  std::size_t unread_output_bytes() const;
   void send_signal(int signal_number);
   // The terminal goes away: the program gets a hangup.
   void close_master();
