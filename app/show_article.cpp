@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -10,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/article_positions.h"
 #include "app/reader_state.h"
 #include "app/viewer_frame.h"
 #include "console/input_file.h"
@@ -53,103 +53,18 @@ bool is_sentinel(const std::string& line, const std::string& sentinel) {
   return line == sentinel;
 }
 
-// Where some body lines start, taken in earlier redraws of the article shown
-// now: a redraw starts at the last of them before its window instead of at
-// the first line. The places kept are the body's start and a few nearest to
-// the window; marks hold the file as it was, so a changed file gets no use of
-// them.
-constexpr std::size_t kCachedPlaces = 8;
-
-struct CachedPlace {
-  float line = 0;
-  console::InputMark mark;
-};
-
-class PositionCache {
- public:
-  void clear() {
-    body_.reset();
-    count_ = 0;
-  }
-  void keep_body(const console::InputMark& mark) { body_ = mark; }
-  // Moves the channel to the body's first line when the file is unchanged.
-  bool resume_at_body() const { return body_ && console::resume_input(*body_); }
-  // The last place whose earlier lines all lie above a window from top.
-  std::optional<CachedPlace> place_before(float top) const {
-    std::optional<CachedPlace> best;
-    for (const CachedPlace& place : places()) {
-      if (place.line - 1 < top && (!best || place.line > best->line)) best = place;
-    }
-    return best;
-  }
-  // When full, the place farthest from the window goes.
-  void keep(const CachedPlace& place, float top) {
-    for (CachedPlace& kept : places()) {
-      if (kept.line == place.line) {
-        kept = place;
-        return;
-      }
-    }
-    if (count_ < kCachedPlaces) {
-      places_[count_++] = place;
-      return;
-    }
-    auto distance = [top](const CachedPlace& p) { return std::fabs(double{p.line} - top); };
-    CachedPlace& farthest = *std::max_element(
-        places_.begin(), places_.end(),
-        [&](const CachedPlace& a, const CachedPlace& b) { return distance(a) < distance(b); });
-    if (distance(place) < distance(farthest)) farthest = place;
-  }
-
- private:
-  std::span<CachedPlace> places() { return {places_.data(), count_}; }
-  std::span<const CachedPlace> places() const { return {places_.data(), count_}; }
-
-  std::optional<console::InputMark> body_;
-  std::array<CachedPlace, kCachedPlaces> places_{};
-  std::size_t count_ = 0;
-};
-
-// Single precision counts lines exactly up to here; line numbers stay there.
-constexpr double kLastExactLine = 16777216.0;
-
-// Marks, during a redraw, the first lines at or after the window's top and
-// the pages before it, for the redraws of the keys to come.
-class PositionMarker {
- public:
-  PositionMarker(PositionCache* cache, float top, float step)
-      : cache_(cache), top_(top), step_(step) {
-    if (cache_ != nullptr) next_ = double{top} - double{step} * (kCachedPlaces - 1);
-  }
-  std::optional<double> wanted() const { return next_; }
-  void reached(float line) {
-    if (!next_ || line < *next_) return;
-    if (line < kLastExactLine) cache_->keep({line, console::mark_input()}, top_);
-    while (next_ && *next_ <= line) {
-      *next_ += step_;
-      if (*next_ > top_) next_.reset();
-    }
-  }
-
- private:
-  PositionCache* cache_;
-  float top_;
-  double step_;
-  std::optional<double> next_;
-};
-
 RedrawPath g_path = RedrawPath::kFromKeptPlace;
 
-PositionCache& position_cache() {
-  static PositionCache cache;
-  return cache;
+ArticlePositions& positions() {
+  static ArticlePositions kept;
+  return kept;
 }
 
 bool console_is_screen() {
   return platform::stdout_is_console();
 }
 
-bool cache_in_use() {
+bool positions_in_use() {
   return g_path == RedrawPath::kFromKeptPlace && console_is_screen();
 }
 
@@ -172,17 +87,27 @@ bool in_window(float line_number) {
 
 constexpr std::uint64_t kAllLines = std::numeric_limits<std::uint64_t>::max();
 
+// The first whole line number at or after a value, kept within the lines
+// that can be counted (a lower value gives line 1). Without a call into the
+// maths library, which only this path would bring into memory.
+double whole_line_at_or_after(double value) {
+  if (value <= kFirstLine) return kFirstLine;
+  if (value > kLastExactLine) return kLastExactLine + 1;
+  const auto whole = static_cast<double>(static_cast<std::int64_t>(value));
+  return whole < value ? whole + 1 : whole;
+}
+
 // How many lines from line_number on lie before the next line that is in
-// the window or that the cache wants marked: all, when there is none.
+// the window or that a place is wanted at: all, when there is none.
 std::uint64_t lines_before_next_stop(float line_number, std::optional<double> wanted) {
   const ReaderState& reader = reader_state();
   const double from = line_number;
   double stop = kLastExactLine + 1;
   if (from <= reader.window_bottom) {
-    const double first_in_window = std::max(from, std::ceil(double{reader.window_top}));
+    const double first_in_window = std::max(from, whole_line_at_or_after(reader.window_top));
     if (first_in_window <= reader.window_bottom) stop = first_in_window;
   }
-  if (wanted && *wanted >= from) stop = std::min(stop, std::ceil(*wanted));
+  if (wanted && *wanted >= from) stop = std::min(stop, whole_line_at_or_after(*wanted));
   if (stop > kLastExactLine) return kAllLines;
   return static_cast<std::uint64_t>(stop - from);
 }
@@ -197,7 +122,7 @@ float advance(float line_number, std::uint64_t lines) {
 // each. Once the squares are drawn, a line that prints nothing would only
 // draw them again as they are, so such lines are passed over in a run;
 // output that is not the screen receives every square, so it gets the loop.
-void draw_window(const Article& article, float line_number, PositionMarker& marker) {
+void draw_window(const Article& article, float line_number, PlaceTaker& places) {
   ReaderState& reader = reader_state();
   const std::array<std::string_view, 2> sentinels = {reader.end_sentinel, reader.begin_sentinel};
   const bool runs = runs_in_use();
@@ -211,9 +136,9 @@ void draw_window(const Article& article, float line_number, PositionMarker& mark
   }
   for (;;) {
     console::set_color(kText);
-    marker.reached(line_number);
+    places.reached(line_number);
     if (runs && squares_drawn && !in_window(line_number)) {
-      const std::uint64_t most = lines_before_next_stop(line_number, marker.wanted());
+      const std::uint64_t most = lines_before_next_stop(line_number, places.wanted());
       if (most > 0) {
         const console::SkippedLines skipped = console::skip_lines(most, sentinels);
         if (skipped.stopped) return;
@@ -242,11 +167,11 @@ void RedrawWindow(const Article& article) {
   ReaderState& reader = reader_state();
   console::close_input();
   console::open_input(reader.article_file);
-  PositionCache& cache = position_cache();
-  // At the body's first line when the file is the one the cache knows.
-  const bool at_body = cache_in_use() && cache.resume_at_body();
+  ArticlePositions& kept = positions();
+  // At the body's first line when the file is the one the places are of.
+  const bool at_body = positions_in_use() && kept.resume_at_body();
   if (!at_body) {
-    cache.clear();
+    kept.clear();
     content::skip_to_marker(reader.article_marker);
   }
   if (reader.window_bottom == article.line_count) {
@@ -257,20 +182,16 @@ void RedrawWindow(const Article& article) {
   }
   if (!at_body) {
     content::pass_over_header();
-    if (cache_in_use()) cache.keep_body(console::mark_input());
+    if (positions_in_use()) kept.keep_body(console::mark_input());
   }
   if (reader.window_bottom >= article.line_count) {
     reader.window_bottom = article.line_count;
     reader.window_top = subtract_reals(article.line_count, kPageLines);
   }
-  float line_number = kFirstLine;
-  if (at_body) {
-    if (const std::optional<CachedPlace> place = cache.place_before(reader.window_top)) {
-      if (console::resume_input(place->mark)) line_number = place->line;
-    }
-  }
-  PositionMarker marker(cache_in_use() ? &cache : nullptr, reader.window_top, kPageStep);
-  draw_window(article, line_number, marker);
+  const float line_number =
+      at_body ? kept.resume_before(reader.window_top).value_or(kFirstLine) : kFirstLine;
+  PlaceTaker places(positions_in_use() ? &kept : nullptr, reader.window_top, kPageStep);
+  draw_window(article, line_number, places);
 }
 
 Article open_article() {
@@ -346,7 +267,7 @@ void SetRedrawPath(RedrawPath path) {
 
 void ShowArticle() {
   ReaderState& reader = reader_state();
-  position_cache().clear();
+  positions().clear();
   const Article article = open_article();
   console::set_color(kWhite, kBlack);
   console::clear_screen();

@@ -5,8 +5,9 @@
 namespace app {
 
 // Shows the article that starts at the line article_marker of article_file.
-// Every scroll key rereads the file from its first line; nothing of the
-// article is kept between keys.
+// Every scroll key opens the file afresh and reads it again; of the article
+// only where a few lines start is kept between keys, and only while the
+// file is unchanged (see article_positions.h).
 void ShowArticle();
 
 // How a redraw reaches its window, all with the same result: from a place

@@ -13,15 +13,16 @@ constexpr int kHeaderLines = 5;  // marker, title, author, count, unused
 constexpr std::string_view kFiller =
     "the quick brown fox jumps over the lazy dog while the modem sings along ";
 
-std::string article_text(const std::string& marker, const std::string& title, int body_lines) {
+std::string article_text(const std::string& marker, const std::string& title, int body_lines,
+                         int line_length) {
   std::string text;
-  text.reserve(static_cast<std::size_t>(body_lines + kHeaderLines + 1) * (kBodyLineLength + 2));
+  text.reserve(static_cast<std::size_t>(body_lines + kHeaderLines + 1) * (line_length + 2));
   for (const std::string& line :
        {marker, title, std::string("Benchmark"), std::to_string(body_lines + 1),
         std::string("--------------------")}) {
     text += line + "\r\n";
   }
-  for (int n = 1; n <= body_lines; ++n) text += body_line(n) + "\r\n";
+  for (int n = 1; n <= body_lines; ++n) text += body_line(n, line_length) + "\r\n";
   text += "<EOF>\r\n";
   return text;
 }
@@ -33,9 +34,10 @@ std::string article_file(const ArticlePlace& place) {
   for (int k = 1;; ++k) {
     const std::string marker = "Begin" + std::to_string(k);
     if (marker == last_marker) break;
-    text += article_text(marker, "Other article " + std::to_string(k), kOtherBodyLines);
+    text += article_text(marker, "Other article " + std::to_string(k), kOtherBodyLines,
+                         kBodyLineLength);
   }
-  text += article_text(last_marker, "Generated article", place.body_lines);
+  text += article_text(last_marker, "Generated article", place.body_lines, place.line_length);
   return text;
 }
 
@@ -52,10 +54,10 @@ std::string line_label(int n) {
   return label;
 }
 
-std::string body_line(int n) {
+std::string body_line(int n, int length) {
   std::string line = line_label(n) + ' ';
   const std::size_t shift = static_cast<std::size_t>(n) % kFiller.size();
-  while (line.size() < static_cast<std::size_t>(kBodyLineLength)) {
+  while (line.size() < static_cast<std::size_t>(length)) {
     line += kFiller[(shift + line.size()) % kFiller.size()];
   }
   return line;

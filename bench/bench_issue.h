@@ -9,8 +9,9 @@ namespace bench {
 
 inline constexpr int kLargeBodyLines = 200000;
 inline constexpr int kSmallBodyLines = 1500;
-inline constexpr int kTinyBodyLines = 14;
+inline constexpr int kTinyBodyLines = 32;
 inline constexpr int kBodyLineLength = 70;
+inline constexpr int kTinyLineLength = 30;  // 1 KB, and still more than a page of lines
 inline constexpr int kOtherArticles = 3;
 inline constexpr int kOtherBodyLines = 1000;
 
@@ -19,15 +20,17 @@ struct ArticlePlace {
   const char* file;
   const char* marker;
   int body_lines;
+  int line_length = kBodyLineLength;
 };
 // Articles menu, fifth entry; Pinion menu, fourth entry; Articles menu, third entry.
 inline constexpr ArticlePlace kLargeArticle = {"vrnartcl.dat", "Begin4", kLargeBodyLines};
 inline constexpr ArticlePlace kSmallArticle = {"Vornepin.dat", "Begin4", kSmallBodyLines};
-inline constexpr ArticlePlace kTinyArticle = {"vrn604sc.dat", "Begin1", kTinyBodyLines};
+inline constexpr ArticlePlace kTinyArticle = {"vrn604sc.dat", "Begin1", kTinyBodyLines,
+                                              kTinyLineLength};
 
-// Body line n (1-based) of every generated article: 70 characters that
-// start with the line's number, so that a screen tells which lines it shows.
-std::string body_line(int n);
+// Body line n (1-based) of a generated article: characters that start
+// with the line's number, so that a screen tells which lines it shows.
+std::string body_line(int n, int length = kBodyLineLength);
 std::string line_label(int n);
 
 // Fills dir with the issue: the files of sample_issue, then the generated

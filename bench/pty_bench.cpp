@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -30,11 +30,12 @@ using e2e::PtyOptions;
 using e2e::PtyTerminal;
 
 constexpr int kTimedKeys = 50;
-constexpr int kPageStep = 17;   // the viewer's PgDown
+constexpr int kKeyRounds = 3;
+constexpr int kPageStep = 17;  // the viewer's PgDown
 constexpr int kWindowLines = 18;
-constexpr int kLessPage = 24;   // less pages by the terminal's rows less its prompt
+constexpr int kLessPage = 24;  // less pages by the terminal's rows less its prompt
 constexpr int kKeysPerBatch = 16;
-constexpr Ms kQuiet{40};        // no output for this long: the frame is complete
+constexpr Ms kQuiet{40};  // no output for this long: the frame is complete
 constexpr Ms kFirstByteTimeout{5000};
 constexpr Ms kScreenTimeout{20000};
 constexpr std::chrono::seconds kIdleTime{5};
@@ -73,7 +74,8 @@ std::unique_ptr<PtyTerminal> start(const fs::path& program, std::vector<std::str
 
 // Reads until no byte came for kQuiet; the time of the last byte, or empty
 // when none came at all within first_timeout.
-std::optional<Clock::time_point> settle(PtyTerminal& terminal, Ms first_timeout = kFirstByteTimeout) {
+std::optional<Clock::time_point> settle(PtyTerminal& terminal,
+                                        Ms first_timeout = kFirstByteTimeout) {
   std::size_t seen = terminal.bytes_received();
   std::optional<Clock::time_point> last;
   Ms timeout = first_timeout;
@@ -118,12 +120,14 @@ bool viewer_shows(const PtyTerminal& terminal, int top_line) {
 
 std::unique_ptr<PtyTerminal> open_viewer(const MenuPath& path) {
   auto terminal = start(g_paths.vorne, {}, g_paths.issue, kTrueColor);
-  wait_for(*terminal, [&] { return terminal->text(2, 72, 4) == "Quit"; }, "the title");
+  wait_for(
+      *terminal, [&] { return terminal->text(2, 72, 4) == "Quit"; }, "the title");
   key(*terminal, VTERM_KEY_RIGHT, path.bar_entry - 1);
   key(*terminal, VTERM_KEY_ENTER);
   key(*terminal, VTERM_KEY_DOWN, path.item - 1);
   key(*terminal, VTERM_KEY_ENTER);
-  wait_for(*terminal, [&] { return viewer_shows(*terminal, 1); }, "the viewer");
+  wait_for(
+      *terminal, [&] { return viewer_shows(*terminal, 1); }, "the viewer");
   settle(*terminal);
   return terminal;
 }
@@ -135,8 +139,9 @@ void page_down_to(PtyTerminal& terminal, int pages) {
     const int batch = std::min(kKeysPerBatch, pages - done);
     key(terminal, VTERM_KEY_PAGEDOWN, batch);
     done += batch;
-    wait_for(terminal, [&] { return viewer_shows(terminal, 1 + kPageStep * done); },
-             "page " + std::to_string(done));
+    wait_for(
+        terminal, [&] { return viewer_shows(terminal, 1 + kPageStep * done); },
+        "page " + std::to_string(done));
   }
   settle(terminal);
 }
@@ -152,54 +157,71 @@ struct Latencies {
   double p99;
 };
 
-Latencies timed_page_downs(PtyTerminal& terminal, const std::function<void(int)>& check) {
-  std::vector<double> samples;
-  for (int k = 1; k <= kTimedKeys; ++k) {
-    const Clock::time_point sent = Clock::now();
-    terminal.send_key(VTERM_KEY_PAGEDOWN);
-    const std::optional<Clock::time_point> last = settle(terminal);
-    require(last.has_value(), "no frame after PgDown " + std::to_string(k), terminal);
-    check(k);
-    samples.push_back(seconds_between(sent, *last));
+Latencies summary(const char* who, const std::vector<double>& samples) {
+  std::vector<double> sorted = samples;
+  std::sort(sorted.begin(), sorted.end());
+  std::fprintf(stderr, "  %s, key to frame, ms, slowest first:", who);
+  for (auto at = sorted.rbegin(); at != sorted.rbegin() + 8; ++at) {
+    std::fprintf(stderr, " %.2f", *at * 1e3);
   }
+  std::fprintf(stderr, "\n");
   return {percentile(samples, 0.5), percentile(samples, 0.99)};
 }
 
-// The last page whose window lies inside the body, then 50 pages before it.
-Latencies viewer_at_depth(const bench::ArticlePlace& place, const MenuPath& path) {
+// A program that pages, and how to tell the page its k-th PgDown shows.
+struct Pager {
+  std::unique_ptr<PtyTerminal> terminal;
+  std::function<bool(const PtyTerminal&, int)> shows_page;
+  std::vector<double> samples;
+
+  void time_page_down(int k) {
+    const Clock::time_point sent = Clock::now();
+    terminal->send_key(VTERM_KEY_PAGEDOWN);
+    const std::optional<Clock::time_point> last = settle(*terminal);
+    require(last.has_value(), "no frame after PgDown " + std::to_string(k), *terminal);
+    require(shows_page(*terminal, k), "page after PgDown " + std::to_string(k), *terminal);
+    samples.push_back(seconds_between(sent, *last));
+  }
+};
+
+// The viewer 50 pages before the last page whose window lies inside the body.
+Pager viewer_at_depth(const bench::ArticlePlace& place, const MenuPath& path) {
   const int count = place.body_lines + 1;
   const int last_inside = (count - kWindowLines - 1) / kPageStep;
   const int first_timed = last_inside - kTimedKeys;
-  auto terminal = open_viewer(path);
-  page_down_to(*terminal, first_timed);
-  return timed_page_downs(*terminal, [&](int k) {
-    require(viewer_shows(*terminal, 1 + kPageStep * (first_timed + k)), "viewer window", *terminal);
-  });
+  Pager viewer;
+  viewer.terminal = open_viewer(path);
+  viewer.shows_page = [first_timed](const PtyTerminal& terminal, int k) {
+    return viewer_shows(terminal, 1 + kPageStep * (first_timed + k));
+  };
+  page_down_to(*viewer.terminal, first_timed);
+  return viewer;
 }
 
 // less on the same file, started so that its 50 pages end at the article's end.
-Latencies less_at_depth(const bench::ArticlePlace& place) {
+Pager less_at_depth(const bench::ArticlePlace& place) {
   const int body_start = bench::first_body_line_in_file(place) + 1;  // 1-based line in the file
   const int last_body = body_start + place.body_lines - 1;
   const int first_line = last_body - (kTimedKeys + 1) * kLessPage;
   const int first_body_line = first_line - body_start + 1;
   std::string start_line = "+";
   start_line += std::to_string(first_line);
-  auto terminal = start(g_paths.less, {start_line, place.file},
-                        g_paths.issue,
-                        {{"TERM", "xterm-256color"}, {"LESS", ""}, {"LESSOPEN", ""},
-                         {"LESSCLOSE", ""}, {"LESSHISTFILE", "-"}});
-  wait_for(*terminal,
-           [&] { return row_starts_with(*terminal, 1, bench::line_label(first_body_line)); },
-           "less at line " + std::to_string(first_line));
-  settle(*terminal);
-  const Latencies result = timed_page_downs(*terminal, [&](int k) {
-    require(row_starts_with(*terminal, 1, bench::line_label(first_body_line + kLessPage * k)),
-            "less page", *terminal);
-  });
-  terminal->send("q");
-  terminal->wait_exit(kScreenTimeout);
-  return result;
+  Pager less;
+  less.terminal = start(g_paths.less, {start_line, place.file}, g_paths.issue,
+                        {{"TERM", "xterm-256color"},
+                         {"LESS", ""},
+                         {"LESSOPEN", ""},
+                         {"LESSCLOSE", ""},
+                         {"LESSHISTFILE", "-"}});
+  less.shows_page = [first_body_line](const PtyTerminal& terminal, int k) {
+    return row_starts_with(terminal, 1, bench::line_label(first_body_line + kLessPage * k));
+  };
+  PtyTerminal& terminal = *less.terminal;
+  wait_for(
+      terminal, [&] { return row_starts_with(terminal, 1, bench::line_label(first_body_line)); },
+      "less at line " + std::to_string(first_line));
+  settle(terminal);
+  return less;
 }
 
 void figure_key_to_frame() {
@@ -210,14 +232,33 @@ void figure_key_to_frame() {
   };
   for (const Subject& subject : {Subject{"14 MB", bench::kLargeArticle, kLargePath},
                                  Subject{"100 KB", bench::kSmallArticle, kSmallPath}}) {
-    const Latencies viewer = viewer_at_depth(subject.place, subject.path);
-    const Latencies less = less_at_depth(subject.place);
+    // Rounds of 50 keys, key for key in turn, so that a slow moment of the
+    // machine falls on both; the round with the middle ratio of p99s counts.
+    struct Round {
+      Latencies viewer, less;
+      double ratio() const { return viewer.p99 / less.p99; }
+    };
+    std::vector<Round> rounds;
+    for (int round = 0; round < kKeyRounds; ++round) {
+      Pager viewer_pager = viewer_at_depth(subject.place, subject.path);
+      Pager less_pager = less_at_depth(subject.place);
+      for (int k = 1; k <= kTimedKeys; ++k) {
+        viewer_pager.time_page_down(k);
+        less_pager.time_page_down(k);
+      }
+      rounds.push_back(
+          {summary("vorne", viewer_pager.samples), summary("less", less_pager.samples)});
+    }
+    std::sort(rounds.begin(), rounds.end(),
+              [](const Round& a, const Round& b) { return a.ratio() < b.ratio(); });
+    const Round& middle = rounds[rounds.size() / 2];
     bench::print_row(
         {"2", std::string("Key to frame: PgDown at the last pages, ") + subject.name + " article",
-         "vorne p50 " + bench::milliseconds(viewer.p50) + ", p99 " +
-             bench::milliseconds(viewer.p99) + "; less p50 " + bench::milliseconds(less.p50) +
-             ", p99 " + bench::milliseconds(less.p99),
-         "p99 ≤ less", bench::times(viewer.p99 / less.p99) + " of less", viewer.p99 <= less.p99});
+         "vorne p50 " + bench::milliseconds(middle.viewer.p50) + ", p99 " +
+             bench::milliseconds(middle.viewer.p99) + "; less p50 " +
+             bench::milliseconds(middle.less.p50) + ", p99 " +
+             bench::milliseconds(middle.less.p99) + " (middle of 3 rounds of 50 keys)",
+         "p99 ≤ less", bench::times(middle.ratio()) + " of less", middle.ratio() <= 1});
   }
 }
 
@@ -278,7 +319,7 @@ int changed_cells(const Screen& before, const Screen& after) {
 struct SessionFigures {
   std::size_t bytes = 0;
   long cells = 0;
-  std::size_t repaint_bytes = 0;  // with every frame repainted in full
+  std::size_t repaint_bytes = 0;        // with every frame repainted in full
   std::size_t unchanged_key_bytes = 0;  // the most any key sent that changed no cell
   int unchanged_keys = 0;
 };
@@ -289,7 +330,8 @@ struct SessionFigures {
 SessionFigures run_session(const Environment& environment, bool repaint) {
   SessionFigures figures;
   auto terminal = start(g_paths.vorne, {}, g_paths.sample, environment);
-  wait_for(*terminal, [&] { return terminal->text(2, 72, 4) == "Quit"; }, "the title");
+  wait_for(
+      *terminal, [&] { return terminal->text(2, 72, 4) == "Quit"; }, "the title");
   settle(*terminal);
   Screen shown = screen_of(*terminal);
   figures.cells += changed_cells(Screen(shown.size()), shown);
@@ -338,16 +380,16 @@ void figure_bytes() {
     const SessionFigures full = run_session(mode.environment, true);
     const double per_cell = static_cast<double>(plain.bytes) / plain.cells;
     const double to_full = static_cast<double>(plain.bytes) / full.repaint_bytes;
-    bench::print_row(
-        {"3", std::string("Bytes to the terminal, scripted session, ") + mode.name,
-         std::to_string(plain.bytes) + " bytes for " + std::to_string(plain.cells) +
-             " changed cells; " + std::to_string(full.repaint_bytes) +
-             " bytes repainting every frame in full (" + bench::times(to_full) + "); " +
-             std::to_string(plain.unchanged_keys) + " keys that change nothing sent at most " +
-             std::to_string(plain.unchanged_key_bytes) + " bytes",
-         bench::format("≤ %.0f bytes per changed cell, 0 for no change", mode.goal),
-         bench::format("%.2f bytes per cell", per_cell),
-         per_cell <= mode.goal && plain.unchanged_key_bytes == 0});
+    bench::print_row({"3", std::string("Bytes to the terminal, scripted session, ") + mode.name,
+                      std::to_string(plain.bytes) + " bytes for " + std::to_string(plain.cells) +
+                          " changed cells; " + std::to_string(full.repaint_bytes) +
+                          " bytes repainting every frame in full (" + bench::times(to_full) +
+                          "); " + std::to_string(plain.unchanged_keys) +
+                          " keys that change nothing sent at most " +
+                          std::to_string(plain.unchanged_key_bytes) + " bytes",
+                      bench::format("≤ %.0f bytes per changed cell, 0 for no change", mode.goal),
+                      bench::format("%.2f bytes per cell", per_cell),
+                      per_cell <= mode.goal && plain.unchanged_key_bytes == 0});
   }
 }
 
@@ -379,7 +421,8 @@ double idle_percent(PtyTerminal& terminal) {
 
 void figure_idle() {
   auto at_bar = start(g_paths.vorne, {}, g_paths.sample, kTrueColor);
-  wait_for(*at_bar, [&] { return at_bar->text(2, 72, 4) == "Quit"; }, "the title");
+  wait_for(
+      *at_bar, [&] { return at_bar->text(2, 72, 4) == "Quit"; }, "the title");
   const double bar = idle_percent(*at_bar);
   at_bar.reset();
 
@@ -390,9 +433,9 @@ void figure_idle() {
   const fs::path empty = g_paths.issue / "empty";
   fs::create_directories(empty);
   auto at_prompt = start(g_paths.vorne, {}, empty, kTrueColor);
-  wait_for(*at_prompt,
-           [&] { return at_prompt->screen_dump().find("Hit any key") != std::string::npos; },
-           "the error prompt");
+  wait_for(
+      *at_prompt, [&] { return at_prompt->screen_dump().find("Hit any key") != std::string::npos; },
+      "the error prompt");
   const double prompt = idle_percent(*at_prompt);
   at_prompt.reset();
 
@@ -461,30 +504,44 @@ double peak_resident_kib(pid_t pid) {
   return 0;
 }
 
-void figure_memory() {
-  const int pages = (bench::kLargeArticle.body_lines + 1) / kPageStep + 1;
+// Each paged to its end; the peak resident memory of the process then.
+double large_article_peak() {
   auto large = open_viewer(kLargePath);
   page_down_to(*large, (bench::kLargeArticle.body_lines + 1 - kWindowLines - 1) / kPageStep);
   key(*large, VTERM_KEY_PAGEDOWN, 2);
   settle(*large);
-  const double large_kib = peak_resident_kib(large->pid());
   log_memory_map(large->pid(), "14 MB article");
-  large.reset();
+  return peak_resident_kib(large->pid());
+}
 
+double tiny_article_peak() {
   auto tiny = open_viewer(kTinyPath);
-  for (int done = 0; done < pages; done += kKeysPerBatch) {
-    key(*tiny, VTERM_KEY_PAGEDOWN, kKeysPerBatch);
-    tiny->pump(Ms(1));
-  }
+  page_down_to(*tiny, (bench::kTinyArticle.body_lines + 1 - kWindowLines - 1) / kPageStep);
+  key(*tiny, VTERM_KEY_PAGEDOWN, 2);
   settle(*tiny);
-  const double tiny_kib = peak_resident_kib(tiny->pid());
   log_memory_map(tiny->pid(), "1 KB article");
-  tiny.reset();
+  return peak_resident_kib(tiny->pid());
+}
+
+// The shared libraries' pages the kernel maps in with each one touched vary
+// from run to run by tens of KiB: each figure is the least of a few runs.
+constexpr int kMemoryRuns = 3;
+
+void figure_memory() {
+  double large_kib = 0;
+  double tiny_kib = 0;
+  for (int run = 0; run < kMemoryRuns; ++run) {
+    const double large = large_article_peak();
+    const double tiny = tiny_article_peak();
+    std::fprintf(stderr, "peak resident: %.0f KiB vs %.0f KiB\n", large, tiny);
+    large_kib = run == 0 ? large : std::min(large_kib, large);
+    tiny_kib = run == 0 ? tiny : std::min(tiny_kib, tiny);
+  }
   const double more = large_kib - tiny_kib;
   bench::print_row({"6", "Memory: peak resident, 14 MB article to its end vs the 1 KB one",
-                    bench::format("%.0f KiB", large_kib) + bench::format(" vs %.0f KiB", tiny_kib),
-                    "≤ 64 KiB more", bench::format("%.0f KiB more", more),
-                    more <= kMemoryGoalKiB});
+                    bench::format("%.0f KiB", large_kib) + bench::format(" vs %.0f KiB", tiny_kib) +
+                        " (least of 3 runs each)",
+                    "≤ 64 KiB more", bench::format("%.0f KiB more", more), more <= kMemoryGoalKiB});
 }
 
 }  // namespace
@@ -521,7 +578,16 @@ int main(int argc, char** argv) {
   auto wanted = [&](const char* figure) {
     return only.empty() || std::find(only.begin(), only.end(), figure) != only.end();
   };
-  if (wanted("2")) figure_key_to_frame();
+  if (wanted("2")) {
+    if (fs::exists(g_paths.less)) {
+      figure_key_to_frame();
+    } else {
+      bench::print_row({"2",
+                        "Key to frame: no less at " + g_paths.less.string() +
+                            " to compare with (install the package less)",
+                        "-", "p99 ≤ less", "-", false});
+    }
+  }
   if (wanted("3")) figure_bytes();
   if (wanted("4")) figure_idle();
   if (wanted("5")) figure_start();

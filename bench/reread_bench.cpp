@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kFloorBlock = std::size_t{1} << 20;
 constexpr std::uint16_t kPageDown = platform::make_key_word(0xE0, 0x51);
+constexpr std::uint16_t kPageUp = platform::make_key_word(0xE0, 0x49);
 constexpr float kPageStep = 17;
 constexpr double kRereadGoal = 2.0;
 
@@ -51,9 +52,11 @@ std::size_t count_carriage_returns(const fs::path& path) {
   return count;
 }
 
-// The viewer on the large article with its window one page before the last,
-// then one PgDown: the redraw of the last page.
-void page_down_to_the_last_page() {
+// The viewer on the large article with its window this many pages before
+// the last; the keys follow.
+int g_pages_before_the_last = 1;
+
+void show_near_the_end() {
   app::ReaderState& reader = app::reader_state();
   reader = app::ReaderState{};
   reader.end_sentinel = content::kEndSentinel;
@@ -61,15 +64,16 @@ void page_down_to_the_last_page() {
   reader.article_file = bench::kLargeArticle.file;
   reader.article_marker = bench::kLargeArticle.marker;
   const float count = bench::kLargeArticle.body_lines + 1;
-  reader.window_top = count - 18 - kPageStep;
+  reader.window_top = count - 18 - kPageStep * static_cast<float>(g_pages_before_the_last);
   reader.window_bottom = reader.window_top + kPageStep;
   app::ShowArticle();
 }
 
-void run_viewer(std::vector<platform::KeyWord> keys) {
+void run_viewer(std::vector<platform::KeyWord> keys, int pages_before_the_last = 1) {
   platform::HeadlessBackend& backend = platform::install_headless_backend();
   backend.typed.assign(keys.begin(), keys.end());
-  console::run_program(page_down_to_the_last_page);
+  g_pages_before_the_last = pages_before_the_last;
+  console::run_program(show_near_the_end);
 }
 
 void BM_Floor(benchmark::State& state) {
@@ -88,11 +92,26 @@ void BM_OpenWithoutKey(benchmark::State& state) {
   for (auto _ : state) run_viewer({platform::HeadlessBackend::kNothingTyped});
 }
 
+// Sixty more keys after a first PgDown that reads from the first line:
+// (this - RedrawLastPage) / 60 is what a key costs with the kept places.
+constexpr int kKeptPlaceKeys = 60;
+void BM_KeptPlacePageDowns(benchmark::State& state) {
+  const std::vector<platform::KeyWord> keys(kKeptPlaceKeys + 1, kPageDown);
+  for (auto _ : state) run_viewer(keys, kKeptPlaceKeys + 1);
+}
+void BM_KeptPlacePageUps(benchmark::State& state) {
+  std::vector<platform::KeyWord> keys(kKeptPlaceKeys + 1, kPageUp);
+  keys.front() = kPageDown;
+  for (auto _ : state) run_viewer(keys);
+}
+
 // Medians of a few repetitions: the machine's other work moves single runs.
 constexpr int kRepetitions = 7;
 BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_RedrawLastPage)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 BENCHMARK(BM_OpenWithoutKey)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_KeptPlacePageDowns)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_KeptPlacePageUps)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
 
 // Keeps the median real time per iteration of each benchmark by name.
 class Collector : public benchmark::ConsoleReporter {
@@ -147,6 +166,11 @@ int main(int argc, char** argv) {
   bench::print_row({"1", "Rereading: one RedrawWindow of the last page, 14 MB article",
                     bench::milliseconds(redraw) + " vs floor " + bench::milliseconds(floor),
                     "≤ 2× floor", bench::times(redraw / floor), redraw <= kRereadGoal * floor});
+  for (const char* name : {"BM_KeptPlacePageDowns", "BM_KeptPlacePageUps"}) {
+    const double per_key =
+        (collector.seconds(name) - collector.seconds("BM_RedrawLastPage")) / kKeptPlaceKeys;
+    std::fprintf(stderr, "%s: %.1f µs a key\n", name, per_key * 1e6);
+  }
   benchmark::Shutdown();
   return 0;
 }

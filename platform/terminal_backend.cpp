@@ -35,6 +35,7 @@ constexpr std::string_view kBell = "\a";
 constexpr std::size_t kReadChunk = 256;
 constexpr std::size_t kStdinChunk = 4096;
 constexpr int kWaitForever = -1;
+constexpr int kGiveUpWritingMilliseconds = 500;
 
 // Set by the signal handlers; the wake pipe gets a byte so that a poll()
 // in progress returns at once.
@@ -100,8 +101,8 @@ class TerminalBackend : public Backend {
   void pause(int milliseconds) override;
   void bell() override;
   void finish() override;
-  bool stdin_is_console() override { return isatty(STDIN_FILENO) == 1; }
-  bool stdout_is_console() override { return isatty(STDOUT_FILENO) == 1; }
+  bool stdin_is_console() override { return is_terminal(STDIN_FILENO, stdin_is_terminal_); }
+  bool stdout_is_console() override { return is_terminal(STDOUT_FILENO, stdout_is_terminal_); }
   std::optional<std::uint8_t> read_stdin_byte() override;
   void write_stdout(std::string_view bytes) override;
 
@@ -111,6 +112,7 @@ class TerminalBackend : public Backend {
   void restore_signal_handlers();
   [[noreturn]] void hang_up();
   void write_terminal(std::string_view bytes);
+  void wait_until_writable();
   void enter_raw_mode();
   TerminalSize terminal_size() const;
   // Handles what the signals asked for; throws for the termination signals.
@@ -123,6 +125,11 @@ class TerminalBackend : public Backend {
   // True when the terminal became readable.
   bool wait_until(std::int64_t deadline, bool watch_terminal);
   void give_back_terminal(bool paint);
+  // Asked once: every printed text asks, and a handle stays what it is.
+  static bool is_terminal(int handle, std::optional<bool>& known) {
+    if (!known) known = isatty(handle) == 1;
+    return *known;
+  }
 
   TerminalScreenWriter writer_;
   KeyDecoder decoder_;
@@ -135,10 +142,14 @@ class TerminalBackend : public Backend {
   std::optional<termios> saved_mode_;
   std::optional<TerminalSize> last_size_;
   bool notice_shown_ = false;
+  std::array<std::uint8_t, kDisplayMemoryBytes> presented_{};  // the display memory last shown
+  int presented_columns_ = 0;
   std::vector<std::pair<int, struct sigaction>> saved_actions_;
   std::string stdin_buffer_;
   std::size_t stdin_position_ = 0;
   bool stdin_ended_ = false;
+  std::optional<bool> stdin_is_terminal_;
+  std::optional<bool> stdout_is_terminal_;
 };
 
 TerminalBackend::~TerminalBackend() {
@@ -195,11 +206,27 @@ void TerminalBackend::write_terminal(std::string_view bytes) {
     } else if (written < 0 && errno == EINTR) {
       continue;
     } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd ready{tty_, POLLOUT, 0};
-      poll(&ready, 1, kWaitForever);
+      wait_until_writable();
     } else {
       hang_up();
     }
+  }
+}
+
+// A terminal that reads nothing must not hold up a signal that ends the
+// run: the wait for room watches the wake pipe too, and once such a signal
+// came, output the terminal takes nothing of for a while is given up.
+void TerminalBackend::wait_until_writable() {
+  for (;;) {
+    const bool ending = g_termination_signal != 0;
+    std::array<pollfd, 2> watched{{{tty_, POLLOUT, 0}, {wake_read_fd_, POLLIN, 0}}};
+    const int ready =
+        poll(watched.data(), watched.size(), ending ? kGiveUpWritingMilliseconds : kWaitForever);
+    if (ready < 0 && errno != EINTR) return;
+    if (ready == 0 && ending) throw Termination{kSignalExitBase + g_termination_signal};
+    if (watched[1].revents != 0) drain_wake_pipe();
+    if (watched[0].revents & POLLOUT) return;
+    if (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) hang_up();
   }
 }
 
@@ -222,7 +249,8 @@ void TerminalBackend::start() {
   started_ = true;
   install_signal_handlers();
   keys_from_terminal_ = isatty(STDIN_FILENO) == 1;
-  tty_ = open(kTerminalDevice, O_RDWR | O_CLOEXEC);
+  // Not blocking, so that a write that finds no room can wait for a signal too.
+  tty_ = open(kTerminalDevice, O_RDWR | O_CLOEXEC | O_NONBLOCK);
   if (tty_ < 0) return;
   termios mode{};
   if (tcgetattr(tty_, &mode) != 0) {
@@ -265,7 +293,12 @@ void TerminalBackend::present() {
     notice_shown_ = true;
     return;
   }
-  write_terminal(writer_.update(grid_from_display(video().memory, video().columns)));
+  const VideoState& v = video();
+  // Nothing new since the last frame: what every idle poll finds.
+  if (writer_.knows_screen() && v.columns == presented_columns_ && v.memory == presented_) return;
+  write_terminal(writer_.update(grid_from_display(v.memory, v.columns)));
+  presented_ = v.memory;
+  presented_columns_ = v.columns;
 }
 
 void TerminalBackend::drain_wake_pipe() {
@@ -275,8 +308,9 @@ void TerminalBackend::drain_wake_pipe() {
   }
 }
 
+// The pipe is emptied only when a poll finds it readable: the flags tell
+// what the signals asked for, and an idle poll loop spends no read on it.
 void TerminalBackend::check_signals() {
-  drain_wake_pipe();
   if (g_termination_signal != 0) throw Termination{kSignalExitBase + g_termination_signal};
   if (g_size_changed || g_continued) present();
 }
@@ -321,7 +355,10 @@ bool TerminalBackend::wait_until(std::int64_t deadline, bool watch_terminal) {
         {{wake_read_fd_, POLLIN, 0}, {watch_terminal ? tty_ : -1, POLLIN, 0}}};
     const int ready = poll(watched.data(), watched.size(), timeout);
     if (ready < 0 && errno != EINTR) return false;
-    if (watched[0].revents != 0) check_signals();
+    if (watched[0].revents != 0) {
+      drain_wake_pipe();
+      check_signals();
+    }
     if (watched[1].revents & POLLIN) return true;
     if (watched[1].revents & (POLLHUP | POLLERR | POLLNVAL)) hang_up();
     if (watch_terminal && decoder_.milliseconds_until_timeout(now_milliseconds()) == 0) {
@@ -378,7 +415,9 @@ void TerminalBackend::give_back_terminal(bool paint) {
     }
   }
   if (tty_ >= 0) {
-    if (saved_mode_ && !hung_up_) tcsetattr(tty_, TCSADRAIN, &*saved_mode_);
+    // Ended by a signal, output that cannot be written is given up, not waited for.
+    const int when = g_termination_signal != 0 ? TCSANOW : TCSADRAIN;
+    if (saved_mode_ && !hung_up_) tcsetattr(tty_, when, &*saved_mode_);
     close(tty_);
     tty_ = -1;
   }
@@ -400,7 +439,10 @@ std::optional<std::uint8_t> TerminalBackend::read_stdin_byte() {
       stdin_ended_ = true;
       break;
     }
-    if (watched[1].revents != 0) check_signals();
+    if (watched[1].revents != 0) {
+      drain_wake_pipe();
+      check_signals();
+    }
     if (watched[0].revents == 0) continue;
     std::array<char, kStdinChunk> bytes{};
     const ssize_t count = read(STDIN_FILENO, bytes.data(), bytes.size());

@@ -37,7 +37,7 @@ std::string body_line(int n) {
   return line;
 }
 
-struct ArticleSpec {
+struct ArticleShape {
   int body_lines = 900;
   std::string count;  // the count line; body_lines + 1 when empty
   bool with_end = true;
@@ -47,37 +47,37 @@ struct ArticleSpec {
 
 using Replaced = std::vector<std::pair<int, std::string>>;
 
-ArticleSpec replacing(Replaced lines) {
-  ArticleSpec spec;
-  spec.replaced = std::move(lines);
-  return spec;
+ArticleShape replacing(Replaced lines) {
+  ArticleShape shape;
+  shape.replaced = std::move(lines);
+  return shape;
 }
 
-ArticleSpec counted(int body_lines, std::string count) {
-  ArticleSpec spec;
-  spec.body_lines = body_lines;
-  spec.count = std::move(count);
-  return spec;
+ArticleShape counted(int body_lines, std::string count) {
+  ArticleShape shape;
+  shape.body_lines = body_lines;
+  shape.count = std::move(count);
+  return shape;
 }
 
-ArticleSpec without_end_line() {
-  ArticleSpec spec;
-  spec.count = "950";
-  spec.with_end = false;
-  return spec;
+ArticleShape without_end_line() {
+  ArticleShape shape;
+  shape.count = "950";
+  shape.with_end = false;
+  return shape;
 }
 
 // Another article first, with sentinel lines of its own, then ours at Begin2.
-std::string article_bytes(const ArticleSpec& spec) {
+std::string article_bytes(const ArticleShape& shape) {
   std::vector<std::string> lines = {"Begin1", "Other", "Someone", "4",     "--",    "<BOF>",
                                     "x",      "<EOF>", "Begin2",  "Title", "Author"};
-  lines.push_back(spec.count.empty() ? std::to_string(spec.body_lines + 1) : spec.count);
+  lines.push_back(shape.count.empty() ? std::to_string(shape.body_lines + 1) : shape.count);
   lines.push_back("----");
   std::vector<std::string> body;
-  for (int n = 1; n <= spec.body_lines; ++n) body.push_back(body_line(n));
-  for (const auto& [n, text] : spec.replaced) body[n - 1] = text;
+  for (int n = 1; n <= shape.body_lines; ++n) body.push_back(body_line(n));
+  for (const auto& [n, text] : shape.replaced) body[n - 1] = text;
   lines.insert(lines.end(), body.begin(), body.end());
-  if (spec.with_end) lines.push_back("<EOF>");
+  if (shape.with_end) lines.push_back("<EOF>");
   return crlf_lines(lines);
 }
 
@@ -88,7 +88,7 @@ struct ArticleCase {
 
 std::vector<ArticleCase> article_cases() {
   return {
-      {"plain", article_bytes(ArticleSpec{})},
+      {"plain", article_bytes(ArticleShape{})},
       {"begin sentinel in the body", article_bytes(replacing({{500, "<BOF>"}}))},
       {"end sentinel before the end", article_bytes(replacing({{610, "<EOF>"}}))},
       {"no end line, count beyond the body", article_bytes(without_end_line())},
@@ -220,7 +220,7 @@ TEST_F(RedrawPathsTest, EveryArticleGivesTheSameScreensOnEveryPath) {
 // The reference run sees the change too: a changed file must be read afresh
 // on every path, from its first line.
 TEST_F(RedrawPathsTest, AFileChangedBetweenKeysIsReadAfresh) {
-  const std::string before = article_bytes(ArticleSpec{});
+  const std::string before = article_bytes(ArticleShape{});
   std::vector<KeyWord> keys(40, kPageDown);
   keys.insert(keys.end(), 10, kPageUp);
   keys.insert(keys.end(), 10, kUp);
