@@ -7,7 +7,7 @@ cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.."
 readonly PACKAGES=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev
-  clang clang-14 libclang-rt-14-dev python3
+  clang clang-14 libclang-rt-14-dev python3 less
   console-data zlib1g-dev
 )
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/input_file.h"
@@ -232,9 +233,10 @@ TEST_F(InputMarkTest, AChangedFileRefusesTheMarkAndIsReadFromTheStart) {
   const console::InputMark same_size = mark_in("first\r\nsecond\r\n");
   const std::string path = (dir_.path() / "IN.DAT").string();
   dir_.write("IN.DAT", "FIRST\r\nSECOND\r\n");
-  const std::array<timespec, 2> times = {
-      timespec{same_size.file.modified_seconds, same_size.file.modified_nanoseconds},
-      timespec{same_size.file.modified_seconds + 1, same_size.file.modified_nanoseconds}};
+  using FileTime = decltype(std::declval<struct stat>().st_mtim);  // access, modification
+  const std::array<FileTime, 2> times = {
+      FileTime{same_size.file.modified_seconds, same_size.file.modified_nanoseconds},
+      FileTime{same_size.file.modified_seconds + 1, same_size.file.modified_nanoseconds}};
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times.data(), 0), 0);
   EXPECT_FALSE(resumes(same_size));
   EXPECT_EQ(console::read_line(), "FIRST");

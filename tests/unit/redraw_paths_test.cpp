@@ -240,7 +240,8 @@ TEST_F(RedrawPathsTest, AFileChangedBetweenKeysIsReadAfresh) {
          struct stat old_status;
          ASSERT_EQ(stat("art.dat", &old_status), 0);
          dir_.write("art.dat", article_bytes(replacing({{400, body_line(401)}})));
-         std::array<timespec, 2> times = {old_status.st_mtim, old_status.st_mtim};
+         std::array<decltype(old_status.st_mtim), 2> times = {old_status.st_mtim,
+                                                              old_status.st_mtim};
          times[1].tv_sec += 1;
          ASSERT_EQ(utimensat(AT_FDCWD, "art.dat", times.data(), 0), 0);
        }},
