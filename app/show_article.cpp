@@ -17,7 +17,6 @@
 #include "console/real_arithmetic.h"
 #include "console/text_screen.h"
 #include "content/article_reader.h"
-#include "platform/standard_handles.h"
 
 namespace app {
 namespace {
@@ -60,16 +59,12 @@ ArticlePositions& positions() {
   return kept;
 }
 
-bool console_is_screen() {
-  return platform::stdout_is_console();
-}
-
 bool positions_in_use() {
-  return g_path == RedrawPath::kFromKeptPlace && console_is_screen();
+  return g_path == RedrawPath::kFromKeptPlace && console::printing_on_screen();
 }
 
 bool runs_in_use() {
-  return g_path != RedrawPath::kLineByLine && console_is_screen();
+  return g_path != RedrawPath::kLineByLine && console::printing_on_screen();
 }
 
 void draw_squares(const Article& article) {

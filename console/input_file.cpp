@@ -1,8 +1,5 @@
 #include "console/input_file.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -44,19 +41,6 @@ Channel channel;
 
 // A byte of the file; empty at the end of the data.
 using Byte = std::optional<std::uint8_t>;
-
-FileIdentity identity_of(int handle) {
-  struct stat status;
-  if (fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) return {};
-  return {true,
-          static_cast<std::uint64_t>(status.st_dev),
-          static_cast<std::uint64_t>(status.st_ino),
-          static_cast<std::uint64_t>(status.st_size),
-          status.st_mtim.tv_sec,
-          status.st_mtim.tv_nsec,
-          status.st_ctim.tv_sec,
-          status.st_ctim.tv_nsec};
-}
 
 void fill_block(std::source_location where) {
   channel.block_offset += channel.count;
@@ -252,7 +236,7 @@ void open_input(std::string_view name, std::source_location where) {
   channel.ends_at_count = false;
   channel.block_has_nul = false;
   channel.block_offset = 0;
-  channel.file = identity_of(handle);
+  channel.file = platform::file_identity(handle);
 }
 
 std::string read_line(std::source_location where) {
@@ -319,7 +303,7 @@ InputMark mark_input() {
 bool resume_input(const InputMark& mark) {
   if (!channel.open || !channel.file.known || mark.file != channel.file) return false;
   if (mark.offset > channel.file.size) return false;
-  if (lseek(channel.handle, static_cast<off_t>(mark.offset), SEEK_SET) < 0) return false;
+  if (!platform::seek_file(channel.handle, mark.offset)) return false;
   channel.more_data = true;
   channel.index = 0;
   channel.count = 0;

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace console {
 
 // Raises the name and open errors of open_for_input, and 55 "File already
@@ -44,13 +46,7 @@ inline constexpr std::size_t kInputBlockBytes = 32768;
 
 // What a file was when it was opened: device, inode, size, modification
 // and change times. A file that is not a regular one has none.
-struct FileIdentity {
-  bool known = false;
-  std::uint64_t device = 0, inode = 0, size = 0;
-  std::int64_t modified_seconds = 0, modified_nanoseconds = 0;
-  std::int64_t changed_seconds = 0, changed_nanoseconds = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
+using FileIdentity = platform::FileIdentity;
 
 // A place where the next read starts, in the file as it was opened.
 struct InputMark {

@@ -285,8 +285,12 @@ void locate(std::optional<int> row, std::optional<int> column, Here where) {
   sync_hardware_cursor();
 }
 
+bool printing_on_screen() {
+  return platform::stdout_is_console();
+}
+
 void print_text(std::string_view text, Here) {
-  if (!platform::stdout_is_console()) {
+  if (!printing_on_screen()) {
     platform::write_stdout(text);
     return;
   }
@@ -296,7 +300,7 @@ void print_text(std::string_view text, Here) {
 }
 
 void print_line(std::string_view text, Here) {
-  if (!platform::stdout_is_console()) {
+  if (!printing_on_screen()) {
     platform::write_stdout(text);
     platform::write_stdout(kCrLf);
     return;

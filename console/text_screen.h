@@ -40,6 +40,9 @@ void locate(std::optional<int> row, std::optional<int> column, Here where = Here
 void print_text(std::string_view text, Here where = Here::current());
 void print_line(std::string_view text, Here where = Here::current());
 
+// False when printed text goes to redirected standard output instead.
+bool printing_on_screen();
+
 // The end of the program: the start-up geometry set again if it changed;
 // the cursor shown again where the screen's cursor stands.
 void restore_text_screen();

@@ -113,7 +113,7 @@ OpenedFile open_for_reading(std::string_view path) {
     }
     resolved = join(resolved, entry);
   }
-  if (resolved.empty()) resolved = kSelf;
+  if (resolved.empty()) resolved = std::string(kSelf);
 
   // Not blocking keeps a pipe without a writer from holding up the open.
   const int handle = open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -140,6 +140,23 @@ long read_file(int handle, void* buffer, std::size_t size, FileError* error) {
 
 void close_file(int handle) {
   if (handle >= 0) close(handle);
+}
+
+FileIdentity file_identity(int handle) {
+  struct stat status;
+  if (fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) return {};
+  return {true,
+          static_cast<std::uint64_t>(status.st_dev),
+          static_cast<std::uint64_t>(status.st_ino),
+          static_cast<std::uint64_t>(status.st_size),
+          status.st_mtim.tv_sec,
+          status.st_mtim.tv_nsec,
+          status.st_ctim.tv_sec,
+          status.st_ctim.tv_nsec};
+}
+
+bool seek_file(int handle, std::uint64_t offset) {
+  return lseek(handle, static_cast<off_t>(offset), SEEK_SET) >= 0;
 }
 
 }  // namespace platform

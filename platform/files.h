@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,10 +10,10 @@ namespace platform {
 
 enum class FileError {
   kNone,
-  kNotFound,       // no such file
-  kPathNotFound,   // a directory of the path is missing
-  kAccessDenied,   // the system refused access
-  kLocked,         // a lock held by someone else
+  kNotFound,      // no such file
+  kPathNotFound,  // a directory of the path is missing
+  kAccessDenied,  // the system refused access
+  kLocked,        // a lock held by someone else
   kOther,
 };
 
@@ -29,6 +30,21 @@ OpenedFile open_for_reading(std::string_view path);
 long read_file(int handle, void* buffer, std::size_t size, FileError* error);
 
 void close_file(int handle);
+
+// What tells one version of a regular file from another: a file that was
+// replaced, grown, cut or written differs in one of these.
+struct FileIdentity {
+  bool known = false;  // false for anything but a regular file
+  std::uint64_t device = 0, inode = 0, size = 0;
+  std::int64_t modified_seconds = 0, modified_nanoseconds = 0;
+  std::int64_t changed_seconds = 0, changed_nanoseconds = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity file_identity(int handle);
+
+// Moves the next read to a byte offset; false when the system refuses.
+bool seek_file(int handle, std::uint64_t offset);
 
 // Finds the entry of dir that names name: an exact match first, then one
 // that differs only in letter case. Empty when there is none.
