@@ -20,45 +20,26 @@
 #include <utility>
 
 #include "e2e/cp437_reference.h"
-#include "e2e/pty_terminal.h"
+#include "e2e/reader_session.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-constexpr auto kScreenTimeout = 10s;
-constexpr auto kExitTimeout = 10s;
-constexpr auto kQuiet = 300ms;
-constexpr int kRows = 25;
-constexpr int kCols = 80;
-constexpr std::uint32_t kWhite = 0xFFFFFF;
+using namespace reader_session;
 
-constexpr int kBarRow = 2;
-constexpr int kIntroductionColumn = 6;
-constexpr std::string_view kIntroduction = "Introduction";
+constexpr auto kQuiet = 300ms;
 constexpr int kArtSteps = 3;  // Right presses from Introduction to Art
-constexpr int kFirstItemRow = 4;
-constexpr int kIntroductionItemColumn = 5;
-constexpr std::string_view kFirstArticle = "Intro To Vorne";
 constexpr int kArtItemColumn = 41;
 constexpr std::string_view kFirstBackground = "Vorne Logo - RX";
-constexpr int kHelpRow = 23;
-constexpr std::string_view kViewerHelp = "Up, Down, PgUp, PgDown To Scroll - [ESC] To Exit";
 // The Art menu's box covers rows 1-9 from column 38; the rest is background.
 constexpr int kArtBoxBottomRow = 9;
 constexpr int kArtBoxColumn = 38;
 
-constexpr std::string_view kArticleFile = "vrnintro.dat";
-constexpr std::string_view kTitleImageFile = "vorne1.dat";
 constexpr int kBodyLines = 100;
 constexpr int kGrownBodyLines = 200;
 constexpr int kLinesLeftWhenCut = 30;
-constexpr int kFirstTextRow = 4;
-constexpr int kTextRows = 18;
-constexpr int kPageStep = 17;
-constexpr int kClearedColumns = 79;
-
 constexpr std::size_t kImageHeaderBytes = 7;
 constexpr std::size_t kImageBytes = kImageHeaderBytes + 2 * kRows * kCols;
 constexpr std::size_t kCutImageBytes = 2000;
@@ -69,7 +50,6 @@ constexpr std::uint8_t kNewImageAttribute = 0x4E;  // yellow on red
 constexpr std::string_view kReportTail = " in module TEMP     at address ";
 const std::regex kLocation("^[0-9A-F]{4}:[0-9A-F]{4}$");
 constexpr std::size_t kLocationLength = 9;
-constexpr std::string_view kPrompt = "Hit any key to return to system";
 // A key struck together with the failure does not answer the prompt.
 constexpr auto kPromptIgnoresKeys = 500ms;
 constexpr int kNobody = 65534;
@@ -141,18 +121,13 @@ const ChangeCase kCases[] = {
     {"ImageRemoved", Place::kTitleImage, Change::kRemoved, kNotFound},
 };
 
-class ChangingFilesTest : public testing::TestWithParam<ChangeCase> {
+class ChangingFilesTest : public ReaderSession, public testing::WithParamInterface<ChangeCase> {
  protected:
   void SetUp() override {
-    std::string reason;
-    if (!e2e::PtyTerminal::available(&reason)) {
-      GTEST_SKIP() << "no usable pseudo-terminal: " << reason;
-    }
-    issue_.copy_files_from(VORNE_SAMPLE_ISSUE);
-    write_file(issue_.path() / kArticleFile, article("Line ", kBodyLines, true));
-    e2e::PtyOptions options;
-    options.program = VORNE_BINARY;
-    options.working_directory = issue_.path();
+    ReaderSession::SetUp();
+    if (IsSkipped()) return;
+    write_file(issue_.path() / kIntroArticleFile, article("Line ", kBodyLines, true));
+    e2e::PtyOptions options = session_options();
     if (GetParam().change == Change::kMadeUnreadable && geteuid() == 0) {
       // Root reads any file: the program runs as a user permissions apply to.
       const passwd* nobody = getpwnam("nobody");
@@ -161,30 +136,17 @@ class ChangingFilesTest : public testing::TestWithParam<ChangeCase> {
                                          fs::perms::group_exec | fs::perms::others_read |
                                          fs::perms::others_exec);
     }
-    terminal_ = std::make_unique<e2e::PtyTerminal>(options);
-  }
-
-  testing::AssertionResult shows(const std::function<bool()>& done, const char* what) {
-    if (terminal_->wait_until(done, kScreenTimeout)) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "no " << what << ":\n" << terminal_->screen_dump();
-  }
-
-  bool lit(int row, int column, std::string_view text) const {
-    return terminal_->text(row, column, static_cast<int>(text.size())) == text &&
-           terminal_->cell(row, column).fg_rgb == kWhite;
+    start(std::move(options));
   }
 
   // To the screen where the next key reads the file again.
   void reach(Place place) {
-    ASSERT_TRUE(shows([&] { return lit(kBarRow, kIntroductionColumn, kIntroduction); }, "bar"));
+    ASSERT_TRUE(shows_bar());
     if (place == Place::kArticle) {
       ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ENTER));
-      ASSERT_TRUE(shows([&] { return lit(kFirstItemRow, kIntroductionItemColumn, kFirstArticle); },
-                        "Introduction menu"));
+      ASSERT_TRUE(shows_introduction_menu("Introduction menu"));
       ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ENTER));
-      ASSERT_TRUE(shows(
-          [&] { return terminal_->row_text(kHelpRow).find(kViewerHelp) != std::string::npos; },
-          "viewer"));
+      ASSERT_TRUE(shows_viewer());
     } else {
       for (int i = 0; i < kArtSteps; ++i) ASSERT_TRUE(terminal_->send_key(VTERM_KEY_RIGHT));
       ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ENTER));
@@ -196,7 +158,7 @@ class ChangingFilesTest : public testing::TestWithParam<ChangeCase> {
 
   void change(Place place, Change change) const {
     const fs::path file =
-        issue_.path() / (place == Place::kArticle ? kArticleFile : kTitleImageFile);
+        issue_.path() / (place == Place::kArticle ? kIntroArticleFile : kTitleImageFile);
     switch (change) {
       case Change::kCutShort:
         if (place == Place::kArticle) {
@@ -287,9 +249,6 @@ class ChangingFilesTest : public testing::TestWithParam<ChangeCase> {
     }
     EXPECT_TRUE(terminal_->running());
   }
-
-  e2e::ScratchDirectory issue_;
-  std::unique_ptr<e2e::PtyTerminal> terminal_;
 };
 
 TEST_P(ChangingFilesTest, TheNextKeyShowsTheNewContentsOrEndsWithTheError) {

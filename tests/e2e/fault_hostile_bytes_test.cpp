@@ -16,30 +16,19 @@
 #include <vector>
 
 #include "e2e/cp437_reference.h"
-#include "e2e/pty_terminal.h"
+#include "e2e/reader_session.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kScreenTimeout = 10s;
-constexpr auto kExitTimeout = 10s;
-constexpr auto kQuiet = 300ms;
-constexpr int kRows = 25;
-constexpr int kCols = 80;
-constexpr std::uint32_t kWhite = 0xFFFFFF;
+using namespace reader_session;
 
-constexpr int kBarRow = 2;
-constexpr int kIntroductionColumn = 6;
-constexpr std::string_view kIntroduction = "Introduction";
-constexpr int kFirstItemRow = 4;
-constexpr int kItemColumn = 5;
+constexpr auto kQuiet = 300ms;
 constexpr int kQuitSteps = 5;  // Right presses from Introduction to Quit
 
 constexpr int kTitleRow = 2;
 constexpr int kTitleColumn = 10;
-constexpr int kFirstTextRow = 4;
-
 constexpr char kBell = '\x07';
 constexpr char kCarriageReturn = '\x0D';
 constexpr char kEndOfText = '\x1A';
@@ -202,34 +191,13 @@ void PrintTo(const ArticleCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class HostileBytesTest : public testing::TestWithParam<ArticleCase> {
+class HostileBytesTest : public ReaderSession, public testing::WithParamInterface<ArticleCase> {
  protected:
   void SetUp() override {
-    std::string reason;
-    if (!e2e::PtyTerminal::available(&reason)) {
-      GTEST_SKIP() << "no usable pseudo-terminal: " << reason;
-    }
-    issue_.copy_files_from(VORNE_SAMPLE_ISSUE);
-    std::ofstream(issue_.path() / "vrnintro.dat", std::ios::binary) << hostile_articles();
-    e2e::PtyOptions options;
-    options.program = VORNE_BINARY;
-    options.working_directory = issue_.path();
-    terminal_ = std::make_unique<e2e::PtyTerminal>(options);
-  }
-
-  testing::AssertionResult shows(const std::function<bool()>& done, const char* what) {
-    if (terminal_->wait_until(done, kScreenTimeout)) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "no " << what << ":\n" << terminal_->screen_dump();
-  }
-
-  testing::AssertionResult settles() {
-    if (terminal_->wait_until_quiet(kQuiet, kScreenTimeout)) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "output does not stop:\n" << terminal_->screen_dump();
-  }
-
-  bool lit(int row, int column, std::string_view text) const {
-    return terminal_->text(row, column, static_cast<int>(text.size())) == text &&
-           terminal_->cell(row, column).fg_rgb == kWhite;
+    ReaderSession::SetUp();
+    if (IsSkipped()) return;
+    std::ofstream(issue_.path() / kIntroArticleFile, std::ios::binary) << hostile_articles();
+    start();
   }
 
   void expect_only_glyphs(const char* when) const {
@@ -248,19 +216,16 @@ class HostileBytesTest : public testing::TestWithParam<ArticleCase> {
     for (int c = col; c < col + length; ++c) shown += terminal_->cell(row, c).ch;
     return shown;
   }
-
-  e2e::ScratchDirectory issue_;
-  std::unique_ptr<e2e::PtyTerminal> terminal_;
 };
 
 TEST_P(HostileBytesTest, TheTerminalGetsGlyphsOnlyAndIsLeftAsItWas) {
   const ArticleCase& c = GetParam();
-  ASSERT_TRUE(shows([&] { return lit(kBarRow, kIntroductionColumn, kIntroduction); }, "bar"));
+  ASSERT_TRUE(shows_bar());
   ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ENTER));
-  ASSERT_TRUE(shows([&] { return lit(kFirstItemRow, kItemColumn, "Intro To Vorne"); }, "menu"));
+  ASSERT_TRUE(shows_introduction_menu("menu"));
   for (int i = 1; i < c.item; ++i) ASSERT_TRUE(terminal_->send_key(VTERM_KEY_DOWN));
   ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ENTER));
-  ASSERT_TRUE(settles());
+  ASSERT_TRUE(settles(kQuiet));
   expect_only_glyphs("first page");
   if (!c.expected_title.empty()) {
     const std::u32string title = glyphs_of(c.expected_title);
@@ -278,15 +243,16 @@ TEST_P(HostileBytesTest, TheTerminalGetsGlyphsOnlyAndIsLeftAsItWas) {
   // Scrolling reads and prints the lines again, by another path.
   for (const VTermKey key : {VTERM_KEY_PAGEDOWN, VTERM_KEY_DOWN, VTERM_KEY_PAGEUP, VTERM_KEY_UP}) {
     ASSERT_TRUE(terminal_->send_key(key));
-    ASSERT_TRUE(settles());
+    ASSERT_TRUE(settles(kQuiet));
     expect_only_glyphs("after scrolling");
   }
 
   ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ESCAPE));
   ASSERT_TRUE(
-      shows([&] { return lit(kFirstItemRow + c.item - 1, kItemColumn, c.label); }, "menu again"));
+      shows([&] { return lit(kFirstItemRow + c.item - 1, kIntroductionItemColumn, c.label); },
+            "menu again"));
   ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ESCAPE));
-  ASSERT_TRUE(shows([&] { return lit(kBarRow, kIntroductionColumn, kIntroduction); }, "bar"));
+  ASSERT_TRUE(shows_bar());
   for (int i = 0; i < kQuitSteps; ++i) ASSERT_TRUE(terminal_->send_key(VTERM_KEY_RIGHT));
   ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ENTER));
   const std::optional<int> status = terminal_->wait_exit(kExitTimeout);
@@ -294,10 +260,8 @@ TEST_P(HostileBytesTest, TheTerminalGetsGlyphsOnlyAndIsLeftAsItWas) {
   EXPECT_EQ(*status, 0);
 
   EXPECT_EQ(unexpected_output(terminal_->output()), "");
-  ASSERT_TRUE(terminal_->termios_after().has_value());
-  EXPECT_EQ(e2e::termios_difference(terminal_->termios_before(), *terminal_->termios_after()), "");
-  EXPECT_TRUE(terminal_->cursor_visible());
-  EXPECT_TRUE(terminal_->autowrap());
+  expect_terminal_restored();
+  if (HasFatalFailure()) return;
   EXPECT_TRUE(terminal_->pen_is_default());
   EXPECT_FALSE(terminal_->used_alternate_screen());
   EXPECT_TRUE(terminal_->properties_set().empty())

@@ -14,33 +14,18 @@
 #include <string_view>
 #include <vector>
 
-#include "e2e/pty_terminal.h"
+#include "e2e/reader_session.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kScreenTimeout = 10s;
-constexpr auto kQuiet = 400ms;
-constexpr int kRows = 25;
-constexpr int kCols = 80;
-constexpr std::uint32_t kWhite = 0xFFFFFF;
+using namespace reader_session;
 
-constexpr int kBarRow = 2;
-constexpr int kIntroductionColumn = 6;
-constexpr std::string_view kIntroduction = "Introduction";
-constexpr int kFirstItemRow = 4;
-constexpr int kFirstItemColumn = 5;
-constexpr std::string_view kFirstItem = "Intro To Vorne";
-constexpr int kHelpRow = 23;
-constexpr std::string_view kViewerHelp = "Up, Down, PgUp, PgDown To Scroll - [ESC] To Exit";
+constexpr auto kQuiet = 400ms;
 
 // The article behind the first Introduction item: numbered body lines.
 constexpr int kBodyLines = 100;
-constexpr int kFirstTextRow = 4;
-constexpr int kTextRows = 18;
-constexpr int kPageStep = 17;
-constexpr int kClearedColumns = 79;
 
 std::string body_line(int n) {
   return "Line " + std::to_string(n) + " of the long article";
@@ -67,53 +52,26 @@ constexpr Size kLarger = {30, 100};
 
 using Cells = std::vector<e2e::TerminalCell>;
 
-class ResizeTest : public testing::Test {
+class ResizeTest : public ReaderSession {
  protected:
   void SetUp() override {
-    std::string reason;
-    if (!e2e::PtyTerminal::available(&reason)) {
-      GTEST_SKIP() << "no usable pseudo-terminal: " << reason;
-    }
-    issue_.copy_files_from(VORNE_SAMPLE_ISSUE);
-    std::ofstream(issue_.path() / "vrnintro.dat", std::ios::binary) << long_article();
-  }
-
-  void start() {
-    e2e::PtyOptions options;
-    options.program = VORNE_BINARY;
-    options.working_directory = issue_.path();
-    terminal_ = std::make_unique<e2e::PtyTerminal>(options);
-  }
-
-  testing::AssertionResult shows(const std::function<bool()>& done, const char* what) {
-    if (terminal_->wait_until(done, kScreenTimeout)) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "no " << what << ":\n" << terminal_->screen_dump();
-  }
-
-  bool lit(int row, int column, std::string_view text) const {
-    return terminal_->text(row, column, static_cast<int>(text.size())) == text &&
-           terminal_->cell(row, column).fg_rgb == kWhite;
+    ReaderSession::SetUp();
+    if (IsSkipped()) return;
+    std::ofstream(issue_.path() / kIntroArticleFile, std::ios::binary) << long_article();
   }
 
   // From the start to the first page of the long article.
   void open_article() {
     start();
-    ASSERT_TRUE(shows([&] { return lit(kBarRow, kIntroductionColumn, kIntroduction); }, "bar"));
+    ASSERT_TRUE(shows_bar());
     ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ENTER));
-    ASSERT_TRUE(shows([&] { return lit(kFirstItemRow, kFirstItemColumn, kFirstItem); }, "menu"));
+    ASSERT_TRUE(shows_introduction_menu("menu"));
     ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ENTER));
-    ASSERT_TRUE(
-        shows([&] { return terminal_->row_text(kHelpRow).find(kViewerHelp) != std::string::npos; },
-              "viewer"));
+    ASSERT_TRUE(shows_viewer());
   }
 
   void page_down(int times) {
     for (int i = 0; i < times; ++i) ASSERT_TRUE(terminal_->send_key(VTERM_KEY_PAGEDOWN));
-  }
-
-  testing::AssertionResult settles() {
-    if (terminal_->wait_until_quiet(kQuiet, kScreenTimeout)) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "output does not stop:\n" << terminal_->screen_dump();
   }
 
   Cells screen() const {
@@ -128,7 +86,7 @@ class ResizeTest : public testing::Test {
   Cells calm_screen(int pages) {
     open_article();
     page_down(pages);
-    EXPECT_TRUE(settles());
+    EXPECT_TRUE(settles(kQuiet));
     Cells cells = screen();
     terminal_.reset();
     return cells;
@@ -184,9 +142,6 @@ class ResizeTest : public testing::Test {
           << terminal_->screen_dump();
     }
   }
-
-  e2e::ScratchDirectory issue_;
-  std::unique_ptr<e2e::PtyTerminal> terminal_;
 };
 
 TEST_F(ResizeTest, StormsOfResizesWhilePagingLeaveThePageTheKeysAsked) {
@@ -201,12 +156,12 @@ TEST_F(ResizeTest, StormsOfResizesWhilePagingLeaveThePageTheKeysAsked) {
     page_down(1);
   }
   terminal_->resize(kRows, kCols);
-  ASSERT_TRUE(settles());
+  ASSERT_TRUE(settles(kQuiet));
   expect_window(kPages);
   expect_same_screen(calm);
 
   terminal_->resize(kLarger.rows, kLarger.cols);
-  ASSERT_TRUE(settles());
+  ASSERT_TRUE(settles(kQuiet));
   expect_window(kPages);
   expect_same_screen(calm);
   expect_blank_beyond_the_screen();
@@ -219,11 +174,11 @@ TEST_F(ResizeTest, TooSmallATerminalShowsANoticeAndTheScreenReturnsWhenItGrows) 
   terminal_->resize(kTooSmall.rows, kTooSmall.cols);
   ASSERT_TRUE(shows([&] { return shows_only_the_notice(); }, "notice asking for 80x25 alone"));
   page_down(kPages);  // keys still count while the screen cannot be shown
-  ASSERT_TRUE(settles());
+  ASSERT_TRUE(settles(kQuiet));
   EXPECT_TRUE(shows_only_the_notice()) << terminal_->screen_dump();
 
   terminal_->resize(kLarger.rows, kLarger.cols);
-  ASSERT_TRUE(settles());
+  ASSERT_TRUE(settles(kQuiet));
   expect_window(kPages);
   expect_same_screen(calm);
   expect_blank_beyond_the_screen();

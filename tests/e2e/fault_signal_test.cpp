@@ -16,37 +16,19 @@
 #include <thread>
 #include <tuple>
 
-#include "e2e/pty_terminal.h"
+#include "e2e/reader_session.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// Generous: CI runs test executables side by side on a small machine.
-constexpr auto kScreenTimeout = 10s;
-constexpr auto kExitTimeout = 10s;
-constexpr int kSignalStatusBase = 128;
-// Once the terminal is gone the program must be over within this time, and
-// use little of it on the processor.
+using namespace reader_session;
+
 constexpr auto kHangUpExitTime = 1s;
 constexpr auto kHangUpProcessorTime = 250ms;
 // Waiting for a key sleeps: over this time it may use only a little.
 constexpr auto kIdleTime = 500ms;
 constexpr auto kIdleProcessorTime = 100ms;
-constexpr std::uint32_t kWhite = 0xFFFFFF;
-
-// Where each screen shows a label lit in white once it waits for keys.
-struct LitLabel {
-  int row;
-  int column;
-  std::string_view text;
-};
-constexpr LitLabel kBarIntroduction = {2, 6, "Introduction"};
-constexpr LitLabel kMenuFirstItem = {4, 5, "Intro To Vorne"};
-constexpr int kHelpRow = 23;
-constexpr std::string_view kViewerHelp = "Up, Down, PgUp, PgDown To Scroll - [ESC] To Exit";
-constexpr int kPromptRow = 4;
-constexpr std::string_view kPrompt = "Hit any key to return to system";
 
 enum class Screen { kBar, kMenu, kViewer, kErrorPrompt };
 
@@ -79,58 +61,25 @@ void PrintTo(Screen screen, std::ostream* os) {
   *os << screen_name(screen);
 }
 
-class WaitingScreenTest : public testing::Test {
+class WaitingScreenTest : public ReaderSession {
  protected:
-  void SetUp() override {
-    std::string reason;
-    if (!e2e::PtyTerminal::available(&reason)) {
-      GTEST_SKIP() << "no usable pseudo-terminal: " << reason;
-    }
-    issue_.copy_files_from(VORNE_SAMPLE_ISSUE);
-  }
-
-  void start() {
-    e2e::PtyOptions options;
-    options.program = VORNE_BINARY;
-    options.working_directory = issue_.path();
-    terminal_ = std::make_unique<e2e::PtyTerminal>(options);
-  }
-
-  bool lit(const LitLabel& label) const {
-    if (terminal_->text(label.row, label.column, static_cast<int>(label.text.size())) !=
-        label.text) {
-      return false;
-    }
-    return terminal_->cell(label.row, label.column).fg_rgb == kWhite;
-  }
-
-  testing::AssertionResult shows(const std::function<bool()>& done, const char* what) {
-    if (terminal_->wait_until(done, kScreenTimeout)) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "no " << what << ":\n" << terminal_->screen_dump();
-  }
-
   void reach(Screen screen) {
     if (screen == Screen::kErrorPrompt) {
-      std::filesystem::remove(issue_.path() / "vorne1.dat");
+      std::filesystem::remove(issue_.path() / kTitleImageFile);
       start();
       ASSERT_TRUE(shows([&] { return terminal_->row_text_trimmed(kPromptRow) == kPrompt; },
                         "error report"));
       return;
     }
     start();
-    ASSERT_TRUE(shows([&] { return lit(kBarIntroduction); }, "bar"));
+    ASSERT_TRUE(shows_bar());
     if (screen == Screen::kBar) return;
     ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ENTER));
-    ASSERT_TRUE(shows([&] { return lit(kMenuFirstItem); }, "Introduction menu"));
+    ASSERT_TRUE(shows_introduction_menu("Introduction menu"));
     if (screen == Screen::kMenu) return;
     ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ENTER));
-    ASSERT_TRUE(
-        shows([&] { return terminal_->row_text(kHelpRow).find(kViewerHelp) != std::string::npos; },
-              "viewer"));
+    ASSERT_TRUE(shows_viewer());
   }
-
-  e2e::ScratchDirectory issue_;
-  std::unique_ptr<e2e::PtyTerminal> terminal_;
 };
 
 class SignalWhileWaitingTest : public WaitingScreenTest,
@@ -146,10 +95,8 @@ TEST_P(SignalWhileWaitingTest, RestoresTheTerminalAndEndsWithTheSignalsStatus) {
   ASSERT_TRUE(status.has_value()) << "still running after " << signal.name << ":\n"
                                   << terminal_->screen_dump();
   EXPECT_EQ(*status, kSignalStatusBase + signal.number);
-  ASSERT_TRUE(terminal_->termios_after().has_value());
-  EXPECT_EQ(e2e::termios_difference(terminal_->termios_before(), *terminal_->termios_after()), "");
-  EXPECT_TRUE(terminal_->cursor_visible());
-  EXPECT_TRUE(terminal_->autowrap());
+  expect_terminal_restored();
+  if (HasFatalFailure()) return;
   EXPECT_TRUE(terminal_->pen_is_default());
   EXPECT_FALSE(terminal_->used_alternate_screen());
 }

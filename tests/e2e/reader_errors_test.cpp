@@ -4,62 +4,41 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdint>
+#include <filesystem>
 #include <fstream>
-#include <memory>
 #include <optional>
 #include <regex>
 #include <string>
 #include <string_view>
+#include <utility>
 
-#include "e2e/pty_terminal.h"
+#include "e2e/reader_session.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using namespace reader_session;
 
-// Generous: CI runs test executables side by side on a small machine.
-constexpr auto kScreenTimeout = 10s;
-constexpr auto kExitTimeout = 10s;
 // How long the report must stay up without a key to count as waiting.
 constexpr auto kStillWaiting = 500ms;
 
 constexpr int kFileNotFound = 53;
-constexpr int kSignalStatusBase = 128;
 
 // The report starts with CR LF from the top left corner.
 constexpr int kMessageRow = 2;
 constexpr int kGapRow = 3;
-constexpr int kPromptRow = 4;
 constexpr std::string_view kMessageStart = "File not found in module TEMP     at address ";
-constexpr std::string_view kPrompt = "Hit any key to return to system";
 const std::regex kLocation("^[0-9A-F]{4}:[0-9A-F]{4}$");
 
-constexpr int kBarRow = 2;
-constexpr int kIntroductionColumn = 6;
-constexpr std::string_view kIntroduction = "Introduction";
-constexpr std::uint32_t kWhite = 0xFFFFFF;
-constexpr std::uint32_t kLightGrey = 0xAAAAAA;
-
-class ReaderErrorsTest : public testing::Test {
+class ReaderErrorsTest : public ReaderSession {
  protected:
-  void SetUp() override {
-    std::string reason;
-    if (!e2e::PtyTerminal::available(&reason)) {
-      GTEST_SKIP() << "no usable pseudo-terminal: " << reason;
-    }
-    issue_.copy_files_from(VORNE_SAMPLE_ISSUE);
-  }
-
-  void start(std::optional<std::filesystem::path> stdin_file = std::nullopt) {
-    e2e::PtyOptions options;
-    options.program = VORNE_BINARY;
-    options.working_directory = issue_.path();
+  void start_with_keys_from(std::filesystem::path stdin_file) {
+    e2e::PtyOptions options = session_options();
     options.stdin_file = std::move(stdin_file);
-    terminal_ = std::make_unique<e2e::PtyTerminal>(options);
+    start(std::move(options));
   }
 
-  void remove_title_image() const { std::filesystem::remove(issue_.path() / "vorne1.dat"); }
+  void remove_title_image() const { std::filesystem::remove(issue_.path() / kTitleImageFile); }
 
   void expect_file_not_found_message() const {
     const std::string message = terminal_->row_text_trimmed(kMessageRow);
@@ -68,17 +47,6 @@ class ReaderErrorsTest : public testing::Test {
     EXPECT_TRUE(std::regex_match(location, kLocation)) << "location \"" << location << "\"";
     EXPECT_EQ(terminal_->row_text_trimmed(kGapRow), "");
   }
-
-  void expect_terminal_restored() const {
-    ASSERT_TRUE(terminal_->termios_after().has_value());
-    EXPECT_EQ(e2e::termios_difference(terminal_->termios_before(), *terminal_->termios_after()),
-              "");
-    EXPECT_TRUE(terminal_->cursor_visible());
-    EXPECT_TRUE(terminal_->autowrap());
-  }
-
-  e2e::ScratchDirectory issue_;
-  std::unique_ptr<e2e::PtyTerminal> terminal_;
 };
 
 TEST_F(ReaderErrorsTest, MissingTitleImageIsReportedAndWaitsForAKey) {
@@ -103,7 +71,7 @@ TEST_F(ReaderErrorsTest, MissingTitleImageWithKeysFromAFileEndsWithoutPrompt) {
   const e2e::ScratchDirectory input;
   const std::filesystem::path empty_input = input.path() / "no-keys";
   std::ofstream{empty_input}.close();
-  start(empty_input);
+  start_with_keys_from(empty_input);
   const std::optional<int> status = terminal_->wait_exit(kExitTimeout);
   ASSERT_TRUE(status.has_value()) << "still running:\n" << terminal_->screen_dump();
   EXPECT_EQ(*status, kFileNotFound);

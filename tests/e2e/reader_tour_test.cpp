@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "e2e/pty_terminal.h"
+#include "e2e/reader_session.h"
 #include "e2e/tour_expectations.h"
 
 namespace {
@@ -22,24 +22,17 @@ using tour::ItemAction;
 using tour::MenuItem;
 using tour::SectionMenu;
 
-// Generous: CI runs test executables side by side on a small machine.
-constexpr auto kScreenTimeout = 10s;
-constexpr auto kExitTimeout = 10s;
-constexpr std::string_view kTitleImage = "vorne1.dat";
+using reader_session::kExitTimeout;
+using reader_session::kScreenTimeout;
+using reader_session::kTitleImageFile;
 constexpr int kFirstEntry = 1;
 
-class ReaderTourTest : public testing::Test {
+class ReaderTourTest : public reader_session::ReaderSession {
  protected:
   void SetUp() override {
-    std::string reason;
-    if (!e2e::PtyTerminal::available(&reason)) {
-      GTEST_SKIP() << "no usable pseudo-terminal: " << reason;
-    }
-    issue_.copy_files_from(VORNE_SAMPLE_ISSUE);
-    e2e::PtyOptions options;
-    options.program = VORNE_BINARY;
-    options.working_directory = issue_.path();
-    terminal_ = std::make_unique<e2e::PtyTerminal>(options);
+    ReaderSession::SetUp();
+    if (IsSkipped()) return;
+    start();
   }
 
   ExpectedScreen background() const { return tour::image_screen(issue_.path() / background_); }
@@ -163,9 +156,7 @@ class ReaderTourTest : public testing::Test {
     EXPECT_EQ(terminal_->cursor(), (e2e::CursorPosition{2, 1}));
   }
 
-  e2e::ScratchDirectory issue_;
-  std::unique_ptr<e2e::PtyTerminal> terminal_;
-  std::string background_{kTitleImage};
+  std::string background_{kTitleImageFile};
   int main_choice_ = kFirstEntry;
   const SectionMenu* menu_ = nullptr;
   int choice_ = 1;

@@ -1,0 +1,83 @@
+// What the end-to-end tests share about the reader and the sample issue: where
+// its screens put their labels, how long to wait for them, and a fixture that
+// runs the reader in a scratch copy of the issue.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "e2e/pty_terminal.h"
+
+namespace reader_session {
+
+// Generous: CI runs test executables side by side on a small machine.
+inline constexpr std::chrono::seconds kScreenTimeout{10};
+inline constexpr std::chrono::seconds kExitTimeout{10};
+
+inline constexpr int kRows = 25;
+inline constexpr int kCols = 80;
+inline constexpr std::uint32_t kWhite = 0xFFFFFF;
+inline constexpr std::uint32_t kLightGrey = 0xAAAAAA;
+inline constexpr int kSignalStatusBase = 128;
+
+inline constexpr std::string_view kTitleImageFile = "vorne1.dat";
+inline constexpr std::string_view kIntroArticleFile = "vrnintro.dat";
+
+// The menu bar, its first entry lit once it waits for keys.
+inline constexpr int kBarRow = 2;
+inline constexpr int kIntroductionColumn = 6;
+inline constexpr std::string_view kIntroduction = "Introduction";
+
+// The Introduction menu's items.
+inline constexpr int kFirstItemRow = 4;
+inline constexpr int kIntroductionItemColumn = 5;
+inline constexpr std::string_view kFirstArticle = "Intro To Vorne";
+
+// The article viewer: its help line and the window of text rows.
+inline constexpr int kHelpRow = 23;
+inline constexpr std::string_view kViewerHelp = "Up, Down, PgUp, PgDown To Scroll - [ESC] To Exit";
+inline constexpr int kFirstTextRow = 4;
+inline constexpr int kTextRows = 18;
+inline constexpr int kPageStep = 17;
+// A repainted text row is cleared up to here only.
+inline constexpr int kClearedColumns = 79;
+
+// The run-time error report's last line.
+inline constexpr int kPromptRow = 4;
+inline constexpr std::string_view kPrompt = "Hit any key to return to system";
+
+// Skips when no pseudo-terminal can be had; otherwise copies the sample issue
+// into issue_, where start() runs the reader.
+class ReaderSession : public testing::Test {
+ protected:
+  void SetUp() override;
+
+  // The reader in the issue's copy; callers add what their case needs.
+  e2e::PtyOptions session_options() const;
+  void start() { start(session_options()); }
+  void start(e2e::PtyOptions options);
+
+  // Waits for done(); dumps the screen when it never holds.
+  testing::AssertionResult shows(const std::function<bool()>& done, const char* what);
+  // Waits until no output has come for the quiet time.
+  testing::AssertionResult settles(std::chrono::milliseconds quiet);
+  // text at (row, column), its first cell in white.
+  bool lit(int row, int column, std::string_view text) const;
+
+  testing::AssertionResult shows_bar();
+  testing::AssertionResult shows_introduction_menu(const char* what);
+  testing::AssertionResult shows_viewer();
+
+  // The modes as before the start, with the cursor shown and autowrap on.
+  void expect_terminal_restored() const;
+
+  e2e::ScratchDirectory issue_;
+  std::unique_ptr<e2e::PtyTerminal> terminal_;
+};
+
+}  // namespace reader_session
