@@ -7,7 +7,6 @@
 #include "console/keyboard.h"
 #include "console/program.h"
 #include "console/text_screen.h"
-#include "content/article_reader.h"
 #include "content/screen_image.h"
 
 namespace app {
@@ -82,14 +81,7 @@ void RunReader() {
   console::clear_screen();
   console::set_text_mode(0);
   console::set_size(80, 25);
-  ReaderState& reader = reader_state();
-  reader = ReaderState{};
-  reader.end_sentinel = content::kEndSentinel;
-  reader.begin_sentinel = content::kBeginSentinel;
-  reader.main_choice = 1;
-  reader.window_top = 1;
-  reader.window_bottom = 18;
-  reader.background_file = "vorne1.dat";
+  set_start_values(reader_state());
   MainMenu();
 }
 

@@ -1,10 +1,22 @@
 #include "app/reader_state.h"
 
+#include "content/article_reader.h"
+
 namespace app {
 
 ReaderState& reader_state() {
   static ReaderState state;
   return state;
+}
+
+void set_start_values(ReaderState& state) {
+  state = ReaderState{};
+  state.end_sentinel = content::kEndSentinel;
+  state.begin_sentinel = content::kBeginSentinel;
+  state.main_choice = 1;
+  state.window_top = 1;
+  state.window_bottom = 18;
+  state.background_file = "vorne1.dat";
 }
 
 }  // namespace app

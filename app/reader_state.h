@@ -20,4 +20,8 @@ struct ReaderState {
 
 ReaderState& reader_state();
 
+// The values the reader starts with: the sentinels, the first bar entry,
+// the window on lines 1-18 and the title image as the background.
+void set_start_values(ReaderState& state);
+
 }  // namespace app

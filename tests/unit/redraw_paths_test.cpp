@@ -146,11 +146,7 @@ struct ViewerRun {
 
 void show_article_body() {
   app::ReaderState& reader = app::reader_state();
-  reader = app::ReaderState{};
-  reader.end_sentinel = "<EOF>";
-  reader.begin_sentinel = "<BOF>";
-  reader.window_top = 1;
-  reader.window_bottom = 18;
+  app::set_start_values(reader);
   reader.article_file = "art.dat";
   reader.article_marker = "Begin2";
   app::ShowArticle();
