@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "platform/utf8.h"
+
 namespace platform::cp437 {
 namespace {
 
@@ -48,35 +50,10 @@ constexpr std::array<char32_t, kGlyphCount> kGlyphs = {
 };
 // clang-format on
 
-constexpr char32_t kLargestTwoByte = 0x7FF;
-constexpr char32_t kLargestThreeByte = 0xFFFF;
-constexpr char32_t kLowSixBits = 0x3F;
-constexpr char kContinuation = static_cast<char>(0x80);
-constexpr char kTwoByteLead = static_cast<char>(0xC0);
-constexpr char kThreeByteLead = static_cast<char>(0xE0);
-constexpr int kBitsPerContinuation = 6;
-
-// Every glyph of the table lies below U+10000, so three bytes at most.
-std::string encode(char32_t code_point) {
-  std::string bytes;
-  if (code_point < kFirstUpperHalf) {
-    bytes += static_cast<char>(code_point);
-  } else if (code_point <= kLargestTwoByte) {
-    bytes += static_cast<char>(kTwoByteLead | (code_point >> kBitsPerContinuation));
-    bytes += static_cast<char>(kContinuation | (code_point & kLowSixBits));
-  } else if (code_point <= kLargestThreeByte) {
-    bytes += static_cast<char>(kThreeByteLead | (code_point >> (2 * kBitsPerContinuation)));
-    bytes +=
-        static_cast<char>(kContinuation | ((code_point >> kBitsPerContinuation) & kLowSixBits));
-    bytes += static_cast<char>(kContinuation | (code_point & kLowSixBits));
-  }
-  return bytes;
-}
-
 const std::array<std::string, kGlyphCount>& utf8_glyphs() {
   static const std::array<std::string, kGlyphCount> glyphs = [] {
     std::array<std::string, kGlyphCount> result;
-    for (int byte = 0; byte < kGlyphCount; ++byte) result[byte] = encode(kGlyphs[byte]);
+    for (int byte = 0; byte < kGlyphCount; ++byte) result[byte] = utf8::encode(kGlyphs[byte]);
     return result;
   }();
   return glyphs;

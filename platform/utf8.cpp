@@ -1,0 +1,101 @@
+#include "platform/utf8.h"
+
+#include <array>
+#include <cstdint>
+
+namespace platform::utf8 {
+namespace {
+
+constexpr std::uint8_t kFirstNonAscii = 0x80;
+constexpr std::uint8_t kContinuationBits = 0x3F;
+constexpr int kBitsPerContinuation = 6;
+constexpr std::uint8_t kLowestContinuation = 0x80;
+constexpr std::uint8_t kHighestContinuation = 0xBF;
+
+// The well-formed sequences by lead byte: how many bytes, the lead's value
+// bits, and the range the second byte must fall in. The narrowed ranges are
+// what rule out overlong forms, surrogates and values past U+10FFFF.
+struct Lead {
+  std::uint8_t first, last;
+  std::size_t length;
+  std::uint8_t value_bits;
+  std::uint8_t second_low, second_high;
+};
+constexpr std::array<Lead, 7> kLeads = {{
+    {0xC2, 0xDF, 2, 0x1F, 0x80, 0xBF},
+    {0xE0, 0xE0, 3, 0x0F, 0xA0, 0xBF},
+    {0xE1, 0xEC, 3, 0x0F, 0x80, 0xBF},
+    {0xED, 0xED, 3, 0x0F, 0x80, 0x9F},
+    {0xEE, 0xEF, 3, 0x0F, 0x80, 0xBF},
+    {0xF0, 0xF0, 4, 0x07, 0x90, 0xBF},
+    {0xF1, 0xF4, 4, 0x07, 0x80, 0xBF},
+}};
+// F4 allows a second byte up to 0x8F only (U+10FFFF at most).
+constexpr std::uint8_t kLastLead = 0xF4;
+constexpr std::uint8_t kLastLeadSecondHigh = 0x8F;
+
+constexpr char32_t kTwoByteLimit = 0x80, kThreeByteLimit = 0x800, kFourByteLimit = 0x10000;
+constexpr char32_t kFirstSurrogate = 0xD800, kLastSurrogate = 0xDFFF;
+constexpr char32_t kLargestCodePoint = 0x10FFFF;
+constexpr std::uint8_t kTwoByteMark = 0xC0, kThreeByteMark = 0xE0, kFourByteMark = 0xF0;
+
+}  // namespace
+
+Decoded decode(std::string_view bytes) {
+  const auto first = static_cast<std::uint8_t>(bytes.front());
+  if (first < kFirstNonAscii) return Decoded{Status::kComplete, 1, first};
+  const Lead* lead = nullptr;
+  for (const Lead& candidate : kLeads) {
+    if (first >= candidate.first && first <= candidate.last) lead = &candidate;
+  }
+  if (lead == nullptr) return Decoded{};
+  char32_t code_point = first & lead->value_bits;
+  for (std::size_t k = 1; k < lead->length; ++k) {
+    if (k >= bytes.size()) return Decoded{Status::kIncomplete, k, 0};
+    const auto byte = static_cast<std::uint8_t>(bytes[k]);
+    std::uint8_t low = kLowestContinuation;
+    std::uint8_t high = kHighestContinuation;
+    if (k == 1) {
+      low = lead->second_low;
+      high = first == kLastLead ? kLastLeadSecondHigh : lead->second_high;
+    }
+    if (byte < low || byte > high) return Decoded{Status::kInvalid, k, 0};
+    code_point = (code_point << kBitsPerContinuation) | (byte & kContinuationBits);
+  }
+  return Decoded{Status::kComplete, lead->length, code_point};
+}
+
+bool is_valid(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const Decoded decoded = decode(bytes);
+    if (decoded.status != Status::kComplete) return false;
+    bytes.remove_prefix(decoded.length);
+  }
+  return true;
+}
+
+std::string encode(char32_t code_point) {
+  std::string out;
+  auto continuation = [](char32_t bits) {
+    return static_cast<char>(kLowestContinuation | (bits & kContinuationBits));
+  };
+  if (code_point < kTwoByteLimit) {
+    out += static_cast<char>(code_point);
+  } else if (code_point < kThreeByteLimit) {
+    out += static_cast<char>(kTwoByteMark | (code_point >> kBitsPerContinuation));
+    out += continuation(code_point);
+  } else if (code_point < kFourByteLimit) {
+    if (code_point >= kFirstSurrogate && code_point <= kLastSurrogate) return out;
+    out += static_cast<char>(kThreeByteMark | (code_point >> (2 * kBitsPerContinuation)));
+    out += continuation(code_point >> kBitsPerContinuation);
+    out += continuation(code_point);
+  } else if (code_point <= kLargestCodePoint) {
+    out += static_cast<char>(kFourByteMark | (code_point >> (3 * kBitsPerContinuation)));
+    out += continuation(code_point >> (2 * kBitsPerContinuation));
+    out += continuation(code_point >> kBitsPerContinuation);
+    out += continuation(code_point);
+  }
+  return out;
+}
+
+}  // namespace platform::utf8

@@ -1,0 +1,34 @@
+// UTF-8 as the standard defines it: overlong forms, surrogates and values past
+// U+10FFFF are invalid. One decoder for typed keys, art files and font tables.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace platform::utf8 {
+
+enum class Status {
+  kComplete,    // a character: code_point, in length bytes
+  kIncomplete,  // the bytes end inside a sequence that may still be valid
+  kInvalid,     // length bytes (at least 1) that are no character
+};
+
+struct Decoded {
+  Status status = Status::kInvalid;
+  std::size_t length = 1;
+  char32_t code_point = 0;
+};
+
+// The character at the front of bytes, which must not be empty. An invalid
+// sequence is as long as its longest valid beginning, or one byte, so that
+// decoding goes on at the first byte that cannot belong to it.
+Decoded decode(std::string_view bytes);
+
+// True when every sequence in bytes is complete and valid.
+bool is_valid(std::string_view bytes);
+
+// The encoding of a code point (nothing for surrogates and values past U+10FFFF).
+std::string encode(char32_t code_point);
+
+}  // namespace platform::utf8
