@@ -10,6 +10,7 @@
 
 #include "console/file_name.h"
 #include "console/run_time_error.h"
+#include "platform/ascii.h"
 #include "platform/files.h"
 #include "tools/vorne_issue/article_check.h"
 #include "tools/vorne_issue/image_check.h"
@@ -20,12 +21,6 @@ namespace vorne_issue {
 namespace {
 
 constexpr std::size_t kReadChunk = 4096;
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [&](char x, char y) { return lower(x) == lower(y); });
-}
 
 // A file the reader opened, and which directory entry it is.
 struct Found {
@@ -41,7 +36,7 @@ Found find_as_reader(std::string_view name) {
   fstat(found.handle, &opened);
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
     const std::string entry_name = entry.path().filename().string();
-    if (!equal_ignoring_case(entry_name, name)) continue;
+    if (!platform::ascii::equal_ignoring_case(entry_name, name)) continue;
     found.same_name.push_back(entry_name);
     struct stat status;
     if (stat(entry_name.c_str(), &status) == 0 && status.st_ino == opened.st_ino &&

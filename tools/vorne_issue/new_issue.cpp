@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/article_reader.h"
+#include "platform/cell_attribute.h"
 #include "tools/vorne_issue/tool_error.h"
 
 namespace vorne_issue {
@@ -16,8 +17,6 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kAuthor = "Your Name";
 constexpr std::string_view kUnusedLine = "-----------------";
 constexpr int kColumns = platform::kWideColumns;
-constexpr int kBackgroundShift = 4;
-constexpr int kBright = 8;
 
 enum Colour { kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5, kYellow = 14, kWhite = 15 };
 // A different ground for each placeholder image, so that one is told from another.
@@ -43,7 +42,7 @@ std::vector<std::string> body_lines(std::string_view label, std::string_view men
 }
 
 std::uint8_t attribute(int foreground, int background) {
-  return static_cast<std::uint8_t>(foreground | (background << kBackgroundShift));
+  return platform::CellAttribute::of(foreground, background).byte;
 }
 
 void put_text(ScreenCells& cells, int row, std::string_view text, std::uint8_t colour) {
@@ -106,7 +105,7 @@ ScreenCells placeholder_image(const ImageFileUse& use, std::size_t index) {
   ScreenCells cells;
   for (std::size_t k = 0; k < cells.size(); k += 2) {
     cells[k] = static_cast<std::uint8_t>(kShade);
-    cells[k + 1] = attribute(ground | kBright, ground);
+    cells[k + 1] = attribute(ground | platform::kBrightColorBit, ground);
   }
   const std::string name = "  " + std::string(use.file) + "  ";
   put_text(cells, kNameRow, name, attribute(kYellow, ground));
