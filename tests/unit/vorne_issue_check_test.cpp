@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/issue_catalog.h"
 #include "app/main_menu.h"
 #include "reader_run.h"
 #include "temp_directory.h"
@@ -417,9 +416,9 @@ std::set<int> lines_shown_while_scrolling(std::size_t item) {
 }
 
 TEST(VorneIssueCheck, HiddenLinesAreTheOnesTheViewerNeverShows) {
-  const auto items = app::catalog_items();
+  const auto stops = issue_tour::stops();
   std::size_t item = 0;
-  while (items[item].file != "vrn604sc.dat") ++item;
+  while (stops[item].item->file != "vrn604sc.dat") ++item;
   constexpr int kBody = 30;
   for (int count : {10, 18, 19, 20, 25, 29, 30, 31}) {
     SCOPED_TRACE(count);

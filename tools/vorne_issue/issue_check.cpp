@@ -10,6 +10,7 @@
 
 #include "console/file_name.h"
 #include "console/run_time_error.h"
+#include "content/catalog.h"
 #include "platform/files.h"
 #include "tools/vorne_issue/article_check.h"
 #include "tools/vorne_issue/image_check.h"
@@ -67,13 +68,14 @@ std::string read_all(int handle) {
 
 class IssueChecker {
  public:
-  explicit IssueChecker(const std::string& directory)
+  IssueChecker(const std::string& directory, const content::Catalog& catalog)
       : prefix_(directory.empty() || directory == "."
                     ? std::string()
-                    : directory + (directory.back() == '/' ? "" : "/")) {}
+                    : directory + (directory.back() == '/' ? "" : "/")),
+        catalog_(catalog) {}
 
   void check_articles() {
-    for (const ArticleFileUse& use : article_files()) {
+    for (const ArticleFileUse& use : article_files(catalog_)) {
       const auto found = open(use.file, describe_use(use));
       if (!found) continue;
       platform::close_file(found->handle);
@@ -83,7 +85,7 @@ class IssueChecker {
   }
 
   void check_images() {
-    for (const ImageFileUse& use : image_files()) {
+    for (const ImageFileUse& use : image_files(catalog_)) {
       auto found = open(use.file, describe_use(use));
       if (!found) continue;
       const std::string bytes = read_all(found->handle);
@@ -126,13 +128,14 @@ class IssueChecker {
   }
 
   std::string prefix_;
+  const content::Catalog& catalog_;
   Diagnostics diagnostics_;
 };
 
 }  // namespace
 
 Diagnostics check_issue(const std::string& directory) {
-  IssueChecker checker(directory);
+  IssueChecker checker(directory, content::vorne1_catalog());
   WorkingDirectory inside(directory.empty() ? "." : directory);
   checker.check_articles();
   checker.check_images();

@@ -1,4 +1,4 @@
-#include "content/article_scan.h"
+#include "tools/vorne_issue/article_scan.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include "content/article_reader.h"
 #include "platform/files.h"
 
-namespace content {
+namespace vorne_issue {
 namespace {
 
 constexpr char kNul = '\0';
@@ -79,7 +79,7 @@ class BytePosition {
 bool body_fits(const ArticleFile& file, std::size_t first, std::size_t read, bool ended) {
   const std::size_t stop = first + read;
   if (!ended) return stop == file.lines.size();
-  return stop < file.lines.size() && file.lines[stop].text == kEndSentinel;
+  return stop < file.lines.size() && file.lines[stop].text == content::kEndSentinel;
 }
 
 bool ends_with(std::string_view text, std::string_view tail) {
@@ -106,7 +106,7 @@ void read_body(ArticleLayout& layout, const ArticleFile& file) {
   std::size_t read = 0;
   bool ended = false;
   while (!console::at_end()) {
-    if (console::read_line() == kEndSentinel) {
+    if (console::read_line() == content::kEndSentinel) {
       ended = true;
       break;
     }
@@ -145,8 +145,8 @@ ArticleLayout scan_article(std::string_view name, std::string_view marker,
   layout.count_line = *layout.marker + 3;
   OpenChannel channel(name);
   try {
-    skip_to_marker(marker);
-    ArticleHeader header = read_article_header();
+    content::skip_to_marker(marker);
+    content::ArticleHeader header = content::read_article_header();
     layout.title = std::move(header.title);
     layout.author = std::move(header.author);
     layout.line_count = header.line_count;
@@ -159,4 +159,4 @@ ArticleLayout scan_article(std::string_view name, std::string_view marker,
   return layout;
 }
 
-}  // namespace content
+}  // namespace vorne_issue
