@@ -58,7 +58,7 @@ std::vector<std::string> joined(std::vector<std::string> a, const std::vector<st
 }
 
 std::string image(unsigned segment, unsigned offset, unsigned length, std::size_t data_bytes,
-                  char marker = '\xFD') {
+                  char marker = '\xFD', char fill = '\x07') {
   std::string bytes = {marker,
                        static_cast<char>(segment & 0xFF),
                        static_cast<char>(segment >> 8),
@@ -66,12 +66,25 @@ std::string image(unsigned segment, unsigned offset, unsigned length, std::size_
                        static_cast<char>(offset >> 8),
                        static_cast<char>(length & 0xFF),
                        static_cast<char>(length >> 8)};
-  bytes.append(data_bytes, '\x07');
+  bytes.append(data_bytes, fill);
   return bytes;
 }
 
 constexpr unsigned kScreen = 0xB800;
 constexpr unsigned kFull = 4000;
+constexpr char kBlinking = '\x87';  // light grey on black, blinking
+
+// A full screen of one character in one colour.
+std::string screen(char character, char attribute) {
+  std::string bytes = image(kScreen, 0, kFull, 0);
+  for (unsigned cell = 0; cell < kFull / 2; ++cell) bytes += {character, attribute};
+  return bytes;
+}
+
+std::string with_attribute(std::string bytes, int row, int column, char attribute) {
+  bytes[7 + 2 * static_cast<std::size_t>((row - 1) * 80 + column - 1) + 1] = attribute;
+  return bytes;
+}
 
 TEST(VorneIssueCheck, TheSampleIssueIsClean) {
   EXPECT_EQ(formatted(vorne_issue::check_issue(VORNE_ISSUE_SAMPLE_DIR)),
@@ -375,6 +388,33 @@ INSTANTIATE_TEST_SUITE_P(
              "B800:0000",
              "Vorne2.dat: error: outside the screen: none of its 4000 bytes land on the "
              "screen"}},
+        FaultCase{"BlinkingCells",
+                  [](const TempDirectory& d) { d.write("Vorne2.dat", screen(' ', kBlinking)); },
+                  {"Vorne2.dat: warning: 2000 cells have the blink bit set, the first at row 1, "
+                   "column 1; the reader shows them blinking, not on a bright background"}},
+        FaultCase{"OneBlinkingCell",
+                  [](const TempDirectory& d) {
+                    d.write("Vorne2.dat", with_attribute(screen(' ', '\x07'), 3, 5, '\x9F'));
+                  },
+                  {"Vorne2.dat: warning: the cell at row 3, column 5 has the blink bit set; the "
+                   "reader shows it blinking, not on a bright background"}},
+        FaultCase{"CharactersFromTheUpperHalfDoNotBlink",
+                  [](const TempDirectory& d) { d.write("Vorne2.dat", screen('\xDB', '\x07')); },
+                  {}},
+        FaultCase{"OnlyTheCellsOnTheScreenBlink",
+                  [](const TempDirectory& d) {
+                    d.write("Vorne2.dat", image(kScreen, 2000, kFull, kFull, '\xFD', kBlinking));
+                  },
+                  {"Vorne2.dat: warning: the header places the data at B800:07D0, not "
+                   "B800:0000",
+                   "Vorne2.dat: warning: outside the screen: 2000 of its bytes land outside "
+                   "the screen and are dropped",
+                   "Vorne2.dat: warning: partial image: it covers the screen from row 13, "
+                   "column 41 to row 25, column 80 only; the rest keeps what was there "
+                   "before",
+                   "Vorne2.dat: warning: 1000 cells have the blink bit set, the first at row "
+                   "13, column 41; the reader shows them blinking, not on a bright "
+                   "background"}},
         FaultCase{"StartsOnAnAttributeByte",
                   [](const TempDirectory& d) {
                     d.write("Vorne2.dat", image(kScreen, 1, kFull - 1, kFull - 1));

@@ -91,6 +91,7 @@ class IssueChecker {
       const std::string bytes = read_all(found->handle);
       platform::close_file(found->handle);
       append(check_image_bytes(prefix_ + found->entry, bytes));
+      append(check_image_cells(prefix_ + found->entry, bytes));
     }
   }
 
