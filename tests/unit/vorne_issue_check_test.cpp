@@ -11,6 +11,7 @@
 #include "app/main_menu.h"
 #include "reader_run.h"
 #include "temp_directory.h"
+#include "tools/vorne_issue/image_check.h"
 #include "tools/vorne_issue/issue_check.h"
 #include "tools/vorne_issue/new_issue.h"
 #include "vorne_issue_tour.h"
@@ -401,20 +402,6 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"CharactersFromTheUpperHalfDoNotBlink",
                   [](const TempDirectory& d) { d.write("Vorne2.dat", screen('\xDB', '\x07')); },
                   {}},
-        FaultCase{"OnlyTheCellsOnTheScreenBlink",
-                  [](const TempDirectory& d) {
-                    d.write("Vorne2.dat", image(kScreen, 2000, kFull, kFull, '\xFD', kBlinking));
-                  },
-                  {"Vorne2.dat: warning: the header places the data at B800:07D0, not "
-                   "B800:0000",
-                   "Vorne2.dat: warning: outside the screen: 2000 of its bytes land outside "
-                   "the screen and are dropped",
-                   "Vorne2.dat: warning: partial image: it covers the screen from row 13, "
-                   "column 41 to row 25, column 80 only; the rest keeps what was there "
-                   "before",
-                   "Vorne2.dat: warning: 1000 cells have the blink bit set, the first at row "
-                   "13, column 41; the reader shows them blinking, not on a bright "
-                   "background"}},
         FaultCase{"StartsOnAnAttributeByte",
                   [](const TempDirectory& d) {
                     d.write("Vorne2.dat", image(kScreen, 1, kFull - 1, kFull - 1));
@@ -423,6 +410,22 @@ INSTANTIATE_TEST_SUITE_P(
                    "B800:0000",
                    "Vorne2.dat: warning: its data starts on an attribute byte: characters and "
                    "colours change places"}}));
+
+TEST(VorneIssueCheck, OnlyTheCellsOnTheScreenCanBlink) {
+  // The second half of the data lands past the screen's end.
+  const std::string half_off = image(kScreen, 2000, kFull, kFull, '\xFD', kBlinking);
+  EXPECT_EQ(formatted(vorne_issue::check_image_cells("half.dat", half_off)),
+            std::vector<std::string>{
+                "half.dat: warning: 1000 cells have the blink bit set, the first at row 13, "
+                "column 41; the reader shows them blinking, not on a bright background"});
+  // Starting on an attribute byte, the data's characters become attributes.
+  std::string shifted = image(kScreen, 1, kFull - 1, kFull - 1);
+  shifted[7 + 2 * 9] = kBlinking;
+  EXPECT_EQ(formatted(vorne_issue::check_image_cells("shifted.dat", shifted)),
+            std::vector<std::string>{
+                "shifted.dat: warning: the cell at row 1, column 10 has the blink bit set; the "
+                "reader shows it blinking, not on a bright background"});
+}
 
 TEST(VorneIssueCheck, ErrorsFailTheCheckAndWarningsDoNot) {
   TempDirectory dir;

@@ -1,12 +1,12 @@
 #include "tools/vorne_issue/article_scan.h"
 
 #include <algorithm>
-#include <array>
 
 #include "console/file_name.h"
 #include "console/input_file.h"
 #include "content/article_reader.h"
 #include "platform/files.h"
+#include "tools/vorne_issue/file_bytes.h"
 
 namespace vorne_issue {
 namespace {
@@ -14,7 +14,6 @@ namespace {
 constexpr char kNul = '\0';
 constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
-constexpr std::size_t kReadChunk = 4096;
 
 // Closes the channel on every way out of a scan.
 class OpenChannel {
@@ -27,13 +26,7 @@ class OpenChannel {
 
 std::string read_all_bytes(std::string_view name) {
   const int handle = console::open_for_input(name);
-  std::string bytes;
-  std::array<char, kReadChunk> chunk;
-  for (;;) {
-    const long got = platform::read_file(handle, chunk.data(), chunk.size(), nullptr);
-    if (got <= 0) break;
-    bytes.append(chunk.data(), static_cast<std::size_t>(got));
-  }
+  std::string bytes = read_all(handle);
   platform::close_file(handle);
   return bytes;
 }

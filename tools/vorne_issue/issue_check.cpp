@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
 #include <optional>
 
@@ -13,14 +12,13 @@
 #include "content/catalog.h"
 #include "platform/files.h"
 #include "tools/vorne_issue/article_check.h"
+#include "tools/vorne_issue/file_bytes.h"
 #include "tools/vorne_issue/image_check.h"
 #include "tools/vorne_issue/issue_files.h"
 #include "tools/vorne_issue/working_directory.h"
 
 namespace vorne_issue {
 namespace {
-
-constexpr std::size_t kReadChunk = 4096;
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
   const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
@@ -53,17 +51,6 @@ Found find_as_reader(std::string_view name) {
   std::sort(found.same_name.begin(), found.same_name.end());
   if (found.entry.empty()) found.entry = std::string(name);
   return found;
-}
-
-std::string read_all(int handle) {
-  std::string bytes;
-  std::array<char, kReadChunk> chunk;
-  for (;;) {
-    const long got = platform::read_file(handle, chunk.data(), chunk.size(), nullptr);
-    if (got <= 0) break;
-    bytes.append(chunk.data(), static_cast<std::size_t>(got));
-  }
-  return bytes;
 }
 
 class IssueChecker {
