@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/article_reader.h"
+#include "content/catalog.h"
 #include "platform/cell_attribute.h"
 #include "tools/vorne_issue/tool_error.h"
 
@@ -59,7 +60,8 @@ std::string use_text(const ImageFileUse& use) {
     case ImageRole::kTitle:
       return "the title screen, behind the menu bar";
     case ImageRole::kBackground:
-      return "the background \"" + std::string(use.label) + "\" of the Art menu";
+      return "the background \"" + std::string(use.label) + "\" of the " + std::string(use.menu) +
+             " menu";
     case ImageRole::kPicture:
       return "the picture before \"" + std::string(use.label) + "\"; any key goes on";
   }
@@ -121,10 +123,11 @@ void create_issue(const fs::path& directory) {
     throw ToolError(directory.string() + ": not empty; new makes a fresh issue only");
   }
   fs::create_directories(directory);
-  for (const ArticleFileUse& use : article_files()) {
+  const content::Catalog& catalog = content::vorne1_catalog();
+  for (const ArticleFileUse& use : article_files(catalog)) {
     write_file(directory / use.file, placeholder_articles(use));
   }
-  const std::vector<ImageFileUse> images = image_files();
+  const std::vector<ImageFileUse> images = image_files(catalog);
   for (std::size_t k = 0; k < images.size(); ++k) {
     write_file(directory / images[k].file, image_bytes(placeholder_image(images[k], k)));
   }
