@@ -9,11 +9,8 @@
 
 #include "console/file_name.h"
 #include "console/run_time_error.h"
-<<<<<<< HEAD
-#include "platform/ascii.h"
-=======
 #include "content/catalog.h"
->>>>>>> catalog
+#include "platform/ascii.h"
 #include "platform/files.h"
 #include "tools/vorne_issue/article_check.h"
 #include "tools/vorne_issue/file_bytes.h"
@@ -24,15 +21,6 @@
 namespace vorne_issue {
 namespace {
 
-<<<<<<< HEAD
-constexpr std::size_t kReadChunk = 4096;
-=======
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [&](char x, char y) { return lower(x) == lower(y); });
-}
->>>>>>> catalog
 
 // A file the reader opened, and which directory entry it is.
 struct Found {
