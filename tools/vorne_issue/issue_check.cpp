@@ -21,7 +21,6 @@
 namespace vorne_issue {
 namespace {
 
-
 // A file the reader opened, and which directory entry it is.
 struct Found {
   int handle = -1;
