@@ -1,7 +1,6 @@
 #include "content/article_scan.h"
 
 #include <algorithm>
-#include <array>
 
 #include "console/file_name.h"
 #include "console/input_file.h"
@@ -14,7 +13,6 @@ namespace {
 constexpr char kNul = '\0';
 constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
-constexpr std::size_t kReadChunk = 4096;
 
 // Closes the channel on every way out of a scan.
 class OpenChannel {
@@ -26,16 +24,7 @@ class OpenChannel {
 };
 
 std::string read_all_bytes(std::string_view name) {
-  const int handle = console::open_for_input(name);
-  std::string bytes;
-  std::array<char, kReadChunk> chunk;
-  for (;;) {
-    const long got = platform::read_file(handle, chunk.data(), chunk.size(), nullptr);
-    if (got <= 0) break;
-    bytes.append(chunk.data(), static_cast<std::size_t>(got));
-  }
-  platform::close_file(handle);
-  return bytes;
+  return platform::read_to_end(console::open_for_input(name));
 }
 
 // Walks the file's bytes alongside the lines read_line gives: each line is

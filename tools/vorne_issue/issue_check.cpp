@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
 #include <optional>
 
@@ -19,8 +18,6 @@
 namespace vorne_issue {
 namespace {
 
-constexpr std::size_t kReadChunk = 4096;
-
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
   const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
@@ -29,16 +26,16 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
 
 // A file the reader opened, and which directory entry it is.
 struct Found {
-  int handle = -1;
+  platform::FileHandle file;
   std::string entry;
   std::vector<std::string> same_name;  // every entry that matches without regard to case
 };
 
 Found find_as_reader(std::string_view name) {
   Found found;
-  found.handle = console::open_for_input(name);
+  found.file = console::open_for_input(name);
   struct stat opened;
-  fstat(found.handle, &opened);
+  fstat(found.file.descriptor(), &opened);
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
     const std::string entry_name = entry.path().filename().string();
     if (!equal_ignoring_case(entry_name, name)) continue;
@@ -54,17 +51,6 @@ Found find_as_reader(std::string_view name) {
   return found;
 }
 
-std::string read_all(int handle) {
-  std::string bytes;
-  std::array<char, kReadChunk> chunk;
-  for (;;) {
-    const long got = platform::read_file(handle, chunk.data(), chunk.size(), nullptr);
-    if (got <= 0) break;
-    bytes.append(chunk.data(), static_cast<std::size_t>(got));
-  }
-  return bytes;
-}
-
 class IssueChecker {
  public:
   explicit IssueChecker(const std::string& directory)
@@ -74,9 +60,9 @@ class IssueChecker {
 
   void check_articles() {
     for (const ArticleFileUse& use : article_files()) {
-      const auto found = open(use.file, describe_use(use));
+      auto found = open(use.file, describe_use(use));
       if (!found) continue;
-      platform::close_file(found->handle);
+      found->file.close();
       const std::string shown = prefix_ + found->entry;
       append(check_article_file(use.file, shown, use.markers));
     }
@@ -86,8 +72,8 @@ class IssueChecker {
     for (const ImageFileUse& use : image_files()) {
       auto found = open(use.file, describe_use(use));
       if (!found) continue;
-      const std::string bytes = read_all(found->handle);
-      platform::close_file(found->handle);
+      const std::string bytes = platform::read_to_end(found->file);
+      found->file.close();
       append(check_image_bytes(prefix_ + found->entry, bytes));
     }
   }
