@@ -5,21 +5,13 @@
 
 #include "app/main_menu.h"
 #include "app/section_menus.h"
+#include "case_names.h"
 #include "reader_run.h"
 #include "screen_checks.h"
 #include "temp_directory.h"
 #include "test_issue.h"
 
 namespace {
-
-// Parameters show as their case names in test listings.
-template <typename Case>
-requires requires(const Case& c) {
-  c.name;
-}
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.name;
-}
 
 using namespace reader_run;
 using namespace testing_screen;
