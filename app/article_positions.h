@@ -89,7 +89,7 @@ void keep_body_start();
 class WindowApproach {
  public:
   struct Passed {
-    std::uint64_t count = 0;  // lines passed without reading them; 0: read the next
+    std::uint64_t count = 0;  // lines passed over in a run; 0: read the next one
     bool stopped = false;     // one of them was a line to stop at
     float next_line = 0;      // the line the channel is at after them
   };
