@@ -27,7 +27,7 @@ constexpr std::uint8_t kSpace = 0x20;
 constexpr std::uint8_t kTilde = 0x7E;
 constexpr std::uint8_t kDelete = 0x7F;
 constexpr std::uint8_t kFirstNonAscii = 0x80;
-// A control byte is what Ctrl makes of the key whose character has this bit too.
+// Ctrl takes this bit off the key's character: 0x01 is Ctrl-A, 0x00 Ctrl-@.
 constexpr std::uint8_t kControlBit = 0x40;
 
 // One unit taken from the front of the pending bytes.
