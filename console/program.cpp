@@ -1,5 +1,7 @@
 #include "console/program.h"
 
+#include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "console/input_file.h"
@@ -57,6 +59,7 @@ void end_program() {
 
 int run_program(void (*body)()) {
   int status = kNormalExit;
+  std::string reason;
   try {
     start_program();
     try {
@@ -70,6 +73,7 @@ int run_program(void (*body)()) {
     }
   } catch (const platform::Termination& termination) {
     status = termination.exit_status;
+    reason = termination.reason;
   }
   close_all_files();
   restore_text_screen();
@@ -78,6 +82,7 @@ int run_program(void (*body)()) {
   } catch (const platform::Termination&) {
     // The terminal went away while we gave it back: nothing more to do.
   }
+  if (!reason.empty()) std::fprintf(stderr, "vorne: %s\n", reason.c_str());
   return status;
 }
 

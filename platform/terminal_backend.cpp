@@ -1,6 +1,7 @@
 #include "platform/terminal_backend.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -10,17 +11,17 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
+#include <cstring>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "platform/backend.h"
 #include "platform/key_decoder.h"
 #include "platform/keyboard_buffer.h"
+#include "platform/signals.h"
 #include "platform/terminal_palette.h"
 #include "platform/terminal_screen_writer.h"
 #include "platform/video.h"
@@ -34,34 +35,19 @@ constexpr std::string_view kLeaveModes = "\x1b[?7h\x1b[?25h";
 constexpr std::string_view kBell = "\a";
 constexpr std::size_t kReadChunk = 256;
 constexpr std::size_t kStdinChunk = 4096;
+// A pipe takes a write this long whole once poll() finds room in it.
+constexpr std::size_t kStdoutPiece = PIPE_BUF;
 constexpr int kWaitForever = -1;
 constexpr int kGiveUpWritingMilliseconds = 500;
-
-// Set by the signal handlers; the wake pipe gets a byte so that a poll()
-// in progress returns at once.
-volatile std::sig_atomic_t g_termination_signal = 0;
-volatile std::sig_atomic_t g_size_changed = 0;
-volatile std::sig_atomic_t g_continued = 0;
-int g_wake_write_fd = -1;
-
-constexpr std::array<int, 4> kTerminationSignals = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
-constexpr std::array<int, 2> kRepaintSignals = {SIGWINCH, SIGCONT};
-
-void on_signal(int signal_number) {
-  const int saved_errno = errno;
-  if (signal_number == SIGWINCH) {
-    g_size_changed = 1;
-  } else if (signal_number == SIGCONT) {
-    g_continued = 1;
-  } else if (g_termination_signal == 0) {
-    g_termination_signal = signal_number;
-  }
-  if (g_wake_write_fd >= 0) {
-    const char byte = 0;
-    [[maybe_unused]] const ssize_t ignored = write(g_wake_write_fd, &byte, 1);
-  }
-  errno = saved_errno;
-}
+// A poll() that fails is tried again after a pause, and given up for good
+// when it has failed for a second.
+constexpr int kFailedWaitPauseMilliseconds = 15;
+constexpr int kGiveUpFailedWaitMilliseconds = 1000;
+constexpr long kNanosecondsPerMillisecond = 1000000;
+constexpr short kGoneEvents = POLLHUP | POLLERR | POLLNVAL;
+constexpr short kKeysEvent = POLLIN;
+// Going away is reported whatever is asked for.
+constexpr short kNoEvents = 0;
 
 std::int64_t now_milliseconds() {
   using std::chrono::duration_cast;
@@ -71,16 +57,15 @@ std::int64_t now_milliseconds() {
 }
 
 // Writes all the bytes, calling wait_for_room whenever the handle takes
-// none for now; false when a write fails for good.
+// none for now or a signal cut the write short; false when a write fails
+// for good.
 template <typename WaitForRoom>
 bool write_all(int handle, std::string_view bytes, WaitForRoom wait_for_room) {
   while (!bytes.empty()) {
     const ssize_t written = write(handle, bytes.data(), bytes.size());
     if (written > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
-    } else if (written < 0 && errno == EINTR) {
-      continue;
-    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+    } else if (written < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
       wait_for_room();
     } else {
       return false;
@@ -115,7 +100,9 @@ class TerminalBackend : public Backend {
 
   void start() override;
   void present() override;
-  void wait_for_input(int milliseconds) override;
+  void wait_for_input(std::optional<int> milliseconds) override;
+  void wait_for_file(int descriptor) override;
+  void handle_signals() override;
   void discard_input() override;
   void pause(int milliseconds) override;
   void bell() override;
@@ -127,22 +114,32 @@ class TerminalBackend : public Backend {
 
  private:
   bool has_terminal() const { return tty_ >= 0 && !hung_up_; }
-  void install_signal_handlers();
-  void restore_signal_handlers();
+  // The terminal, to be watched for going away; -1 when there is none.
+  int terminal_to_watch() const { return has_terminal() ? tty_ : -1; }
   [[noreturn]] void hang_up();
   void write_terminal(std::string_view bytes);
   void wait_until_writable();
+  void wait_for_stdout_room();
+  void wait_for_stdin();
+  // poll() that does not spin when it fails: the failure takes a pause and
+  // counts as a time-out, until failures for a second end the run.
+  int poll_descriptors(pollfd* watched, nfds_t count, int timeout);
   void enter_raw_mode();
+  void set_mode(const termios& mode);
   TerminalSize terminal_size() const;
-  // Handles what the signals asked for; throws for the termination signals.
+  // On top of what handle_signals() handles, in a wait for keys: the repaint after a size change or
+  // a continue.
   void check_signals();
-  void react_to_repaint_signals();
-  void drain_wake_pipe();
+  // True when a size change or a continue came since the last look.
+  bool note_repaint_signals();
+  void suspend();
+  // The cursor at a display position and the terminal's modes as found.
+  std::string leave_sequence(int row, int column);
   bool transfer_words();
   void read_terminal();
-  // Waits until the deadline for the wake pipe (and the terminal, when asked).
-  // True when the terminal became readable.
-  bool wait_until(std::int64_t deadline, bool watch_terminal);
+  // Waits until the deadline (none: no limit) for the wake pipe, and for the
+  // terminal's keys when asked; true when the terminal became readable.
+  bool wait_until(std::optional<std::int64_t> deadline, bool watch_terminal);
   void give_back_terminal(bool paint);
   // Asked once: every printed text asks, and a handle stays what it is.
   static bool is_terminal(int handle, std::optional<bool>& known) {
@@ -153,17 +150,18 @@ class TerminalBackend : public Backend {
   TerminalScreenWriter writer_;
   KeyDecoder decoder_;
   int tty_ = -1;
-  int wake_read_fd_ = -1;
   bool hung_up_ = false;
   bool started_ = false;
   bool finished_ = false;
   bool keys_from_terminal_ = false;
   std::optional<termios> saved_mode_;
   std::optional<TerminalSize> last_size_;
+  // The size is asked for at start and after a signal says it may differ.
+  bool size_stale_ = true;
   bool notice_shown_ = false;
   std::array<std::uint8_t, kDisplayMemoryBytes> presented_{};  // the display memory last shown
   int presented_columns_ = 0;
-  std::vector<std::pair<int, struct sigaction>> saved_actions_;
+  std::optional<std::int64_t> waits_failing_since_;
   std::string stdin_buffer_;
   std::size_t stdin_position_ = 0;
   bool stdin_ended_ = false;
@@ -173,43 +171,6 @@ class TerminalBackend : public Backend {
 
 TerminalBackend::~TerminalBackend() {
   if (started_ && !finished_) give_back_terminal(false);
-}
-
-void TerminalBackend::install_signal_handlers() {
-  std::array<int, 2> pipe_fds{};
-  if (pipe2(pipe_fds.data(), O_CLOEXEC | O_NONBLOCK) == 0) {
-    wake_read_fd_ = pipe_fds[0];
-    g_wake_write_fd = pipe_fds[1];
-  }
-  struct sigaction action {};
-  action.sa_handler = on_signal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  auto install = [&](int signal_number, const struct sigaction& with) {
-    struct sigaction previous {};
-    if (sigaction(signal_number, &with, &previous) == 0) {
-      saved_actions_.emplace_back(signal_number, previous);
-    }
-  };
-  for (int signal_number : kTerminationSignals) install(signal_number, action);
-  for (int signal_number : kRepaintSignals) install(signal_number, action);
-  // A vanished terminal shows as EPIPE/EIO from write() instead.
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  install(SIGPIPE, ignore);
-}
-
-void TerminalBackend::restore_signal_handlers() {
-  for (const auto& [signal_number, previous] : saved_actions_) {
-    sigaction(signal_number, &previous, nullptr);
-  }
-  saved_actions_.clear();
-  const int write_fd = g_wake_write_fd;
-  g_wake_write_fd = -1;
-  if (write_fd >= 0) close(write_fd);
-  if (wake_read_fd_ >= 0) close(wake_read_fd_);
-  wake_read_fd_ = -1;
 }
 
 void TerminalBackend::hang_up() {
@@ -227,22 +188,64 @@ void TerminalBackend::write_terminal(std::string_view bytes) {
 // came, output the terminal takes nothing of for a while is given up.
 void TerminalBackend::wait_until_writable() {
   for (;;) {
-    const bool ending = g_termination_signal != 0;
-    std::array<pollfd, 2> watched{{{tty_, POLLOUT, 0}, {wake_read_fd_, POLLIN, 0}}};
-    const int ready =
-        poll(watched.data(), watched.size(), ending ? kGiveUpWritingMilliseconds : kWaitForever);
-    if (ready < 0 && errno != EINTR) return;
-    if (ready == 0 && ending) throw Termination{kSignalExitBase + g_termination_signal};
-    if (watched[1].revents != 0) drain_wake_pipe();
+    const int ending = signals::ending_signal();
+    std::array<pollfd, 2> watched{{{tty_, POLLOUT, 0}, {signals::wake_descriptor(), POLLIN, 0}}};
+    const int ready = poll_descriptors(watched.data(), watched.size(),
+                                       ending != 0 ? kGiveUpWritingMilliseconds : kWaitForever);
+    if (ready == 0 && ending != 0) throw Termination{kSignalExitBase + ending};
+    if (watched[1].revents != 0) signals::drain_wake_pipe();
     if (watched[0].revents & POLLOUT) return;
-    if (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) hang_up();
+    if (watched[0].revents & kGoneEvents) hang_up();
   }
 }
 
+// Standard output is the process's, blocking as it was handed over: a
+// piece goes only where poll() found room, so that the wait is in poll(),
+// which the wake pipe ends.
+void TerminalBackend::wait_for_stdout_room() {
+  for (;;) {
+    handle_signals();
+    std::array<pollfd, 2> watched{
+        {{STDOUT_FILENO, POLLOUT, 0}, {signals::wake_descriptor(), POLLIN, 0}}};
+    poll_descriptors(watched.data(), watched.size(), kWaitForever);
+    if (watched[1].revents != 0) signals::drain_wake_pipe();
+    // Room, or a failure the write will tell.
+    if (watched[0].revents != 0) return;
+  }
+}
+
+int TerminalBackend::poll_descriptors(pollfd* watched, nfds_t count, int timeout) {
+  const int ready = poll(watched, count, timeout);
+  if (ready >= 0) {
+    waits_failing_since_.reset();
+    return ready;
+  }
+  const int failure = errno;
+  for (nfds_t k = 0; k < count; ++k) watched[k].revents = 0;
+  if (failure == EINTR) return 0;
+  const std::int64_t now = now_milliseconds();
+  if (!waits_failing_since_) waits_failing_since_ = now;
+  if (now - *waits_failing_since_ >= kGiveUpFailedWaitMilliseconds) {
+    throw Termination{kDeviceFailureExitStatus,
+                      std::string("cannot wait for input: ") + std::strerror(failure)};
+  }
+  const int pause =
+      timeout < 0 ? kFailedWaitPauseMilliseconds : std::min(timeout, kFailedWaitPauseMilliseconds);
+  const timespec pause_time{0, pause * kNanosecondsPerMillisecond};
+  nanosleep(&pause_time, nullptr);
+  return 0;
+}
+
 void TerminalBackend::enter_raw_mode() {
-  const termios raw = raw_mode(*saved_mode_);
-  tcsetattr(tty_, TCSADRAIN, &raw);
+  set_mode(raw_mode(*saved_mode_));
   write_terminal(kEnterModes);
+}
+
+// After the output written so far; at once when the run is ending on a
+// signal, or a signal cut the wait for the output short.
+void TerminalBackend::set_mode(const termios& mode) {
+  int when = signals::ending_signal() != 0 ? TCSANOW : TCSADRAIN;
+  while (tcsetattr(tty_, when, &mode) != 0 && errno == EINTR) when = TCSANOW;
 }
 
 TerminalSize TerminalBackend::terminal_size() const {
@@ -256,7 +259,7 @@ TerminalSize TerminalBackend::terminal_size() const {
 void TerminalBackend::start() {
   if (started_) return;
   started_ = true;
-  install_signal_handlers();
+  signals::watch();
   keys_from_terminal_ = isatty(STDIN_FILENO) == 1;
   // Not blocking, so that a write that finds no room can wait for a signal too.
   tty_ = open(kTerminalDevice, O_RDWR | O_CLOEXEC | O_NONBLOCK);
@@ -268,41 +271,43 @@ void TerminalBackend::start() {
     return;
   }
   saved_mode_ = mode;
+  signals::restore_on_fault(tty_, *saved_mode_, kLeaveModes);
   enter_raw_mode();
   writer_.forget();
   present();
 }
 
-void TerminalBackend::react_to_repaint_signals() {
-  if (g_continued) {
-    // The shell may have put its own modes back while we were stopped.
-    g_continued = 0;
-    if (has_terminal() && saved_mode_) enter_raw_mode();
-    writer_.forget();
-    notice_shown_ = false;
-  }
-  if (g_size_changed) {
-    g_size_changed = 0;
-    writer_.forget();
-    notice_shown_ = false;
-  }
+bool TerminalBackend::note_repaint_signals() {
+  const bool continued = signals::take_continue();
+  const bool resized = signals::take_size_change();
+  // The shell may have put its own modes back while we were stopped.
+  if (continued && has_terminal() && saved_mode_) enter_raw_mode();
+  if (!continued && !resized) return false;
+  writer_.forget();
+  notice_shown_ = false;
+  size_stale_ = true;
+  return true;
 }
 
 void TerminalBackend::present() {
   if (!has_terminal() || finished_) return;
-  react_to_repaint_signals();
-  const TerminalSize size = terminal_size();
-  if (size != last_size_) {
-    last_size_ = size;
-    writer_.forget();
-    notice_shown_ = false;
+  note_repaint_signals();
+  if (size_stale_ || !last_size_) {
+    size_stale_ = false;
+    const TerminalSize asked = terminal_size();
+    if (asked != last_size_) {
+      last_size_ = asked;
+      writer_.forget();
+      notice_shown_ = false;
+    }
   }
+  const TerminalSize size = *last_size_;
   if (size.too_small()) {
     if (!notice_shown_) write_terminal(writer_.too_small_notice(size.width, size.height));
     notice_shown_ = true;
     return;
   }
-  const VideoState& v = video();
+  const VideoState& v = video_for_display();
   // Nothing new since the last frame: what every idle poll finds.
   if (writer_.knows_screen() && v.columns == presented_columns_ && v.memory == presented_) return;
   write_terminal(writer_.update(grid_from_display(v.memory, v.columns)));
@@ -310,18 +315,36 @@ void TerminalBackend::present() {
   presented_columns_ = v.columns;
 }
 
-void TerminalBackend::drain_wake_pipe() {
-  if (wake_read_fd_ < 0) return;
-  std::array<char, kReadChunk> bytes{};
-  while (read(wake_read_fd_, bytes.data(), bytes.size()) > 0) {
-  }
+// The pipe is emptied only when a poll finds it readable: the flags tell
+// what the signals asked for, and a wait spends no read on it.
+void TerminalBackend::handle_signals() {
+  if (const int ending = signals::ending_signal()) throw Termination{kSignalExitBase + ending};
+  if (signals::take_stop()) suspend();
 }
 
-// The pipe is emptied only when a poll finds it readable: the flags tell
-// what the signals asked for, and an idle poll loop spends no read on it.
 void TerminalBackend::check_signals() {
-  if (g_termination_signal != 0) throw Termination{kSignalExitBase + g_termination_signal};
-  if (g_size_changed || g_continued) present();
+  handle_signals();
+  if (note_repaint_signals()) present();
+}
+
+std::string TerminalBackend::leave_sequence(int row, int column) {
+  std::string out = writer_.place_cursor(row, column, video_for_display().columns);
+  out += kLeaveModes;
+  return out;
+}
+
+// A stop: the terminal is given back as at the end, with the cursor on the
+// last row for the shell's word, and taken again when the process goes on.
+void TerminalBackend::suspend() {
+  if (has_terminal()) {
+    write_terminal(leave_sequence(kTerminalRows, 1));
+    if (saved_mode_) set_mode(*saved_mode_);
+  }
+  signals::stop_process();
+  if (has_terminal() && saved_mode_) enter_raw_mode();
+  writer_.forget();
+  notice_shown_ = false;
+  size_stale_ = true;
 }
 
 bool TerminalBackend::transfer_words() {
@@ -347,48 +370,64 @@ void TerminalBackend::read_terminal() {
   // Readable yet nothing to read: the terminal is gone, unless another
   // reader took the bytes first.
   pollfd state{tty_, POLLIN, 0};
-  if (poll(&state, 1, 0) > 0 && (state.revents & (POLLHUP | POLLERR | POLLNVAL))) hang_up();
+  if (poll(&state, 1, 0) > 0 && (state.revents & kGoneEvents)) hang_up();
 }
 
-bool TerminalBackend::wait_until(std::int64_t deadline, bool watch_terminal) {
+bool TerminalBackend::wait_until(std::optional<std::int64_t> deadline, bool watch_terminal) {
   for (;;) {
     check_signals();
     const std::int64_t now = now_milliseconds();
-    int timeout = static_cast<int>(std::max<std::int64_t>(deadline - now, 0));
+    int timeout =
+        deadline ? static_cast<int>(std::max<std::int64_t>(*deadline - now, 0)) : kWaitForever;
     if (watch_terminal) {
       if (auto escape = decoder_.milliseconds_until_timeout(now)) {
-        timeout = std::min(timeout, *escape);
+        timeout = timeout == kWaitForever ? *escape : std::min(timeout, *escape);
       }
     }
+    // The terminal is watched for going away even when its keys are not wanted.
     std::array<pollfd, 2> watched{
-        {{wake_read_fd_, POLLIN, 0}, {watch_terminal ? tty_ : -1, POLLIN, 0}}};
-    const int ready = poll(watched.data(), watched.size(), timeout);
-    if (ready < 0 && errno != EINTR) return false;
+        {{signals::wake_descriptor(), POLLIN, 0},
+         {terminal_to_watch(), watch_terminal ? kKeysEvent : kNoEvents, 0}}};
+    poll_descriptors(watched.data(), watched.size(), timeout);
     if (watched[0].revents != 0) {
-      drain_wake_pipe();
+      signals::drain_wake_pipe();
       check_signals();
     }
     if (watched[1].revents & POLLIN) return true;
-    if (watched[1].revents & (POLLHUP | POLLERR | POLLNVAL)) hang_up();
+    if (watched[1].revents & kGoneEvents) hang_up();
     if (watch_terminal && decoder_.milliseconds_until_timeout(now_milliseconds()) == 0) {
       return false;
     }
-    if (ready >= 0 && now_milliseconds() >= deadline) return false;
+    if (deadline && now_milliseconds() >= *deadline) return false;
   }
 }
 
-void TerminalBackend::wait_for_input(int milliseconds) {
+void TerminalBackend::wait_for_input(std::optional<int> milliseconds) {
   check_signals();
   if (hung_up_) throw Termination{kHangUpExitStatus};
   if (transfer_words() || decoder_.has_words()) return;
-  const std::int64_t deadline = now_milliseconds() + std::max(milliseconds, 0);
+  std::optional<std::int64_t> deadline;
+  if (milliseconds) deadline = now_milliseconds() + std::max(*milliseconds, 0);
   const bool watch_terminal = has_terminal() && keys_from_terminal_;
   for (;;) {
     const bool readable = wait_until(deadline, watch_terminal);
     if (readable) read_terminal();
     decoder_.expire(now_milliseconds());
     if (transfer_words() || decoder_.has_words()) return;
-    if (now_milliseconds() >= deadline) return;
+    if (deadline && now_milliseconds() >= *deadline) return;
+  }
+}
+
+void TerminalBackend::wait_for_file(int descriptor) {
+  for (;;) {
+    handle_signals();
+    std::array<pollfd, 3> watched{{{descriptor, POLLIN, 0},
+                                   {signals::wake_descriptor(), POLLIN, 0},
+                                   {terminal_to_watch(), kNoEvents, 0}}};
+    poll_descriptors(watched.data(), watched.size(), kWaitForever);
+    if (watched[1].revents != 0) signals::drain_wake_pipe();
+    if (watched[0].revents != 0) return;
+    if (watched[2].revents & kGoneEvents) hang_up();
   }
 }
 
@@ -412,25 +451,23 @@ void TerminalBackend::give_back_terminal(bool paint) {
   if (has_terminal()) {
     try {
       std::string out;
+      const VideoState& v = video_for_display();
       if (paint && !terminal_size().too_small()) {
-        out += writer_.repaint(grid_from_display(video().memory, video().columns));
+        out += writer_.repaint(grid_from_display(v.memory, v.columns));
       }
-      const VideoState& v = video();
-      out += writer_.place_cursor(v.cursor_row, v.cursor_column, v.columns);
-      out += kLeaveModes;
+      out += leave_sequence(v.cursor_row, v.cursor_column);
       write_terminal(out);
     } catch (const Termination&) {
       // Gone already: nothing left to give back.
     }
   }
+  signals::forget_terminal_on_fault();
   if (tty_ >= 0) {
-    // Ended by a signal, output that cannot be written is given up, not waited for.
-    const int when = g_termination_signal != 0 ? TCSANOW : TCSADRAIN;
-    if (saved_mode_ && !hung_up_) tcsetattr(tty_, when, &*saved_mode_);
+    if (saved_mode_ && !hung_up_) set_mode(*saved_mode_);
     close(tty_);
     tty_ = -1;
   }
-  restore_signal_handlers();
+  signals::unwatch();
 }
 
 void TerminalBackend::finish() {
@@ -439,20 +476,27 @@ void TerminalBackend::finish() {
   if (started_) give_back_terminal(true);
 }
 
+// Keys that come slowly: while the next is awaited, the screen shows what
+// the last ones did.
+void TerminalBackend::wait_for_stdin() {
+  for (bool presented = false;;) {
+    check_signals();
+    std::array<pollfd, 3> watched{{{STDIN_FILENO, POLLIN, 0},
+                                   {signals::wake_descriptor(), POLLIN, 0},
+                                   {terminal_to_watch(), kNoEvents, 0}}};
+    poll_descriptors(watched.data(), watched.size(), presented ? kWaitForever : 0);
+    if (watched[1].revents != 0) signals::drain_wake_pipe();
+    if (watched[0].revents != 0) return;
+    if (watched[2].revents & kGoneEvents) hang_up();
+    if (!presented) present();
+    presented = true;
+  }
+}
+
 std::optional<std::uint8_t> TerminalBackend::read_stdin_byte() {
   while (stdin_position_ >= stdin_buffer_.size()) {
     if (stdin_ended_) return std::nullopt;
-    check_signals();
-    std::array<pollfd, 2> watched{{{STDIN_FILENO, POLLIN, 0}, {wake_read_fd_, POLLIN, 0}}};
-    if (poll(watched.data(), watched.size(), kWaitForever) < 0 && errno != EINTR) {
-      stdin_ended_ = true;
-      break;
-    }
-    if (watched[1].revents != 0) {
-      drain_wake_pipe();
-      check_signals();
-    }
-    if (watched[0].revents == 0) continue;
+    wait_for_stdin();
     std::array<char, kStdinChunk> bytes{};
     const ssize_t count = read(STDIN_FILENO, bytes.data(), bytes.size());
     if (count > 0) {
@@ -467,11 +511,14 @@ std::optional<std::uint8_t> TerminalBackend::read_stdin_byte() {
 }
 
 void TerminalBackend::write_stdout(std::string_view bytes) {
-  // When the reader of the output went away, it has nowhere to go.
-  write_all(STDOUT_FILENO, bytes, [] {
-    pollfd ready{STDOUT_FILENO, POLLOUT, 0};
-    poll(&ready, 1, kWaitForever);
-  });
+  for (std::size_t at = 0; at < bytes.size(); at += kStdoutPiece) {
+    wait_for_stdout_room();
+    // When the reader of the output went away, it has nowhere to go.
+    if (!write_all(STDOUT_FILENO, bytes.substr(at, kStdoutPiece),
+                   [this] { wait_for_stdout_room(); })) {
+      return;
+    }
+  }
 }
 
 }  // namespace
