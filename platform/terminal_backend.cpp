@@ -15,8 +15,10 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/backend.h"
 #include "platform/key_decoder.h"
@@ -54,6 +56,46 @@ std::int64_t now_milliseconds() {
   using std::chrono::milliseconds;
   using std::chrono::steady_clock;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// poll() for one wait, which does not spin when the system refuses it. With
+// more descriptors than the process may have open, the first alone is
+// watched (each wait puts first the one it needs most; a signal still cuts
+// that poll short). Another failure pauses and counts as a time-out, and
+// failures that go on for a second end the run.
+class Poller {
+ public:
+  // The count of descriptors ready; -1 after a failure and its pause.
+  int poll(std::span<pollfd> watched, int timeout);
+
+ private:
+  std::optional<std::int64_t> failing_since_;
+};
+
+int Poller::poll(std::span<pollfd> watched, int timeout) {
+  int ready = ::poll(watched.data(), watched.size(), timeout);
+  if (ready < 0 && errno == EINVAL && watched.size() > 1) {
+    for (pollfd& unwatched : watched.subspan(1)) unwatched.revents = 0;
+    ready = ::poll(watched.data(), 1, timeout);
+  }
+  if (ready >= 0) {
+    failing_since_.reset();
+    return ready;
+  }
+  const int failure = errno;
+  for (pollfd& each : watched) each.revents = 0;
+  if (failure == EINTR) return 0;
+  const std::int64_t now = now_milliseconds();
+  if (!failing_since_) failing_since_ = now;
+  if (now - *failing_since_ >= kGiveUpFailedWaitMilliseconds) {
+    throw Termination{kDeviceFailureExitStatus,
+                      std::string("cannot wait for input: ") + std::strerror(failure)};
+  }
+  const int pause =
+      timeout < 0 ? kFailedWaitPauseMilliseconds : std::min(timeout, kFailedWaitPauseMilliseconds);
+  const timespec pause_time{0, pause * kNanosecondsPerMillisecond};
+  nanosleep(&pause_time, nullptr);
+  return -1;
 }
 
 // Writes all the bytes, calling wait_for_room whenever the handle takes
@@ -118,12 +160,9 @@ class TerminalBackend : public Backend {
   int terminal_to_watch() const { return has_terminal() ? tty_ : -1; }
   [[noreturn]] void hang_up();
   void write_terminal(std::string_view bytes);
-  void wait_until_writable();
+  void wait_until_writable(Poller& poller);
   void wait_for_stdout_room();
   void wait_for_stdin();
-  // poll() that does not spin when it fails: the failure takes a pause and
-  // counts as a time-out, until failures for a second end the run.
-  int poll_descriptors(pollfd* watched, nfds_t count, int timeout);
   void enter_raw_mode();
   void set_mode(const termios& mode);
   TerminalSize terminal_size() const;
@@ -132,6 +171,8 @@ class TerminalBackend : public Backend {
   void check_signals();
   // True when a size change or a continue came since the last look.
   bool note_repaint_signals();
+  // What the terminal shows and its size are unknown: repaint.
+  void forget_terminal();
   void suspend();
   // The cursor at a display position and the terminal's modes as found.
   std::string leave_sequence(int row, int column);
@@ -158,10 +199,10 @@ class TerminalBackend : public Backend {
   std::optional<TerminalSize> last_size_;
   // The size is asked for at start and after a signal says it may differ.
   bool size_stale_ = true;
+  bool repaint_due_ = false;
   bool notice_shown_ = false;
   std::array<std::uint8_t, kDisplayMemoryBytes> presented_{};  // the display memory last shown
   int presented_columns_ = 0;
-  std::optional<std::int64_t> waits_failing_since_;
   std::string stdin_buffer_;
   std::size_t stdin_position_ = 0;
   bool stdin_ended_ = false;
@@ -180,18 +221,19 @@ void TerminalBackend::hang_up() {
 
 void TerminalBackend::write_terminal(std::string_view bytes) {
   if (!has_terminal()) return;
-  if (!write_all(tty_, bytes, [this] { wait_until_writable(); })) hang_up();
+  Poller poller;
+  if (!write_all(tty_, bytes, [&] { wait_until_writable(poller); })) hang_up();
 }
 
 // A terminal that reads nothing must not hold up a signal that ends the
 // run: the wait for room watches the wake pipe too, and once such a signal
 // came, output the terminal takes nothing of for a while is given up.
-void TerminalBackend::wait_until_writable() {
+void TerminalBackend::wait_until_writable(Poller& poller) {
   for (;;) {
     const int ending = signals::ending_signal();
     std::array<pollfd, 2> watched{{{tty_, POLLOUT, 0}, {signals::wake_descriptor(), POLLIN, 0}}};
-    const int ready = poll_descriptors(watched.data(), watched.size(),
-                                       ending != 0 ? kGiveUpWritingMilliseconds : kWaitForever);
+    const int ready = poller.poll(watched, ending != 0 ? kGiveUpWritingMilliseconds : kWaitForever);
+    if (ready < 0) return;  // the write is tried again after the pause
     if (ready == 0 && ending != 0) throw Termination{kSignalExitBase + ending};
     if (watched[1].revents != 0) signals::drain_wake_pipe();
     if (watched[0].revents & POLLOUT) return;
@@ -203,37 +245,15 @@ void TerminalBackend::wait_until_writable() {
 // piece goes only where poll() found room, so that the wait is in poll(),
 // which the wake pipe ends.
 void TerminalBackend::wait_for_stdout_room() {
-  for (;;) {
+  for (Poller poller;;) {
     handle_signals();
     std::array<pollfd, 2> watched{
         {{STDOUT_FILENO, POLLOUT, 0}, {signals::wake_descriptor(), POLLIN, 0}}};
-    poll_descriptors(watched.data(), watched.size(), kWaitForever);
+    poller.poll(watched, kWaitForever);
     if (watched[1].revents != 0) signals::drain_wake_pipe();
     // Room, or a failure the write will tell.
     if (watched[0].revents != 0) return;
   }
-}
-
-int TerminalBackend::poll_descriptors(pollfd* watched, nfds_t count, int timeout) {
-  const int ready = poll(watched, count, timeout);
-  if (ready >= 0) {
-    waits_failing_since_.reset();
-    return ready;
-  }
-  const int failure = errno;
-  for (nfds_t k = 0; k < count; ++k) watched[k].revents = 0;
-  if (failure == EINTR) return 0;
-  const std::int64_t now = now_milliseconds();
-  if (!waits_failing_since_) waits_failing_since_ = now;
-  if (now - *waits_failing_since_ >= kGiveUpFailedWaitMilliseconds) {
-    throw Termination{kDeviceFailureExitStatus,
-                      std::string("cannot wait for input: ") + std::strerror(failure)};
-  }
-  const int pause =
-      timeout < 0 ? kFailedWaitPauseMilliseconds : std::min(timeout, kFailedWaitPauseMilliseconds);
-  const timespec pause_time{0, pause * kNanosecondsPerMillisecond};
-  nanosleep(&pause_time, nullptr);
-  return 0;
 }
 
 void TerminalBackend::enter_raw_mode() {
@@ -282,11 +302,15 @@ bool TerminalBackend::note_repaint_signals() {
   const bool resized = signals::take_size_change();
   // The shell may have put its own modes back while we were stopped.
   if (continued && has_terminal() && saved_mode_) enter_raw_mode();
-  if (!continued && !resized) return false;
+  if (continued || resized) forget_terminal();
+  return std::exchange(repaint_due_, false);
+}
+
+void TerminalBackend::forget_terminal() {
   writer_.forget();
   notice_shown_ = false;
   size_stale_ = true;
-  return true;
+  repaint_due_ = true;
 }
 
 void TerminalBackend::present() {
@@ -341,10 +365,11 @@ void TerminalBackend::suspend() {
     if (saved_mode_) set_mode(*saved_mode_);
   }
   signals::stop_process();
+  // Taken again here, also when the stop did not happen (a process group
+  // no shell can continue ignores it); the continue needs nothing more.
+  signals::take_continue();
   if (has_terminal() && saved_mode_) enter_raw_mode();
-  writer_.forget();
-  notice_shown_ = false;
-  size_stale_ = true;
+  forget_terminal();
 }
 
 bool TerminalBackend::transfer_words() {
@@ -374,7 +399,7 @@ void TerminalBackend::read_terminal() {
 }
 
 bool TerminalBackend::wait_until(std::optional<std::int64_t> deadline, bool watch_terminal) {
-  for (;;) {
+  for (Poller poller;;) {
     check_signals();
     const std::int64_t now = now_milliseconds();
     int timeout =
@@ -386,15 +411,15 @@ bool TerminalBackend::wait_until(std::optional<std::int64_t> deadline, bool watc
     }
     // The terminal is watched for going away even when its keys are not wanted.
     std::array<pollfd, 2> watched{
-        {{signals::wake_descriptor(), POLLIN, 0},
-         {terminal_to_watch(), watch_terminal ? kKeysEvent : kNoEvents, 0}}};
-    poll_descriptors(watched.data(), watched.size(), timeout);
-    if (watched[0].revents != 0) {
+        {{terminal_to_watch(), watch_terminal ? kKeysEvent : kNoEvents, 0},
+         {signals::wake_descriptor(), POLLIN, 0}}};
+    poller.poll(watched, timeout);
+    if (watched[1].revents != 0) {
       signals::drain_wake_pipe();
       check_signals();
     }
-    if (watched[1].revents & POLLIN) return true;
-    if (watched[1].revents & kGoneEvents) hang_up();
+    if (watched[0].revents & POLLIN) return true;
+    if (watched[0].revents & kGoneEvents) hang_up();
     if (watch_terminal && decoder_.milliseconds_until_timeout(now_milliseconds()) == 0) {
       return false;
     }
@@ -419,12 +444,12 @@ void TerminalBackend::wait_for_input(std::optional<int> milliseconds) {
 }
 
 void TerminalBackend::wait_for_file(int descriptor) {
-  for (;;) {
+  for (Poller poller;;) {
     handle_signals();
     std::array<pollfd, 3> watched{{{descriptor, POLLIN, 0},
                                    {signals::wake_descriptor(), POLLIN, 0},
                                    {terminal_to_watch(), kNoEvents, 0}}};
-    poll_descriptors(watched.data(), watched.size(), kWaitForever);
+    poller.poll(watched, kWaitForever);
     if (watched[1].revents != 0) signals::drain_wake_pipe();
     if (watched[0].revents != 0) return;
     if (watched[2].revents & kGoneEvents) hang_up();
@@ -479,12 +504,13 @@ void TerminalBackend::finish() {
 // Keys that come slowly: while the next is awaited, the screen shows what
 // the last ones did.
 void TerminalBackend::wait_for_stdin() {
+  Poller poller;
   for (bool presented = false;;) {
     check_signals();
     std::array<pollfd, 3> watched{{{STDIN_FILENO, POLLIN, 0},
                                    {signals::wake_descriptor(), POLLIN, 0},
                                    {terminal_to_watch(), kNoEvents, 0}}};
-    poll_descriptors(watched.data(), watched.size(), presented ? kWaitForever : 0);
+    poller.poll(watched, presented ? kWaitForever : 0);
     if (watched[1].revents != 0) signals::drain_wake_pipe();
     if (watched[0].revents != 0) return;
     if (watched[2].revents & kGoneEvents) hang_up();
