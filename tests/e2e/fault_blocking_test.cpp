@@ -17,6 +17,7 @@
 #include <string_view>
 #include <utility>
 
+#include "case_names.h"
 #include "e2e/reader_session.h"
 
 namespace {
