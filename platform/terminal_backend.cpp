@@ -166,10 +166,10 @@ class TerminalBackend : public Backend {
   void enter_raw_mode();
   void set_mode(const termios& mode);
   TerminalSize terminal_size() const;
-  // On top of what handle_signals() handles, in a wait for keys: the repaint after a size change or
-  // a continue.
+  // In a wait for keys, on top of handle_signals(): the repaint after a size
+  // change, a continue or a stop.
   void check_signals();
-  // True when a size change or a continue came since the last look.
+  // Takes what a size change or a continue asks for; true when a repaint is due.
   bool note_repaint_signals();
   // What the terminal shows and its size are unknown: repaint.
   void forget_terminal();
@@ -316,7 +316,7 @@ void TerminalBackend::forget_terminal() {
 void TerminalBackend::present() {
   if (!has_terminal() || finished_) return;
   note_repaint_signals();
-  if (size_stale_ || !last_size_) {
+  if (size_stale_) {
     size_stale_ = false;
     const TerminalSize asked = terminal_size();
     if (asked != last_size_) {

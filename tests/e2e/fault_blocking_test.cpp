@@ -89,6 +89,14 @@ std::string signal_name(const testing::TestParamInfo<SignalName>& info) {
 
 class BlockingTest : public ReaderSession {
  protected:
+  // A leak check at the end of a sanitized build needs descriptors of its
+  // own; where the program may open none, it has none to check with.
+  e2e::PtyOptions few_descriptors_options() const {
+    e2e::PtyOptions options = session_options();
+    options.environment.emplace_back("ASAN_OPTIONS", "detect_leaks=0");
+    return options;
+  }
+
   void expect_ends_on(int signal_number) {
     terminal_->send_signal(signal_number);
     const std::optional<int> status = terminal_->wait_exit(kBlockedExitTime);
@@ -191,7 +199,7 @@ TEST_F(BlockingTest, KeysFromASlowPipeSeeTheScreenBetweenThem) {
 // Too low a limit of open files for the descriptors a wait watches: the
 // wait watches the one it needs most, and the program goes on.
 TEST_F(BlockingTest, AWaitWithTooFewDescriptorsGoesOn) {
-  start();
+  start(few_descriptors_options());
   ASSERT_TRUE(shows_bar());
   ASSERT_TRUE(at_rest());
   const rlimit one_file = {1, 1};
@@ -205,7 +213,7 @@ TEST_F(BlockingTest, AWaitWithTooFewDescriptorsGoesOn) {
 // The system refuses every wait (no descriptor may be open at all): the
 // program does not spin, and ends saying why.
 TEST_F(BlockingTest, AWaitThatKeepsFailingEndsTheRunWithAReport) {
-  start();
+  start(few_descriptors_options());
   ASSERT_TRUE(shows_bar());
   ASSERT_TRUE(at_rest());
   const rlimit no_file = {0, 0};
