@@ -103,7 +103,7 @@ TEST(VorneIssueCli, RenderAndShotWriteTheFormatAsked) {
   EXPECT_EQ(read_bytes("title.html").rfind("<!DOCTYPE html>", 0), 0u);
   const CliRun ansi = vorne_issue_run({"render", image});
   EXPECT_EQ(ansi.out.rfind("\x1b[0;38;2;", 0), 0u);
-  EXPECT_EQ(vorne_issue_run({"render", image, "--png"}).status, 1);  // a PNG needs a file
+  EXPECT_EQ(vorne_issue_run({"render", image, "--png"}).status, 2);  // a PNG needs a file
   const CliRun shot =
       vorne_issue_run({"shot", VORNE_ISSUE_SAMPLE_DIR, "--keys", "enter", "--html"});
   EXPECT_EQ(shot.status, 0);
