@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "case_names.h"
+#include "pack_cases.h"
 #include "tools/vorne_issue/ansi_art.h"
 #include "tools/vorne_issue/image_file.h"
 #include "tools/vorne_issue/screen_text.h"
@@ -119,27 +120,12 @@ TEST(VorneIssuePack, TerminalTextOfAScreenPacksBack) {
   EXPECT_EQ(pack_art(vorne_issue::screen_to_ansi(screen)).cells, screen);
 }
 
-struct Expected {
-  int row, column;  // 1-based
-  std::uint8_t character, attribute;
-};
-
-struct DrawCase {
-  std::string name;
-  std::string art;
-  std::vector<Expected> cells;
-  vorne_issue::PackOptions options = {};
-};
+using pack_cases::DrawCase;
 
 class VorneIssuePackDraws : public ::testing::TestWithParam<DrawCase> {};
 
 TEST_P(VorneIssuePackDraws, AsAnArtViewerDoes) {
-  const vorne_issue::PackedArt packed = pack_art(GetParam().art, GetParam().options);
-  for (const Expected& cell : GetParam().cells) {
-    const std::size_t at = 2 * (static_cast<std::size_t>(cell.row - 1) * 80 + cell.column - 1);
-    EXPECT_EQ(packed.cells[at], cell.character) << cell.row << "," << cell.column;
-    EXPECT_EQ(packed.cells[at + 1], cell.attribute) << cell.row << "," << cell.column;
-  }
+  pack_cases::expect_cells(pack_art(GetParam().art, GetParam().options).cells, GetParam().cells);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -239,9 +225,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "\u2588",
                  {{1, 1, 0xE2, 0x07}, {1, 2, 0x96, 0x07}, {1, 3, 0x88, 0x07}},
                  {.encoding = ArtEncoding::kCp437}},
+        // As earlier versions wrote it, and as now.
         DrawCase{"TheToolsGlyphSequence",
-                 "\x1b[<27~\x11\x1b[<13~\x0E",
-                 {{1, 1, 0x1B, 0x07}, {1, 2, 0x0D, 0x07}}},
+                 "\x1b[<27~\x11\x1b[<13~\x0E\x1b[<27h\x11\x1b[<0h ",
+                 {{1, 1, 0x1B, 0x07}, {1, 2, 0x0D, 0x07}, {1, 3, 0x1B, 0x07}, {1, 4, 0x00, 0x07}}},
         DrawCase{"OtherSequencesDrawNothing",
                  "\x1b[?7hA\x1b[=1hB\x1b"
                  "cC\x1b[1;2;3tD",

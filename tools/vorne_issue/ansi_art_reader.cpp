@@ -241,15 +241,11 @@ class ArtReader {
     }
     if (const int bright = canvas_.bright_background_cells(); bright > 0) {
       const std::string cells = plural(bright, "cell has", "cells have");
-      notes.push_back(
-          bright_ == BrightBackground::kBlink
-              ? cells +
-                    " a bright background (iCE colours), which the screen shows as blinking "
-                    "on the dark colour; --bright-background nearest gives the nearest dark "
-                    "colour instead"
-              : cells +
-                    " a bright background (iCE colours), which the screen cannot show; "
-                    "they have the nearest dark colour instead");
+      notes.push_back(cells + " a bright background (iCE colours), which the screen cannot show: " +
+                      (bright_ == BrightBackground::kBlink
+                           ? "it shows the colour at normal intensity, blinking; "
+                             "--bright-background dark keeps the colour and drops the blinking"
+                           : "each has the colour at normal intensity instead"));
     }
     if (unknown_ > 0) {
       notes.push_back(plural(unknown_, "character has", "characters have") +

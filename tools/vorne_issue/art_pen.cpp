@@ -5,12 +5,12 @@
 #include <utility>
 
 #include "platform/cell_attribute.h"
+#include "platform/terminal_palette.h"
 
 namespace vorne_issue {
 namespace {
 
 constexpr int kBright = platform::kBrightColorBit;
-constexpr int kDarkColours = 8;
 constexpr int kByteValues = 256;
 
 // SGR parameters.
@@ -48,28 +48,6 @@ int ansi_to_pc(int ansi) {
   return platform::ansi_color(ansi);  // the swap of red and blue maps both ways
 }
 
-struct Shade {
-  int number;  // 0-15
-  platform::Rgb rgb;
-};
-
-// The nearest of the dark colours, the only ones a background can have.
-int nearest_dark(const platform::Rgb& rgb) {
-  int best = 0;
-  long best_distance = -1;
-  for (int number = 0; number < kDarkColours; ++number) {
-    const platform::Rgb dark = platform::pc_color(number);
-    const long distance = (rgb.red - dark.red) * (rgb.red - dark.red) +
-                          (rgb.green - dark.green) * (rgb.green - dark.green) +
-                          (rgb.blue - dark.blue) * (rgb.blue - dark.blue);
-    if (best_distance < 0 || distance < best_distance) {
-      best = number;
-      best_distance = distance;
-    }
-  }
-  return best;
-}
-
 }  // namespace
 
 void ArtPen::apply_sgr(const std::vector<int>& p) {
@@ -81,19 +59,14 @@ void ArtPen::apply_sgr(const std::vector<int>& p) {
       k += 2;
       const int index = std::clamp(p[k], 0, kByteValues - 1);
       if (index < platform::kPalette256Start) {
-        const int number = ansi_to_pc(index % kColourCount) | (index & kBright);
-        return Colour{number, true, platform::pc_color(number)};
+        return Colour{ansi_to_pc(index % kColourCount) | (index & kBright), true};
       }
       const platform::Rgb rgb = platform::palette_256_color(index);
-      return Colour{platform::nearest_pc_color(rgb.red, rgb.green, rgb.blue), true, rgb};
+      return Colour{platform::nearest_pc_color(rgb.red, rgb.green, rgb.blue), true};
     }
     if (p[k + 1] == kDirectColour && k + 4 < p.size()) {
       k += 4;
-      const auto component = [](int value) {
-        return static_cast<std::uint8_t>(std::clamp(value, 0, kByteValues - 1));
-      };
-      return Colour{platform::nearest_pc_color(p[k - 2], p[k - 1], p[k]), true,
-                    platform::Rgb{component(p[k - 2]), component(p[k - 1]), component(p[k])}};
+      return Colour{platform::nearest_pc_color(p[k - 2], p[k - 1], p[k]), true};
     }
     return std::nullopt;
   };
@@ -141,40 +114,22 @@ void ArtPen::apply_sgr(const std::vector<int>& p) {
 
 void ArtPen::apply_direct_colour(const std::vector<int>& p) {
   if (p.size() != kDirectColourParameters) return;
-  const auto component = [](int value) {
-    return static_cast<std::uint8_t>(std::clamp(value, 0, kByteValues - 1));
-  };
-  const platform::Rgb rgb{component(p[1]), component(p[2]), component(p[3])};
-  const Colour colour{platform::nearest_pc_color(rgb.red, rgb.green, rgb.blue), true, rgb};
+  const Colour colour{platform::nearest_pc_color(p[1], p[2], p[3]), true};
   if (p[0] == kDirectBackground) rendition_.background = colour;
   if (p[0] == kDirectForeground) rendition_.foreground = colour;
 }
 
 Ink ArtPen::ink(BrightBackground rule) const {
-  const auto shade_of = [](const Colour& colour, int number) {
-    return Shade{
-        number, colour.direct && number == colour.number ? colour.rgb : platform::pc_color(number)};
-  };
   const Rendition& r = rendition_;
-  Shade fore =
-      shade_of(r.foreground, r.foreground.number | (r.bold && !r.foreground.direct ? kBright : 0));
-  Shade back =
-      shade_of(r.background, r.background.number | (ice_colours_ && r.blink ? kBright : 0));
-  const bool blinks = r.blink && !ice_colours_;
+  int fore = r.foreground.number | (r.bold && !r.foreground.direct ? kBright : 0);
+  int back = r.background.number | (ice_colours_ && r.blink ? kBright : 0);
   if (r.reverse) std::swap(fore, back);
-
-  const bool bright_background = (back.number & kBright) != 0;
-  int shown_background = back.number;
-  bool blink_bit = blinks;
-  if (bright_background && rule == BrightBackground::kBlink) {
-    shown_background = back.number & ~kBright;
-    blink_bit = true;
-  } else if (bright_background) {
-    shown_background = nearest_dark(back.rgb);
-  }
-  const int shown_foreground = r.concealed ? shown_background : fore.number;
-  return Ink{platform::CellAttribute::of(shown_foreground, shown_background, blink_bit).byte,
-             bright_background};
+  const bool bright_background = (back & kBright) != 0;
+  const bool blinks =
+      (r.blink && !ice_colours_) || (bright_background && rule == BrightBackground::kBlink);
+  back &= ~kBright;
+  if (r.concealed) fore = back;
+  return Ink{platform::CellAttribute::of(fore, back, blinks).byte, bright_background};
 }
 
 }  // namespace vorne_issue

@@ -5,14 +5,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/terminal_palette.h"
-
 namespace vorne_issue {
 
 // What the screen cannot show, a bright background, becomes one of these.
 enum class BrightBackground {
-  kBlink,    // the blink bit over the dark colour, as the PC stores it
-  kNearest,  // the nearest of the eight background colours, without blinking
+  kBlink,  // the blink bit over the same colour at normal intensity, as the PC stores it
+  kDark,   // the same colour at normal intensity, the nearest a background can have
 };
 
 // The attribute of a cell drawn with the pen, and whether the art asked for
@@ -35,7 +33,6 @@ class ArtPen {
   struct Colour {
     int number = 0;       // 0-15
     bool direct = false;  // given as a colour, not a colour number: bold leaves it
-    platform::Rgb rgb{};  // when direct, the colour asked for
   };
 
   // What SGR 0 sets back.

@@ -118,10 +118,13 @@ becomes "?", in two cells when a terminal shows it two cells wide.
                     as in a terminal: the rule for UTF-8 text
   --bright-background blink
                     a bright background, which the screen cannot show, is
-                    stored as the PC stores it, the blink bit over the dark
-                    colour; the reader shows such cells blinking (the default)
-  --bright-background nearest
-                    the nearest of the eight dark colours, without blinking
+                    stored as the PC stores it: the colour at normal
+                    intensity and the blink bit, so that the reader shows the
+                    cell blinking (the default)
+  --bright-background dark
+                    the nearest colour without blinking: the colour at normal
+                    intensity (light blue becomes blue, yellow brown, white
+                    light grey, dark grey black)
 
 It warns of rows below row 25 and columns right of column 80, which are
 dropped, of cells with a bright background, and of characters without a

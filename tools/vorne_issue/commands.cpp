@@ -187,7 +187,7 @@ int pack_command(const Arguments& arguments, std::ostream& out, std::ostream& er
         std::nullopt);
     options.bright_background =
         choice(arguments, "--bright-background",
-               {{"blink", BrightBackground::kBlink}, {"nearest", BrightBackground::kNearest}},
+               {{"blink", BrightBackground::kBlink}, {"dark", BrightBackground::kDark}},
                BrightBackground::kBlink);
     const std::string bytes = read_whole_file(art);
     const PackedArt packed = [&] {
