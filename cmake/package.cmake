@@ -24,7 +24,9 @@ if(NOT changelog_top MATCHES "^vorne \\(${PROJECT_VERSION}\\) ")
 endif()
 vorne_compress("${PROJECT_SOURCE_DIR}/packaging/changelog" "${debian_documents}/changelog.gz")
 
-install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The package carries the licence in its copyright file instead.
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licence)
 install(FILES "${debian_documents}/copyright" "${debian_documents}/changelog.gz"
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
 
