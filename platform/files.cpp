@@ -9,24 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii.h"
+
 namespace platform {
 namespace {
 
 constexpr char kSeparator = '/';
 constexpr std::string_view kSelf = ".";
 constexpr std::string_view kParent = "..";
-
-char lower_ascii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t k = 0; k < a.size(); ++k) {
-    if (lower_ascii(a[k]) != lower_ascii(b[k])) return false;
-  }
-  return true;
-}
 
 std::vector<std::string> components(std::string_view path) {
   std::vector<std::string> parts;
@@ -89,7 +79,7 @@ std::string match_name_in_directory(const std::string& dir, const std::string& n
   std::string found;
   while (const dirent* entry = readdir(listing)) {
     const std::string_view candidate = entry->d_name;
-    if (equal_ignoring_case(candidate, name) && (found.empty() || candidate < found)) {
+    if (ascii::equal_ignoring_case(candidate, name) && (found.empty() || candidate < found)) {
       found = candidate;
     }
   }

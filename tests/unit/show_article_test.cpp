@@ -9,6 +9,7 @@
 #include "console/input_file.h"
 #include "console/program.h"
 #include "console/text_screen.h"
+#include "content/catalog.h"
 #include "reader_run.h"
 #include "screen_checks.h"
 #include "temp_directory.h"
@@ -59,7 +60,7 @@ AfterReturn after;
 
 void show_article_body() {
   app::ReaderState& reader = app::reader_state();
-  app::set_start_values(reader);
+  app::set_start_values(reader, content::vorne1_catalog());
   reader.article_file = "art.dat";
   reader.article_marker = "Begin1";
   after = AfterReturn{};

@@ -1,13 +1,12 @@
 #include "tools/vorne_issue/screen_raster.h"
 
+#include "platform/cell_attribute.h"
+
 namespace vorne_issue {
 namespace {
 
 constexpr int kColumns = platform::kWideColumns;
 constexpr int kRows = platform::kRows;
-constexpr std::uint8_t kForegroundMask = 0x0F;
-constexpr int kBackgroundShift = 4;
-constexpr std::uint8_t kBackgroundMask = 0x07;  // the top bit blinks
 constexpr std::uint8_t kLeftmostPixel = 0x80;
 
 }  // namespace
@@ -21,9 +20,9 @@ IndexedImage rasterize(const ScreenCells& cells, const std::array<Glyph, 256>& g
     for (int column = 0; column < kColumns; ++column) {
       const std::size_t cell = 2 * (static_cast<std::size_t>(row) * kColumns + column);
       const Glyph& glyph = glyphs[cells[cell]];
-      const std::uint8_t attribute = cells[cell + 1];
-      const std::uint8_t foreground = attribute & kForegroundMask;
-      const std::uint8_t background = (attribute >> kBackgroundShift) & kBackgroundMask;
+      const platform::CellAttribute attribute{cells[cell + 1]};
+      const auto foreground = static_cast<std::uint8_t>(attribute.foreground());
+      const auto background = static_cast<std::uint8_t>(attribute.background());
       for (int y = 0; y < kGlyphHeight; ++y) {
         std::uint8_t* out =
             &image.pixels[static_cast<std::size_t>(row * kGlyphHeight + y) * image.width +
