@@ -264,15 +264,32 @@ TEST(InstalledPackage, ManualPagesRenderWithoutWarnings) {
   }
 }
 
+std::string rendered_page(const std::string& file) {
+  return run({"man", "-l", (kRoot / "usr/share/man/man1" / file).string()},
+             {"MANWIDTH=100", "LC_ALL=C.UTF-8"})
+      .out;
+}
+
+TEST(InstalledPackage, ReaderPageTellsEveryOptionItsHelpLists) {
+  const std::string help = run({(kRoot / "usr/bin/vorne").string(), "--help"}).out;
+  const std::string page = rendered_page("vorne.1.gz");
+  const std::regex listed("^  (--?[a-z0-9-]+) .*$");
+  int options = 0;
+  for (const std::string& line : lines_of(help)) {
+    std::smatch match;
+    if (!std::regex_match(line, match, listed)) continue;
+    ++options;
+    EXPECT_NE(page.find("\n       " + match[1].str()), std::string::npos) << match[1];
+  }
+  EXPECT_GT(options, 0) << help;
+}
+
 // The tool's manual page and completion know every command and option its
 // help lists.
 TEST(InstalledPackage, ToolPageAndCompletionFollowItsHelp) {
   const std::map<std::string, std::string> usage = tool_usage_lines();
   ASSERT_FALSE(usage.empty());
-  const std::string page =
-      run({"man", "-l", (kRoot / "usr/share/man/man1/vorne-issue.1.gz").string()},
-          {"MANWIDTH=100", "LC_ALL=C.UTF-8"})
-          .out;
+  const std::string page = rendered_page("vorne-issue.1.gz");
   std::set<std::string> commands = {"help"};
   for (const auto& [command, line] : usage) {
     commands.insert(command);
