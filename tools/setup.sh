@@ -42,7 +42,7 @@ case "${mode}" in
     packages=("${READER_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}")
     apt_options=(--no-install-recommends)
     build_dir=build-package
-    cmake_options=(-DCMAKE_BUILD_TYPE=Release -DVORNE_TESTS=OFF -DVORNE_BENCH=OFF)
+    cmake_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNE_TESTS=OFF -DVORNE_BENCH=OFF)
     ;;
   -h | --help)
     usage
