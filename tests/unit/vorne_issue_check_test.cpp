@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/main_menu.h"
+#include "case_names.h"
 #include "reader_run.h"
 #include "temp_directory.h"
 #include "tools/vorne_issue/image_check.h"
@@ -21,14 +22,6 @@ namespace {
 using namespace std::string_literals;
 using reader_run::crlf_lines;
 using vorne_issue::Diagnostics;
-
-template <typename Case>
-requires requires(const Case& c) {
-  c.name;
-}
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.name;
-}
 
 std::vector<std::string> formatted(const Diagnostics& diagnostics) {
   std::vector<std::string> lines;

@@ -13,7 +13,6 @@
 #include "platform/ascii.h"
 #include "platform/files.h"
 #include "tools/vorne_issue/article_check.h"
-#include "tools/vorne_issue/file_bytes.h"
 #include "tools/vorne_issue/image_check.h"
 #include "tools/vorne_issue/issue_files.h"
 #include "tools/vorne_issue/working_directory.h"
@@ -23,16 +22,16 @@ namespace {
 
 // A file the reader opened, and which directory entry it is.
 struct Found {
-  int handle = -1;
+  platform::FileHandle file;
   std::string entry;
   std::vector<std::string> same_name;  // every entry that matches without regard to case
 };
 
 Found find_as_reader(std::string_view name) {
   Found found;
-  found.handle = console::open_for_input(name);
+  found.file = console::open_for_input(name);
   struct stat opened;
-  fstat(found.handle, &opened);
+  fstat(found.file.descriptor(), &opened);
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
     const std::string entry_name = entry.path().filename().string();
     if (!platform::ascii::equal_ignoring_case(entry_name, name)) continue;
@@ -58,9 +57,9 @@ class IssueChecker {
 
   void check_articles() {
     for (const ArticleFileUse& use : article_files(catalog_)) {
-      const auto found = open(use.file, describe_use(use));
+      auto found = open(use.file, describe_use(use));
       if (!found) continue;
-      platform::close_file(found->handle);
+      found->file.close();
       const std::string shown = prefix_ + found->entry;
       append(check_article_file(use.file, shown, use.markers));
     }
@@ -70,8 +69,8 @@ class IssueChecker {
     for (const ImageFileUse& use : image_files(catalog_)) {
       auto found = open(use.file, describe_use(use));
       if (!found) continue;
-      const std::string bytes = read_all(found->handle);
-      platform::close_file(found->handle);
+      const std::string bytes = platform::read_to_end(found->file);
+      found->file.close();
       append(check_image_bytes(prefix_ + found->entry, bytes));
       append(check_image_cells(prefix_ + found->entry, bytes));
     }
