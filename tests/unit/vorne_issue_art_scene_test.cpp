@@ -165,7 +165,7 @@ TEST_P(VorneIssueArtNotes, SayWhatChanged) {
 
 const std::string kBlinkNote =
     " a bright background (iCE colours), which the screen cannot show: it shows the colour at "
-    "normal intensity, blinking; --bright-background dark keeps the colour and drops the "
+    "normal intensity, blinking; --ice dark keeps the colour and drops the "
     "blinking";
 const std::string kDarkNote =
     " a bright background (iCE colours), which the screen cannot show: each has the colour at "

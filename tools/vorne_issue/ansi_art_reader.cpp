@@ -244,7 +244,7 @@ class ArtReader {
       notes.push_back(cells + " a bright background (iCE colours), which the screen cannot show: " +
                       (bright_ == BrightBackground::kBlink
                            ? "it shows the colour at normal intensity, blinking; "
-                             "--bright-background dark keeps the colour and drops the blinking"
+                             "--ice dark keeps the colour and drops the blinking"
                            : "each has the colour at normal intensity instead"));
     }
     if (unknown_ > 0) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "build_info.h"
 #include "tools/vorne_issue/commands.h"
 #include "tools/vorne_issue/exit_status.h"
 #include "tools/vorne_issue/tool_error.h"
@@ -31,7 +32,8 @@ code: they read the files the way the reader reads them.
 )";
 
 constexpr std::string_view kOverviewEnd = R"(
-"vorne-issue COMMAND --help" tells more about each command.
+"vorne-issue COMMAND --help" tells more about each command, and
+"vorne-issue --version" the version.
 
 Exit status, the same for every command:
   0  done
@@ -88,12 +90,11 @@ Exits with 1 when the reader ended with an error (its report is on the shot).
 )";
 
 constexpr std::string_view kPackHelp =
-    R"(usage: vorne-issue pack ART -o FILE.dat [--cp437 | --utf8] [--wrap RULE]
-                        [--bright-background WAY]
+    R"(usage: vorne-issue pack ART -o OUT [--cp437 | --utf8] [--wrap RULE] [--ice WAY]
 
 Draws ANSI art on the 80x25 screen as the art's own tools show it and writes
-the screen image for it (4007 bytes: the header for B800:0000, then the
-cells). The art is code page 437 bytes, as ANSI art editors save it, or UTF-8
+the screen image for it to OUT (4007 bytes: the header for B800:0000, then
+the cells; "-o -" is standard output). The art is code page 437 bytes, as ANSI art editors save it, or UTF-8
 text. Without --cp437 or --utf8 it is read as UTF-8 when it is valid UTF-8
 with characters beyond ASCII, as code page 437 otherwise. Pack reads:
   SGR colours: 0 1 22 5 25 7 27 8 28 30-37 39 40-47 49 90-97 100-107, 38 and
@@ -116,13 +117,11 @@ becomes "?", in two cells when a terminal shows it two cells wide.
                     DOS and the art editors: the rule for code page 437 art
   --wrap pending    the cursor waits at the last column until the next glyph,
                     as in a terminal: the rule for UTF-8 text
-  --bright-background blink
-                    a bright background, which the screen cannot show, is
-                    stored as the PC stores it: the colour at normal
-                    intensity and the blink bit, so that the reader shows the
-                    cell blinking (the default)
-  --bright-background dark
-                    the nearest colour without blinking: the colour at normal
+  --ice blink       a bright background (iCE colours, SGR 100-107), which the
+                    screen cannot show, is stored as the PC stores it: the
+                    colour at normal intensity and the blink bit, so that the
+                    reader shows the cell blinking (the default)
+  --ice dark        the nearest colour without blinking: the colour at normal
                     intensity (light blue becomes blue, yellow brown, white
                     light grey, dark grey black)
 
@@ -187,7 +186,7 @@ const std::vector<Command>& commands() {
       {"pack",
        "make a screen image from ANSI art or UTF-8 text with colours",
        kPackHelp,
-       {"-o", "--wrap", "--bright-background"},
+       {"-o", "--wrap", "--ice"},
        {"--cp437", "--utf8"},
        1,
        1,
@@ -294,6 +293,10 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
     return kUsageError;
   }
   const std::string& name = arguments[0];
+  if (name == "--version") {
+    out << "vorne-issue " << build_info::kVersion << '\n';
+    return kDone;
+  }
   if (name == "help" && arguments.size() > 1) {
     const Command* command = find_command(arguments[1]);
     if (!command) return unknown_command(arguments[1], err);

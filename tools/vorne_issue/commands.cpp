@@ -186,7 +186,7 @@ int pack_command(const Arguments& arguments, std::ostream& out, std::ostream& er
         arguments, "--wrap", {{"immediate", WrapRule::kImmediate}, {"pending", WrapRule::kPending}},
         std::nullopt);
     options.bright_background =
-        choice(arguments, "--bright-background",
+        choice(arguments, "--ice",
                {{"blink", BrightBackground::kBlink}, {"dark", BrightBackground::kDark}},
                BrightBackground::kBlink);
     const std::string bytes = read_whole_file(art);
