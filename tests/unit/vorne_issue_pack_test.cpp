@@ -46,7 +46,13 @@ const ArtEncoding kEncodings[] = {ArtEncoding::kCp437, ArtEncoding::kUtf8};
 
 TEST(VorneIssuePack, AnyScreenComesBackByteForByte) {
   std::mt19937 random(1994);
-  std::vector<ScreenCells> screens = {every_byte_screen()};
+  // A screen of ASCII glyphs too, which in UTF-8 is no different from code page 437.
+  ScreenCells ascii;
+  for (std::size_t k = 0; k < ascii.size(); k += 2) {
+    ascii[k] = static_cast<std::uint8_t>('a' + k / 2 % 26);
+    ascii[k + 1] = static_cast<std::uint8_t>(k / 160);
+  }
+  std::vector<ScreenCells> screens = {every_byte_screen(), ascii};
   for (int k = 0; k < 40; ++k) screens.push_back(random_screen(random));
   for (const ArtEncoding encoding : kEncodings) {
     for (const ScreenCells& screen : screens) {
@@ -117,6 +123,10 @@ TEST(VorneIssuePack, TerminalTextOfAScreenPacksBack) {
   for (std::size_t k = 0; k < screen.size(); k += 2) {
     if (screen[k] == 0) screen[k] = ' ';  // both are blanks as text
   }
+  EXPECT_EQ(pack_art(vorne_issue::screen_to_ansi(screen)).cells, screen);
+  // Also when every glyph is ASCII, which wraps as code page 437 art unless marked.
+  for (std::size_t k = 0; k < screen.size(); k += 2)
+    screen[k] = static_cast<std::uint8_t>('0' + k % 10);
   EXPECT_EQ(pack_art(vorne_issue::screen_to_ansi(screen)).cells, screen);
 }
 

@@ -42,8 +42,9 @@ struct PackedArt {
 // holds no art (a binary file).
 PackedArt pack_art(std::string_view file, const PackOptions& options = {});
 
-// Every cell in order, wrapping at the end of each row, colours as SGR
-// sequences; `kCp437` art ends with a SAUCE record for 80x25.
+// Every cell in order, colours as SGR sequences: `kCp437` art wraps at the end
+// of each row and ends with a SAUCE record for 80x25, `kUtf8` text has a line
+// a row (and a byte order mark in front when all its glyphs are ASCII).
 std::string unpack_art(const ScreenCells& cells, ArtEncoding encoding);
 
 // This tool's sequence that puts a given byte's glyph in the next cell

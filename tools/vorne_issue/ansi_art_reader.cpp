@@ -39,7 +39,6 @@ constexpr char kFirstIntermediateByte = 0x20;
 constexpr char kLastIntermediateByte = 0x2F;
 constexpr char kFirstParameterByte = 0x30;
 constexpr char kLastParameterByte = 0x3F;
-constexpr char kFirstEscapeFinal = 0x30;
 constexpr char kFirstFinalByte = 0x40;
 constexpr char kLastFinalByte = 0x7E;
 constexpr std::string_view kPrivateMarks = "<=>?";

@@ -4,6 +4,7 @@
 #include "platform/terminal_palette.h"
 #include "tools/vorne_issue/ansi_art.h"
 #include "tools/vorne_issue/sauce_record.h"
+#include "tools/vorne_issue/utf8_mark.h"
 
 namespace vorne_issue {
 namespace {
@@ -87,7 +88,7 @@ std::string unpack_art(const ScreenCells& cells, ArtEncoding encoding) {
       current = -1;
     }
   }
-  if (utf8) return out;
+  if (utf8) return marked_as_utf8(out);
   out += "\x1b[0m";
   return out + sauce_for_screen(out.size());
 }

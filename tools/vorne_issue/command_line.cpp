@@ -137,7 +137,8 @@ constexpr std::string_view kUnpackHelp = R"(usage: vorne-issue unpack FILE.dat -
 Writes the screen image as ANSI art that pack turns back into the same image,
 byte for byte, whatever its cells hold: code page 437 bytes, every row of 80
 cells wrapping into the next, and a SAUCE record for 80x25 (or, with --utf8,
-UTF-8 text, a line a row). Colours are SGR sequences (bold for the bright
+UTF-8 text, a line a row, after a byte order mark when all its glyphs are
+ASCII, so that pack does not take it for code page 437 art). Colours are SGR sequences (bold for the bright
 foregrounds, blink for the blink bit).
 
 Glyphs that art programs take as controls (in code page 437 NUL, BEL, BS, TAB,
