@@ -74,6 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
         DrawCase{"CommentsAndASauceRecordWithoutCtrlZ",
                  with_sauce("AB", {.comment_lines = 2}, false),
                  {{1, 2, 'B', 0x07}, {1, 3, ' ', 0x07}, {2, 1, ' ', 0x07}}},
+        // The art editors that write it save code page 437.
+        DrawCase{"ASauceRecordMeansCodePage437",
+                 with_sauce("\xC3\xA9", {}),
+                 {{1, 1, 0xC3, 0x07}, {1, 2, 0xA9, 0x07}}},
         // In iCE colours blinking is a bright background, which is stored as the
         // blink bit over the colour at normal intensity, or as that colour alone.
         DrawCase{"IceColoursStoredAsBlink",

@@ -52,7 +52,13 @@ TEST(VorneIssuePack, AnyScreenComesBackByteForByte) {
     ascii[k] = static_cast<std::uint8_t>('a' + k / 2 % 26);
     ascii[k + 1] = static_cast<std::uint8_t>(k / 160);
   }
-  std::vector<ScreenCells> screens = {every_byte_screen(), ascii};
+  // And one whose bytes, read in a row, are UTF-8 (é, é ...).
+  ScreenCells utf8_bytes;
+  for (std::size_t k = 0; k < utf8_bytes.size(); k += 2) {
+    utf8_bytes[k] = k % 4 == 0 ? 0xC3 : 0xA9;
+    utf8_bytes[k + 1] = 0x1E;
+  }
+  std::vector<ScreenCells> screens = {every_byte_screen(), ascii, utf8_bytes};
   for (int k = 0; k < 40; ++k) screens.push_back(random_screen(random));
   for (const ArtEncoding encoding : kEncodings) {
     for (const ScreenCells& screen : screens) {

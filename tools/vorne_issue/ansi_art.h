@@ -16,7 +16,8 @@
 namespace vorne_issue {
 
 enum class ArtEncoding {
-  kAuto,   // UTF-8 when the art is valid UTF-8 beyond ASCII, code page 437 otherwise
+  kAuto,   // UTF-8 when the art is valid UTF-8 beyond ASCII without a SAUCE record, else code page
+           // 437
   kCp437,  // one byte a glyph
   kUtf8,   // glyphs by their Unicode characters
 };

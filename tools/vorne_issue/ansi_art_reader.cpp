@@ -434,9 +434,10 @@ class ArtReader {
 
 PackedArt pack_art(std::string_view file, const PackOptions& options) {
   const ArtParts parts = art_parts(file);
-  const bool utf8 =
-      options.encoding == ArtEncoding::kUtf8 ||
-      (options.encoding == ArtEncoding::kAuto && valid_utf8_beyond_ascii(parts.drawn));
+  // A SAUCE record is the art editors', which save code page 437.
+  const bool utf8 = options.encoding == ArtEncoding::kUtf8 ||
+                    (options.encoding == ArtEncoding::kAuto && !parts.sauce &&
+                     valid_utf8_beyond_ascii(parts.drawn));
   const WrapRule wrap = options.wrap.value_or(utf8 ? WrapRule::kPending : WrapRule::kImmediate);
   return ArtReader(parts, utf8, wrap, options.bright_background).read();
 }

@@ -96,7 +96,8 @@ Draws ANSI art on the 80x25 screen as the art's own tools show it and writes
 the screen image for it to OUT (4007 bytes: the header for B800:0000, then
 the cells; "-o -" is standard output). The art is code page 437 bytes, as ANSI art editors save it, or UTF-8
 text. Without --cp437 or --utf8 it is read as UTF-8 when it is valid UTF-8
-with characters beyond ASCII, as code page 437 otherwise. Pack reads:
+with characters beyond ASCII and has no SAUCE record, as code page 437
+otherwise. Pack reads:
   SGR colours: 0 1 22 5 25 7 27 8 28 30-37 39 40-47 49 90-97 100-107, 38 and
     48 with 5;n or 2;r;g;b, and PabloDraw's ESC [ 0;r;g;b t (background) and
     ESC [ 1;r;g;b t (foreground); a colour given so is the nearest of the 16,
