@@ -25,6 +25,7 @@
 #include "tools/vorne_issue/ansi_art.h"
 #include "tools/vorne_issue/command_line.h"
 #include "tools/vorne_issue/image_file.h"
+#include "vga_palette.h"
 
 extern char** environ;
 
@@ -37,31 +38,8 @@ using vorne_issue::ScreenCells;
 constexpr int kColumns = 80, kRows = 25;
 constexpr int kCellWidth = 8, kCellHeight = 16;  // ansilove's 80x25 font, 8 pixels wide
 
-struct Rgb {
-  int red, green, blue;
-  bool operator==(const Rgb&) const = default;
-  bool operator<(const Rgb& other) const {
-    return std::tie(red, green, blue) < std::tie(other.red, other.green, other.blue);
-  }
-};
-
-// The VGA text palette, PC colour numbers 0-15.
-constexpr std::array<Rgb, 16> kVga = {{{0x00, 0x00, 0x00},
-                                       {0x00, 0x00, 0xAA},
-                                       {0x00, 0xAA, 0x00},
-                                       {0x00, 0xAA, 0xAA},
-                                       {0xAA, 0x00, 0x00},
-                                       {0xAA, 0x00, 0xAA},
-                                       {0xAA, 0x55, 0x00},
-                                       {0xAA, 0xAA, 0xAA},
-                                       {0x55, 0x55, 0x55},
-                                       {0x55, 0x55, 0xFF},
-                                       {0x55, 0xFF, 0x55},
-                                       {0x55, 0xFF, 0xFF},
-                                       {0xFF, 0x55, 0x55},
-                                       {0xFF, 0x55, 0xFF},
-                                       {0xFF, 0xFF, 0x55},
-                                       {0xFF, 0xFF, 0xFF}}};
+using vga::Rgb;
+constexpr auto& kVga = vga::kPalette;
 
 struct Picture {
   int width = 0, height = 0;

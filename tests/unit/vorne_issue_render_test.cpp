@@ -13,33 +13,14 @@
 #include "tools/vorne_issue/image_file.h"
 #include "tools/vorne_issue/png_writer.h"
 #include "tools/vorne_issue/screen_raster.h"
+#include "vga_palette.h"
 
 namespace {
 
 using vorne_issue::ScreenCells;
 
-struct Rgb {
-  int red, green, blue;
-  bool operator==(const Rgb&) const = default;
-};
-
-// The VGA text palette, colour numbers 0-15.
-constexpr std::array<Rgb, 16> kVga = {{{0x00, 0x00, 0x00},
-                                       {0x00, 0x00, 0xAA},
-                                       {0x00, 0xAA, 0x00},
-                                       {0x00, 0xAA, 0xAA},
-                                       {0xAA, 0x00, 0x00},
-                                       {0xAA, 0x00, 0xAA},
-                                       {0xAA, 0x55, 0x00},
-                                       {0xAA, 0xAA, 0xAA},
-                                       {0x55, 0x55, 0x55},
-                                       {0x55, 0x55, 0xFF},
-                                       {0x55, 0xFF, 0x55},
-                                       {0x55, 0xFF, 0xFF},
-                                       {0xFF, 0x55, 0x55},
-                                       {0xFF, 0x55, 0xFF},
-                                       {0xFF, 0xFF, 0x55},
-                                       {0xFF, 0xFF, 0xFF}}};
+using vga::Rgb;
+constexpr auto& kVga = vga::kPalette;
 
 struct Cell {
   int row, column;  // 0-based
