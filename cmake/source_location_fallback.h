@@ -1,11 +1,14 @@
-// clang 14 lacks the builtin that libstdc++ 12 builds std::source_location
-// on, so the header declares nothing there. The fuzz build includes this
-// before every file: the same class over the older builtins clang does have.
+// std::source_location for the standard libraries that lack it: clang 14
+// has not the builtin that libstdc++ 12 builds it on, and Emscripten's libc++
+// has no such header at all. The build includes this before every file then:
+// the same class over the older builtins both compilers have.
 #pragma once
 
+#if __has_include(<source_location>)
 #include <source_location>
+#endif
 
-#if !defined(__cpp_lib_source_location) && defined(__clang__)
+#if !defined(__cpp_lib_source_location)
 namespace std {
 
 struct source_location {
