@@ -9,12 +9,12 @@
 #include <random>
 #include <string>
 
+#include "platform/raster/console_font.h"
+#include "platform/raster/screen_raster.h"
 #include "temp_directory.h"
-#include "tools/vorne_issue/console_font.h"
 #include "tools/vorne_issue/deflate.h"
 #include "tools/vorne_issue/image_file.h"
 #include "tools/vorne_issue/png_writer.h"
-#include "tools/vorne_issue/screen_raster.h"
 
 namespace {
 
@@ -72,13 +72,13 @@ ScreenCells known_screen() {
 
 // What a pixel of a cell shows, from the font's glyph and the cell's colours.
 Rgb expected_pixel(const Cell& cell, int x, int y) {
-  const std::uint8_t row = vorne_issue::builtin_glyphs()[cell.character][y];
+  const std::uint8_t row = platform::builtin_glyphs()[cell.character][y];
   return kVga[(row & (0x80 >> x)) ? cell.foreground : cell.background];
 }
 
 TEST(VorneIssueRender, EveryPixelOfAKnownCellIsItsGlyphInItsColours) {
-  const vorne_issue::IndexedImage image =
-      vorne_issue::rasterize(known_screen(), vorne_issue::builtin_glyphs());
+  const platform::IndexedImage image =
+      platform::rasterize(known_screen(), platform::builtin_glyphs());
   ASSERT_EQ(image.width, 640);
   ASSERT_EQ(image.height, 400);
   for (const Cell& cell : kCells) {
@@ -93,8 +93,8 @@ TEST(VorneIssueRender, EveryPixelOfAKnownCellIsItsGlyphInItsColours) {
 }
 
 TEST(VorneIssueRender, TheFullBlockCoversItsCellAndTheLeftHalfHalf) {
-  const vorne_issue::IndexedImage image =
-      vorne_issue::rasterize(known_screen(), vorne_issue::builtin_glyphs());
+  const platform::IndexedImage image =
+      platform::rasterize(known_screen(), platform::builtin_glyphs());
   // Row 0, column 1: the full block, light grey throughout.
   for (int y = 0; y < 16; ++y) {
     for (int x = 8; x < 16; ++x) EXPECT_EQ(image.at(x, y), 7);
@@ -144,8 +144,8 @@ std::string inflate(const std::string& stream, std::size_t size) {
 }
 
 TEST(VorneIssueRender, ThePngHoldsTheScreenInThePalette) {
-  const std::string png = vorne_issue::encode_png(
-      vorne_issue::rasterize(known_screen(), vorne_issue::builtin_glyphs()));
+  const std::string png =
+      vorne_issue::encode_png(platform::rasterize(known_screen(), platform::builtin_glyphs()));
   const std::vector<Chunk> chunks = read_chunks(png);
   ASSERT_EQ(chunks.size(), 4u);
   EXPECT_EQ(chunks[0].type, "IHDR");

@@ -1,9 +1,9 @@
-#include "tools/vorne_issue/console_font.h"
+#include "platform/raster/console_font.h"
 
 #include "platform/cp437.h"
-#include "tools/vorne_issue/console_font_data.h"
+#include "platform/raster/console_font_data.h"
 
-namespace vorne_issue {
+namespace platform {
 namespace {
 
 constexpr std::uint8_t kPsf1Magic[] = {0x36, 0x04};
@@ -183,7 +183,7 @@ std::optional<std::array<Glyph, 256>> cp437_glyphs(const PsfFont& font) {
   for (int byte = 0; byte < kCellBytes; ++byte) {
     std::optional<std::size_t> index = static_cast<std::size_t>(byte);
     if (!font.by_code_point.empty()) {
-      index = glyph_of(platform::cp437::to_unicode(static_cast<std::uint8_t>(byte)));
+      index = glyph_of(cp437::to_unicode(static_cast<std::uint8_t>(byte)));
       if (!index) index = glyph_of(kReplacement);
     }
     if (!index || *index >= font.glyphs.size()) continue;
@@ -204,4 +204,4 @@ const std::array<Glyph, 256>& builtin_glyphs() {
   return glyphs;
 }
 
-}  // namespace vorne_issue
+}  // namespace platform
