@@ -155,11 +155,10 @@ BrowserKey browser_key(std::string_view key, int modifiers) {
   return result;
 }
 
-std::vector<KeyWord> browser_key_words(std::string_view key, int modifiers) {
-  const BrowserKey typed = browser_key(key, modifiers);
+std::vector<KeyWord> browser_key_words(const BrowserKey& key) {
   // One event is one whole key: nothing of it waits for bytes to come.
   KeyDecoder decoder;
-  decoder.feed(typed.terminal_bytes, 0);
+  decoder.feed(key.terminal_bytes, 0);
   decoder.expire(KeyDecoder::kSequenceTimeoutMilliseconds);
   std::vector<KeyWord> words;
   while (auto word = decoder.take()) words.push_back(*word);

@@ -27,7 +27,7 @@ struct BrowserKey {
 // key: the event's key value ("ArrowUp", "PageDown", "Enter", "a", "é").
 BrowserKey browser_key(std::string_view key, int modifiers);
 
-// The key words the program gets for the event, in order.
-std::vector<KeyWord> browser_key_words(std::string_view key, int modifiers);
+// The key words the program gets for the key, in order.
+std::vector<KeyWord> browser_key_words(const BrowserKey& key);
 
 }  // namespace platform

@@ -39,7 +39,9 @@ struct Case {
 class BrowserKeyWords : public ::testing::TestWithParam<Case> {};
 
 TEST_P(BrowserKeyWords, AreThePcKeyboardsWords) {
-  EXPECT_EQ(platform::browser_key_words(GetParam().key, GetParam().modifiers), GetParam().words)
+  EXPECT_EQ(
+      platform::browser_key_words(platform::browser_key(GetParam().key, GetParam().modifiers)),
+      GetParam().words)
       << GetParam().key << " with modifiers " << GetParam().modifiers;
 }
 

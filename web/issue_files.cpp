@@ -1,0 +1,47 @@
+#include "web/issue_files.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/issue_catalog.h"
+
+// The host script fetches the names (a line each) from the issue's
+// directory; what it finds goes into the current directory.
+EM_ASYNC_JS(void, host_fetch_issue, (const char* names), {
+  const files = await Module.host.fetchIssue(UTF8ToString(names).split("\n"));
+  for (const file of files) FS.writeFile(file.name, file.bytes);
+});
+
+namespace web {
+namespace {
+
+std::vector<std::string_view> issue_file_names() {
+  std::vector<std::string_view> names{app::kTitleBackground};
+  const auto add = [&](std::string_view name) {
+    if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) {
+      names.push_back(name);
+    }
+  };
+  for (const app::CatalogItem& item : app::catalog_items()) {
+    add(item.file);
+    add(item.picture);
+  }
+  return names;
+}
+
+}  // namespace
+
+void fetch_issue_files() {
+  std::string lines;
+  for (std::string_view name : issue_file_names()) {
+    if (!lines.empty()) lines += '\n';
+    lines += name;
+  }
+  host_fetch_issue(lines.c_str());
+}
+
+}  // namespace web

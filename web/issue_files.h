@@ -1,0 +1,11 @@
+// The issue's files in a page: fetched from beside it into the program's
+// current directory before the reader starts.
+#pragma once
+
+namespace web {
+
+// Every file the reader's menus name, each once; a file the server does not
+// have is left out, and the reader reports it when it opens it.
+void fetch_issue_files();
+
+}  // namespace web
