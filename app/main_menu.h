@@ -1,12 +1,15 @@
-// The reader's outermost loop: the bar of six entries on row 2.
+// The reader's outermost loop: the bar on row 2, one entry per menu of the
+// catalog and Quit last.
 #pragma once
+
+#include "content/catalog.h"
 
 namespace app {
 
 // Shows the background and the bar; runs until Quit ends the program.
-[[noreturn]] void MainMenu();
+[[noreturn]] void MainMenu(const content::Catalog& catalog);
 
-// Start values, the console's text mode, then MainMenu.
+// Start values, the console's text mode, then MainMenu on the catalog.
 [[noreturn]] void RunReader();
 
 }  // namespace app

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "content/catalog.h"
+
 namespace app {
 
 struct ReaderState {
@@ -21,7 +23,7 @@ struct ReaderState {
 ReaderState& reader_state();
 
 // The values the reader starts with: the sentinels, the first bar entry,
-// the window on lines 1-18 and the title image as the background.
-void set_start_values(ReaderState& state);
+// the window on lines 1-18 and the catalog's title image as the background.
+void set_start_values(ReaderState& state, const content::Catalog& catalog);
 
 }  // namespace app

@@ -21,17 +21,25 @@ int item_row(int item) {
   return kFirstItemRow - 1 + item;
 }
 
+// An item's row inside the box: a space, the label, then spaces to W cells.
+std::string box_label(const content::CatalogItem& item, int width) {
+  std::string text = ' ' + item.label;
+  const auto cells = static_cast<std::size_t>(width);
+  if (text.size() < cells) text.resize(cells, ' ');
+  return text;
+}
+
 // The text inside the box on a row: the title, an item's box label, or blank.
-std::string cell_text(const SectionMenuData& menu, int row) {
-  if (row == kTitleRow) return std::string(menu.title);
+std::string cell_text(const content::CatalogMenu& menu, int row) {
+  if (row == kTitleRow) return menu.title;
   const int item = row - (kFirstItemRow - 1);
   if (item >= 1 && item <= static_cast<int>(menu.items.size())) {
-    return std::string(menu.items[item - 1].box_label);
+    return box_label(menu.items[item - 1], menu.width);
   }
   return std::string(menu.width, ' ');
 }
 
-void draw_box(const SectionMenuData& menu) {
+void draw_box(const content::CatalogMenu& menu) {
   const std::string top = ' ' + std::string(menu.width + 2, '\xDC') + ' ';
   const std::string bottom = ' ' + std::string(menu.width + 2, '\xDF') + ' ';
   console::set_color(kDarkGrey, kBlack);
@@ -49,7 +57,7 @@ void draw_box(const SectionMenuData& menu) {
   console::print_line(bottom);
 }
 
-void draw_labels(const SectionMenuData& menu, int choice) {
+void draw_labels(const content::CatalogMenu& menu, int choice) {
   console::set_color(kBlack, kLightGrey);
   for (int i = 1; i <= static_cast<int>(menu.items.size()); ++i) {
     console::locate(item_row(i), menu.x + kLabelIndent);
@@ -57,7 +65,7 @@ void draw_labels(const SectionMenuData& menu, int choice) {
   }
   console::set_color(kWhite, kLightGrey);
   console::locate(item_row(choice), menu.x + kLabelIndent);
-  console::print_line(menu.items[choice - 1].highlighted_label);
+  console::print_line(content::highlighted_label(menu.items[choice - 1]));
 }
 
 void load_background() {
@@ -69,15 +77,15 @@ void wait_for_any_key() {
   }
 }
 
-void carry_out(const MenuItem& item) {
+void carry_out(const content::CatalogItem& item) {
   ReaderState& reader = reader_state();
   switch (item.action) {
-    case ItemAction::kOpenArticle:
+    case content::ItemAction::kOpenArticle:
       reader.article_file = item.file;
       reader.article_marker = item.marker;
       ShowArticle();
       break;
-    case ItemAction::kShowPictureThenArticle:
+    case content::ItemAction::kShowPictureThenArticle:
       reader.article_file = item.file;
       reader.article_marker = item.marker;
       console::clear_screen();
@@ -85,7 +93,7 @@ void carry_out(const MenuItem& item) {
       wait_for_any_key();
       ShowArticle();
       break;
-    case ItemAction::kSetBackground:
+    case content::ItemAction::kSetBackground:
       reader.background_file = item.file;
       break;
   }
@@ -93,7 +101,7 @@ void carry_out(const MenuItem& item) {
 
 }  // namespace
 
-void SectionMenu(const SectionMenuData& menu) {
+void SectionMenu(const content::CatalogMenu& menu) {
   const int last = static_cast<int>(menu.items.size());
   int choice = 1;
   for (;;) {

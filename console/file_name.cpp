@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "console/run_time_error.h"
+#include "platform/ascii.h"
 #include "platform/files.h"
 
 namespace console {
@@ -33,14 +35,6 @@ bool is_separator(char c) {
   return c == kDosSeparator || c == kSystemSeparator;
 }
 
-bool is_letter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-char to_upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 std::string shape_part(std::string_view part, std::source_location where) {
   if (part == kSelf || part == kParent) return std::string(part);
   const std::size_t dot = part.find(kExtensionMark);
@@ -57,17 +51,18 @@ std::string shape_part(std::string_view part, std::source_location where) {
   }
   base = base.substr(0, std::min(base.size(), kBaseLength));
   extension = extension.substr(0, std::min(extension.size(), kExtensionLength));
-  std::string shaped;
-  for (char c : base) shaped += to_upper(c);
+  std::string shaped = platform::ascii::uppered(base);
   if (!extension.empty()) shaped += kExtensionMark;
-  for (char c : extension) shaped += to_upper(c);
+  shaped += platform::ascii::uppered(extension);
   return shaped;
 }
 
 DosName parse_name(std::string_view name, std::source_location where) {
   if (name.empty()) raise_error(error::kBadFileNameOrNumber, where);
-  if (name.size() >= 2 && name[1] == kDriveMark && is_letter(name[0])) {
-    if (to_upper(name[0]) != kOnlyDrive) raise_error(error::kDeviceUnavailable, where);
+  if (name.size() >= 2 && name[1] == kDriveMark && platform::ascii::is_letter(name[0])) {
+    if (platform::ascii::to_upper(name[0]) != kOnlyDrive) {
+      raise_error(error::kDeviceUnavailable, where);
+    }
     name.remove_prefix(2);
   }
   for (char c : name) {
@@ -147,12 +142,12 @@ std::string shape_file_name(std::string_view name, std::source_location where) {
   return full;
 }
 
-int open_for_input(std::string_view name, std::source_location where) {
+platform::FileHandle open_for_input(std::string_view name, std::source_location where) {
   std::string full;
   const DosName parsed = checked_name(name, where, &full);
-  const platform::OpenedFile opened = platform::open_for_reading(system_path(parsed));
-  if (opened.handle < 0) raise_error(open_error_code(opened.error), where);
-  return opened.handle;
+  platform::OpenedFile opened = platform::open_for_reading(system_path(parsed));
+  if (!opened.file.is_open()) raise_error(open_error_code(opened.error), where);
+  return std::move(opened.file);
 }
 
 }  // namespace console

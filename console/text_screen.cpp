@@ -18,7 +18,6 @@ constexpr int kLargestBackground = 15;
 constexpr int kLargestBorder = 15;
 constexpr int kScreenRows = 25;
 constexpr int kTabWidth = 8;
-constexpr std::uint8_t kBlinkBit = 0x80;
 
 constexpr char kBell = 0x07;
 constexpr char kTab = 0x09;
@@ -264,10 +263,9 @@ void set_color(std::optional<int> foreground, std::optional<int> background,
   TextScreen& s = state();
   if (foreground) s.foreground = *foreground;
   if (background) s.background = *background;
-  // Only CGA-type displays show a border; ours keeps the value and no more.
-  if (border) s.border = *border;
-  const int blink = s.foreground >= kBlinkingForegrounds ? kBlinkBit : 0;
-  s.attribute = static_cast<std::uint8_t>((s.foreground & 15) + 16 * (s.background & 7) + blink);
+  // Only CGA-type displays show a border: ours checks the value and no more.
+  const bool blink = s.foreground >= kBlinkingForegrounds;
+  s.attribute = platform::CellAttribute::of(s.foreground, s.background, blink).byte;
   sync_hardware_cursor();
 }
 

@@ -7,6 +7,8 @@
 #include <source_location>
 #include <string_view>
 
+#include "platform/cell_attribute.h"
+
 namespace console {
 
 struct TextScreen {
@@ -18,9 +20,7 @@ struct TextScreen {
   int cursor_column = 1;  // columns + 1 means a wrap is pending
   int foreground = 7;     // 16-31: foreground 0-15 blinking
   int background = 0;
-  int border = 0;
-  std::uint8_t attribute = 0x07;
-  bool colour_enabled = true;
+  std::uint8_t attribute = platform::kBlankCellAttribute.byte;
   bool used = false;  // the first operation completes the set-up
 };
 

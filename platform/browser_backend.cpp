@@ -146,12 +146,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* vorne_key_name_buffer(int bytes) {
 // keep the browser from acting on the key.
 extern "C" EMSCRIPTEN_KEEPALIVE bool vorne_key(bool shift, bool alt, bool ctrl, bool meta) {
   using namespace platform;
-  const int modifiers = (shift ? kBrowserShift : 0) | (alt ? kBrowserAlt : 0) |
-                        (ctrl ? kBrowserCtrl : 0) | (meta ? kBrowserMeta : 0);
-  const BrowserKey key = browser_key(std::string_view(g_key_name), modifiers);
-  const std::vector<KeyWord> words = browser_key_words(key);
-  if (!words.empty()) {
-    page_keys().insert(page_keys().end(), words.begin(), words.end());
+  const auto modifiers = static_cast<Modifiers>(
+      (shift ? modifier::kShift : 0) | (alt ? modifier::kAlt : 0) | (ctrl ? modifier::kCtrl : 0));
+  const BrowserKey key = browser_key(std::string_view(g_key_name), modifiers, meta);
+  if (const auto word = browser_key_word(key)) {
+    page_keys().push_back(*word);
     host_key_arrived();
   }
   return !key.browser_acts;

@@ -1,168 +1,125 @@
 #include "platform/browser_keys.h"
 
 #include <array>
-#include <optional>
 
 #include "platform/ascii.h"
-#include "platform/key_decoder.h"
+#include "platform/pc_keyboard.h"
 #include "platform/utf8.h"
 
 namespace platform {
 namespace {
 
-constexpr std::string_view kEscape = "\x1b";
-constexpr std::string_view kCsi = "\x1b[";
-constexpr std::string_view kSs3 = "\x1bO";
-constexpr char kDelete = 0x7F;
-constexpr char kNul = 0x00;
-
-// xterm's modifier parameter: 1 plus shift 1, alt 2, ctrl 4.
-int xterm_modifiers(int modifiers) {
-  return 1 + (modifiers & (kBrowserShift | kBrowserAlt | kBrowserCtrl));
-}
-
-// Keys sent as CSI 1 ; m letter with modifiers (SS3 letter or CSI letter without).
-struct LetterKey {
+struct DomKey {
   std::string_view name;
-  char final_byte;
-  bool ss3_alone;
+  NamedKey key;
 };
-constexpr std::array<LetterKey, 10> kLetterKeys = {{
-    {"ArrowUp", 'A', false},
-    {"ArrowDown", 'B', false},
-    {"ArrowRight", 'C', false},
-    {"ArrowLeft", 'D', false},
-    {"Home", 'H', false},
-    {"End", 'F', false},
-    {"F1", 'P', true},
-    {"F2", 'Q', true},
-    {"F3", 'R', true},
-    {"F4", 'S', true},
-}};
-
-// Keys sent as CSI number ~, or CSI number ; m ~ with modifiers.
-struct TildeKey {
-  std::string_view name;
-  int number;
-};
-constexpr std::array<TildeKey, 12> kTildeKeys = {{
-    {"Insert", 2},
-    {"Delete", 3},
-    {"PageUp", 5},
-    {"PageDown", 6},
-    {"F5", 15},
-    {"F6", 17},
-    {"F7", 18},
-    {"F8", 19},
-    {"F9", 20},
-    {"F10", 21},
-    {"F11", 23},
-    {"F12", 24},
+constexpr std::array<DomKey, 25> kDomKeys = {{
+    {"ArrowUp", NamedKey::kUp},
+    {"ArrowDown", NamedKey::kDown},
+    {"ArrowLeft", NamedKey::kLeft},
+    {"ArrowRight", NamedKey::kRight},
+    {"Home", NamedKey::kHome},
+    {"End", NamedKey::kEnd},
+    {"PageUp", NamedKey::kPageUp},
+    {"PageDown", NamedKey::kPageDown},
+    {"Insert", NamedKey::kInsert},
+    {"Delete", NamedKey::kDelete},
+    {"F1", NamedKey::kF1},
+    {"F2", NamedKey::kF2},
+    {"F3", NamedKey::kF3},
+    {"F4", NamedKey::kF4},
+    {"F5", NamedKey::kF5},
+    {"F6", NamedKey::kF6},
+    {"F7", NamedKey::kF7},
+    {"F8", NamedKey::kF8},
+    {"F9", NamedKey::kF9},
+    {"F10", NamedKey::kF10},
+    {"F11", NamedKey::kF11},
+    {"F12", NamedKey::kF12},
+    {"Enter", NamedKey::kEnter},
+    {"Escape", NamedKey::kEscape},
+    {"Backspace", NamedKey::kBackspace},
 }};
 
 // Keys the browser keeps for itself: reload, full screen, its tools.
-constexpr std::array<std::string_view, 3> kBrowserFunctionKeys = {"F5", "F11", "F12"};
+constexpr std::array<NamedKey, 3> kBrowserFunctionKeys = {NamedKey::kF5, NamedKey::kF11,
+                                                          NamedKey::kF12};
 
-// The control byte Ctrl gives with a character, as terminals send it.
-std::optional<char> control_byte(char c) {
-  if (ascii::is_letter(c)) return static_cast<char>(ascii::to_lower(c) - 'a' + 1);
-  switch (c) {
-    case ' ':
-    case '@':
-    case '2':
-      return kNul;
-    case '[':
-      return kEscape[0];
-    case '\\':
-      return '\x1c';
-    case ']':
-      return '\x1d';
-    case '^':
-    case '6':
-      return '\x1e';
-    case '_':
-    case '-':
-      return '\x1f';
-    case '?':
-      return kDelete;
-    default:
-      return std::nullopt;
+// Ctrl with these is what a terminal sends as Ctrl with the key beside them:
+// Ctrl-Space and Ctrl-2 are Ctrl-@, Ctrl-6 Ctrl-^, Ctrl-minus Ctrl-_.
+struct CtrlAlias {
+  char typed, key;
+};
+constexpr std::array<CtrlAlias, 4> kCtrlAliases = {
+    {{' ', '@'}, {'2', '@'}, {'6', '^'}, {'-', '_'}}};
+
+std::optional<NamedKey> named_key(std::string_view name, Modifiers modifiers) {
+  if (name == "Tab") {
+    return (modifiers & modifier::kShift) ? NamedKey::kBackTab : NamedKey::kTab;
   }
-}
-
-std::string named_key_bytes(std::string_view key, int modifiers) {
-  const bool modified = xterm_modifiers(modifiers) > 1;
-  const std::string parameter = std::to_string(xterm_modifiers(modifiers));
-  for (const LetterKey& letter : kLetterKeys) {
-    if (letter.name != key) continue;
-    if (modified) return std::string(kCsi) + "1;" + parameter + letter.final_byte;
-    return std::string(letter.ss3_alone ? kSs3 : kCsi) + letter.final_byte;
+  for (const DomKey& dom : kDomKeys) {
+    if (dom.name == name) return dom.key;
   }
-  for (const TildeKey& tilde : kTildeKeys) {
-    if (tilde.name != key) continue;
-    std::string bytes = std::string(kCsi) + std::to_string(tilde.number);
-    if (modified) bytes += ";" + parameter;
-    return bytes + "~";
-  }
-  const std::string alt = (modifiers & kBrowserAlt) ? std::string(kEscape) : std::string();
-  if (key == "Enter") return alt + ((modifiers & kBrowserCtrl) ? "\n" : "\r");
-  if (key == "Escape") return std::string(kEscape);
-  if (key == "Backspace") return alt + kDelete;
-  if (key == "Tab") return (modifiers & kBrowserShift) ? std::string(kCsi) + "Z" : alt + "\t";
-  return {};
+  return std::nullopt;
 }
 
-// A key value of one character (one code point); nothing for a named key.
-std::optional<std::string_view> single_character(std::string_view key) {
-  if (key.empty()) return std::nullopt;
-  const utf8::Decoded first = utf8::decode(key);
-  if (first.status != utf8::Status::kComplete || first.length != key.size()) return std::nullopt;
-  return key;
-}
-
-std::string character_bytes(std::string_view character, int modifiers) {
-  const bool ctrl = (modifiers & kBrowserCtrl) != 0;
-  const bool alt = (modifiers & kBrowserAlt) != 0;
-  // Ctrl with Alt is AltGr on many layouts: the character it made is the key.
-  if (ctrl == alt) return std::string(character);
-  if (alt) return std::string(kEscape) + std::string(character);
-  if (character.size() != 1) return {};
-  const std::optional<char> control = control_byte(character[0]);
-  return control ? std::string(1, *control) : std::string();
-}
-
-bool is_browser_function_key(std::string_view key) {
-  for (std::string_view name : kBrowserFunctionKeys) {
-    if (name == key) return true;
+bool is_browser_function_key(NamedKey key) {
+  for (NamedKey browser : kBrowserFunctionKeys) {
+    if (browser == key) return true;
   }
   return false;
 }
 
+// The key value of one character: that character; nothing for a named key.
+std::optional<char32_t> single_character(std::string_view value) {
+  if (value.empty()) return std::nullopt;
+  const utf8::Decoded decoded = utf8::decode(value);
+  if (decoded.status != utf8::Status::kComplete || decoded.length != value.size()) {
+    return std::nullopt;
+  }
+  return decoded.code_point;
+}
+
+TerminalKey character_key(char32_t character, Modifiers modifiers) {
+  // Shift has made the character already; Ctrl with Alt is AltGr on many
+  // layouts, which has made it too.
+  modifiers &= static_cast<Modifiers>(~modifier::kShift);
+  if (modifiers == (modifier::kCtrl | modifier::kAlt)) return TerminalKey::character(character);
+  if (modifiers == modifier::kCtrl) {
+    for (const CtrlAlias& alias : kCtrlAliases) {
+      if (character == static_cast<char32_t>(alias.typed)) {
+        return TerminalKey::character(alias.key, modifiers);
+      }
+    }
+    if (character < 0x80) {
+      character = static_cast<char32_t>(ascii::to_lower(static_cast<char>(character)));
+    }
+  }
+  return TerminalKey::character(character, modifiers);
+}
+
 }  // namespace
 
-BrowserKey browser_key(std::string_view key, int modifiers) {
+BrowserKey browser_key(std::string_view key, Modifiers modifiers, bool meta) {
   BrowserKey result;
-  if (modifiers & kBrowserMeta) return result;
+  if (meta) return result;
+  modifiers &= modifier::kAll;
   if (const auto character = single_character(key)) {
-    result.terminal_bytes = character_bytes(*character, modifiers);
-    // Ctrl with a character is the browser's: copy, paste, reload, tabs.
-    const bool ctrl_alone = (modifiers & (kBrowserCtrl | kBrowserAlt)) == kBrowserCtrl;
-    result.browser_acts = result.terminal_bytes.empty() || ctrl_alone;
+    result.key = character_key(*character, modifiers);
+    // Ctrl with a character is the browser's too: copy, paste, reload, tabs.
+    result.browser_acts = (modifiers & (modifier::kCtrl | modifier::kAlt)) == modifier::kCtrl;
     return result;
   }
-  result.terminal_bytes = named_key_bytes(key, modifiers);
-  result.browser_acts = result.terminal_bytes.empty() || is_browser_function_key(key);
+  const std::optional<NamedKey> named = named_key(key, modifiers);
+  if (!named) return result;
+  result.key = TerminalKey::named(*named, modifiers);
+  result.browser_acts = is_browser_function_key(*named);
   return result;
 }
 
-std::vector<KeyWord> browser_key_words(const BrowserKey& key) {
-  // One event is one whole key: nothing of it waits for bytes to come.
-  KeyDecoder decoder;
-  decoder.feed(key.terminal_bytes, 0);
-  decoder.expire(KeyDecoder::kSequenceTimeoutMilliseconds);
-  std::vector<KeyWord> words;
-  while (auto word = decoder.take()) words.push_back(*word);
-  return words;
+std::optional<KeyWord> browser_key_word(const BrowserKey& key) {
+  if (!key.key) return std::nullopt;
+  return pc_key_word(*key.key);
 }
 
 }  // namespace platform

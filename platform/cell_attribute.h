@@ -28,6 +28,9 @@ struct CellAttribute {
   constexpr bool operator==(const CellAttribute&) const = default;
 };
 
+// Colour numbers 8-15 are 0-7 with this bit set: their bright variants.
+inline constexpr int kBrightColorBit = 8;
+
 // Light grey on black, what a cleared display holds.
 inline constexpr CellAttribute kBlankCellAttribute = CellAttribute::of(7, 0);
 

@@ -5,15 +5,13 @@
 #include <limits>
 #include <string_view>
 
+#include "platform/cell_attribute.h"
+
 namespace platform {
 namespace {
 
 constexpr int kPcColors = 16;
 constexpr int kBaseColors = 8;
-constexpr std::uint8_t kForegroundMask = 0x0F;
-constexpr int kBackgroundShift = 4;
-constexpr std::uint8_t kBackgroundMask = 0x07;
-constexpr std::uint8_t kBlinkBit = 0x80;
 
 constexpr std::array<Rgb, kPcColors> kVgaPalette = {{
     {0x00, 0x00, 0x00},
@@ -37,12 +35,9 @@ constexpr std::array<Rgb, kPcColors> kVgaPalette = {{
 // PC colour bits are blue 1, green 2, red 4; ANSI's are red 1, green 2, blue 4.
 constexpr std::array<int, kBaseColors> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// The 256-colour palette: a 6x6x6 cube from index 16, then 24 greys.
-constexpr int kCubeStart = 16;
 constexpr int kCubeSide = 6;
-constexpr std::array<int, kCubeSide> kCubeLevels = {0, 95, 135, 175, 215, 255};
-constexpr int kGreyStart = 232;
-constexpr int kGreySteps = 24;
+constexpr std::array<std::uint8_t, kCubeSide> kCubeLevels = {0, 95, 135, 175, 215, 255};
+constexpr int kGreyStart = kPalette256Start + kCubeSide * kCubeSide * kCubeSide;
 constexpr int kGreyFirstLevel = 8;
 constexpr int kGreyStep = 10;
 
@@ -113,30 +108,42 @@ ColorMode color_mode_from_environment() {
 }
 
 Rgb pc_color(int number) {
-  return kVgaPalette[number & kForegroundMask];
+  return kVgaPalette[number & (kPcColors - 1)];
+}
+
+int nearest_pc_color(int red, int green, int blue) {
+  int best = 0;
+  int best_distance = std::numeric_limits<int>::max();
+  for (int number = 0; number < kPcColors; ++number) {
+    const int distance = squared_distance(pc_color(number), red, green, blue);
+    if (distance < best_distance) {
+      best_distance = distance;
+      best = number;
+    }
+  }
+  return best;
+}
+
+Rgb palette_256_color(int index) {
+  if (index < kGreyStart) {
+    const int cube = index - kPalette256Start;
+    return Rgb{kCubeLevels[cube / (kCubeSide * kCubeSide)],
+               kCubeLevels[(cube / kCubeSide) % kCubeSide], kCubeLevels[cube % kCubeSide]};
+  }
+  const auto level = static_cast<std::uint8_t>(kGreyFirstLevel + (index - kGreyStart) * kGreyStep);
+  return Rgb{level, level, level};
 }
 
 int palette_256_index(int number) {
   const Rgb want = pc_color(number);
-  int best = kCubeStart;
+  int best = kPalette256Start;
   int best_distance = std::numeric_limits<int>::max();
-  for (int r = 0; r < kCubeSide; ++r) {
-    for (int g = 0; g < kCubeSide; ++g) {
-      for (int b = 0; b < kCubeSide; ++b) {
-        const int distance = squared_distance(want, kCubeLevels[r], kCubeLevels[g], kCubeLevels[b]);
-        if (distance < best_distance) {
-          best_distance = distance;
-          best = kCubeStart + (r * kCubeSide + g) * kCubeSide + b;
-        }
-      }
-    }
-  }
-  for (int step = 0; step < kGreySteps; ++step) {
-    const int level = kGreyFirstLevel + step * kGreyStep;
-    const int distance = squared_distance(want, level, level, level);
+  for (int index = kPalette256Start; index < kPalette256Size; ++index) {
+    const Rgb entry = palette_256_color(index);
+    const int distance = squared_distance(want, entry.red, entry.green, entry.blue);
     if (distance < best_distance) {
       best_distance = distance;
-      best = kGreyStart + step;
+      best = index;
     }
   }
   return best;
@@ -147,8 +154,9 @@ int ansi_color(int number) {
 }
 
 std::string sgr_for_attribute(std::uint8_t attribute, ColorMode mode) {
-  const int foreground = attribute & kForegroundMask;
-  const int background = (attribute >> kBackgroundShift) & kBackgroundMask;
+  const CellAttribute cell{attribute};
+  const int foreground = cell.foreground();
+  const int background = cell.background();
   const bool bright = foreground >= kBaseColors;
   std::string out(kSgrReset);
   switch (mode) {
@@ -168,7 +176,7 @@ std::string sgr_for_attribute(std::uint8_t attribute, ColorMode mode) {
       append_parameter(out, kSgrBackground + ansi_color(background));
       break;
   }
-  if (attribute & kBlinkBit) append_parameter(out, kSgrBlink);
+  if (cell.blinks()) append_parameter(out, kSgrBlink);
   out += 'm';
   return out;
 }

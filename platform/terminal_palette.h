@@ -29,6 +29,16 @@ inline constexpr int kPcColorCount = 16;
 // The colour the PC shows for a colour number 0-15.
 Rgb pc_color(int number);
 
+// The PC colour (0-15) nearest to a colour, whose components may lie past 0-255.
+int nearest_pc_color(int red, int green, int blue);
+
+// The 256-colour palette past its 16 system colours: a 6x6x6 colour cube
+// from index 16, then 24 greys from index 232.
+inline constexpr int kPalette256Start = 16;
+inline constexpr int kPalette256Size = 256;
+// The colour of an entry from kPalette256Start to kPalette256Size - 1.
+Rgb palette_256_color(int index);
+
 // The entry of the 256-colour palette (16-255) nearest to a PC colour.
 int palette_256_index(int number);
 

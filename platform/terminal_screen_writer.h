@@ -18,7 +18,7 @@ inline constexpr int kTerminalColumns = kWideColumns;
 
 struct TerminalCell {
   std::uint8_t character = ' ';
-  std::uint8_t attribute = kBlankAttribute;
+  std::uint8_t attribute = kBlankCellAttribute.byte;
   bool operator==(const TerminalCell&) const = default;
 };
 

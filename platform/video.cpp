@@ -24,7 +24,7 @@ void set_video_mode(int columns) {
   VideoState& v = video();
   v.columns = columns;
   v.rows = kRows;
-  blank_rows(1, v.rows, kBlankAttribute);
+  blank_rows(1, v.rows, kBlankCellAttribute.byte);
   v.cursor_row = 1;
   v.cursor_column = 1;
 }
@@ -38,8 +38,12 @@ void scroll_up(int top, int bottom, std::uint8_t attribute) {
   blank_rows(bottom, bottom, attribute);
 }
 
-void ring_bell() { backend().bell(); }
+void ring_bell() {
+  backend().bell();
+}
 
-void reset_video() { set_video_mode(kWideColumns); }
+void reset_video() {
+  set_video_mode(kWideColumns);
+}
 
 }  // namespace platform

@@ -6,13 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/cell_attribute.h"
+
 namespace platform {
 
 inline constexpr int kRows = 25;
 inline constexpr int kWideColumns = 80;
 inline constexpr int kNarrowColumns = 40;
 inline constexpr std::size_t kDisplayMemoryBytes = 2 * kRows * kWideColumns;  // 4000
-inline constexpr std::uint8_t kBlankAttribute = 0x07;
 
 // Row by row from the top, two bytes a cell: character, then attribute.
 using DisplayMemory = std::array<std::uint8_t, kDisplayMemoryBytes>;
@@ -24,8 +25,10 @@ struct VideoState {
   // The hardware cursor, 1-based; the column may be one past the last.
   int cursor_row = 1;
   int cursor_column = 1;
+  // Whether the program has switched the hardware cursor off. Kept as state
+  // only: the terminal back end hides its cursor for the whole run and shows
+  // it at the hardware cursor when it gives the terminal back.
   bool cursor_hidden = false;
-  int border = 0;
 };
 
 VideoState& video();
@@ -38,8 +41,8 @@ inline std::size_t cell_offset(int row, int column) {
   return 2 * (static_cast<std::size_t>(row - 1) * video().columns + (column - 1));
 }
 
-// Sets the text mode with the given column count: every cell blank in 0x07,
-// cursor at row 1, column 1.
+// Sets the text mode with the given column count: every cell blank in
+// kBlankCellAttribute, cursor at row 1, column 1.
 void set_video_mode(int columns);
 
 // Moves rows top..bottom (full width) up one row and blanks the bottom one.

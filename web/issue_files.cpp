@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/issue_catalog.h"
+#include "content/catalog.h"
 
 // The host script fetches the names (a line each) from the issue's
 // directory; what it finds goes into the current directory.
@@ -19,16 +19,18 @@ EM_ASYNC_JS(void, host_fetch_issue, (const char* names), {
 namespace web {
 namespace {
 
-std::vector<std::string_view> issue_file_names() {
-  std::vector<std::string_view> names{app::kTitleBackground};
+std::vector<std::string_view> issue_file_names(const content::Catalog& catalog) {
+  std::vector<std::string_view> names{catalog.title_image};
   const auto add = [&](std::string_view name) {
     if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) {
       names.push_back(name);
     }
   };
-  for (const app::CatalogItem& item : app::catalog_items()) {
-    add(item.file);
-    add(item.picture);
+  for (const content::CatalogMenu& menu : catalog.menus) {
+    for (const content::CatalogItem& item : menu.items) {
+      add(item.file);
+      add(item.picture);
+    }
   }
   return names;
 }
@@ -37,7 +39,7 @@ std::vector<std::string_view> issue_file_names() {
 
 void fetch_issue_files() {
   std::string lines;
-  for (std::string_view name : issue_file_names()) {
+  for (std::string_view name : issue_file_names(content::vorne1_catalog())) {
     if (!lines.empty()) lines += '\n';
     lines += name;
   }

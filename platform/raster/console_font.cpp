@@ -2,6 +2,7 @@
 
 #include "platform/cp437.h"
 #include "platform/raster/console_font_data.h"
+#include "platform/utf8.h"
 
 namespace platform {
 namespace {
@@ -33,6 +34,7 @@ class Bytes {
   explicit Bytes(std::string_view bytes) : bytes_(bytes) {}
   std::size_t size() const { return bytes_.size(); }
   std::uint8_t at(std::size_t k) const { return static_cast<std::uint8_t>(bytes_[k]); }
+  std::string_view from(std::size_t k) const { return bytes_.substr(k); }
   std::uint32_t u16(std::size_t k) const { return at(k) | (at(k + 1) << kByteBits); }
   std::uint32_t u32(std::size_t k) const { return u16(k) | (u16(k + 2) << (2 * kByteBits)); }
   bool starts_with(const std::uint8_t* magic, std::size_t length) const {
@@ -78,39 +80,8 @@ void read_psf1_table(const Bytes& bytes, std::size_t at, PsfFont& font) {
   }
 }
 
-// UTF-8: the lead byte's top bits tell how many bytes follow, its other bits
-// start the value; each byte after it adds six bits.
-struct Utf8Lead {
-  std::uint8_t least;
-  std::size_t extra;
-  std::uint8_t value_bits;
-};
-constexpr Utf8Lead kUtf8Leads[] = {{0xF0, 3, 0x07}, {0xE0, 2, 0x0F}, {0xC0, 1, 0x1F}};
-constexpr std::uint8_t kContinuationBits = 0x3F;
-constexpr int kContinuationShift = 6;
-
-// The UTF-8 character at `at`; `length` is set to its byte count.
-char32_t decode_utf8(const Bytes& bytes, std::size_t at, std::size_t* length) {
-  const std::uint8_t lead = bytes.at(at);
-  std::size_t extra = 0;
-  char32_t value = lead;
-  for (const Utf8Lead& kind : kUtf8Leads) {
-    if (lead >= kind.least) {
-      extra = kind.extra;
-      value = lead & kind.value_bits;
-      break;
-    }
-  }
-  std::size_t k = 1;
-  for (; k <= extra && at + k < bytes.size(); ++k) {
-    value = (value << kContinuationShift) | (bytes.at(at + k) & kContinuationBits);
-  }
-  *length = k;
-  return value;
-}
-
 // Version 2: each glyph's characters in UTF-8, sequences after 0xFE, the
-// glyph's list ended by 0xFF.
+// glyph's list ended by 0xFF. Bytes that are no UTF-8 stand for nothing.
 void read_psf2_table(const Bytes& bytes, std::size_t at, PsfFont& font) {
   for (std::size_t glyph = 0; glyph < font.glyphs.size() && at < bytes.size(); ++glyph) {
     bool in_sequence = false;
@@ -122,10 +93,11 @@ void read_psf2_table(const Bytes& bytes, std::size_t at, PsfFont& font) {
         ++at;
         continue;
       }
-      std::size_t length = 1;
-      const char32_t code_point = decode_utf8(bytes, at, &length);
-      if (!in_sequence) add_code_point(font, code_point, glyph);
-      at += length;
+      const utf8::Decoded decoded = utf8::decode(bytes.from(at));
+      if (!in_sequence && decoded.status == utf8::Status::kComplete) {
+        add_code_point(font, decoded.code_point, glyph);
+      }
+      at += decoded.length;
     }
     ++at;
   }

@@ -13,10 +13,20 @@ namespace {
 using platform::KeyWord;
 using platform::make_key_word;
 
-constexpr int kShift = platform::kBrowserShift;
-constexpr int kAlt = platform::kBrowserAlt;
-constexpr int kCtrl = platform::kBrowserCtrl;
-constexpr int kMeta = platform::kBrowserMeta;
+constexpr int kShift = platform::modifier::kShift;
+constexpr int kAlt = platform::modifier::kAlt;
+constexpr int kCtrl = platform::modifier::kCtrl;
+constexpr int kMeta = 8;  // the Meta key, which the PC has not
+
+platform::BrowserKey key_of(const char* key, int modifiers) {
+  return platform::browser_key(key, static_cast<platform::Modifiers>(modifiers & ~kMeta),
+                               (modifiers & kMeta) != 0);
+}
+
+std::vector<KeyWord> words_of(const char* key, int modifiers) {
+  const auto word = platform::browser_key_word(key_of(key, modifiers));
+  return word ? std::vector<KeyWord>{*word} : std::vector<KeyWord>{};
+}
 
 // The enhanced keyboard's cursor block reports 0xE0, function keys and Alt
 // combinations 0x00, before the scan code.
@@ -39,9 +49,7 @@ struct Case {
 class BrowserKeyWords : public ::testing::TestWithParam<Case> {};
 
 TEST_P(BrowserKeyWords, AreThePcKeyboardsWords) {
-  EXPECT_EQ(
-      platform::browser_key_words(platform::browser_key(GetParam().key, GetParam().modifiers)),
-      GetParam().words)
+  EXPECT_EQ(words_of(GetParam().key, GetParam().modifiers), GetParam().words)
       << GetParam().key << " with modifiers " << GetParam().modifiers;
 }
 
@@ -70,10 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Enter", kCtrl, {typed(0x0A, 0x1C)}}, Case{"Backspace", 0, {typed(0x08, 0x0E)}},
         Case{"Tab", 0, {typed(0x09, 0x0F)}}, Case{"Tab", kShift, {extended(0x0F)}},
         // Nothing for the program: modifiers alone, dead keys, Meta, a
-        // character code page 437 lacks, Alt-Enter (which the PC drops).
+        // character code page 437 lacks.
         Case{"Shift", kShift, {}}, Case{"Dead", 0, {}}, Case{"Unidentified", 0, {}},
         Case{"a", kMeta, {}}, Case{"ArrowUp", kMeta, {}}, Case{"\xe2\x82\xac", 0, {}},
-        Case{"Enter", kAlt, {}}, Case{"", 0, {}}));
+        Case{"", 0, {}}, Case{"\xc3\x89", kShift, {typed(0x90, 0)}}));
 
 struct Default {
   const char* key;
@@ -84,8 +92,7 @@ struct Default {
 class BrowserDefaults : public ::testing::TestWithParam<Default> {};
 
 TEST_P(BrowserDefaults, OnlyTheBrowsersShortcutsAreLeftToIt) {
-  EXPECT_EQ(platform::browser_key(GetParam().key, GetParam().modifiers).browser_acts,
-            GetParam().browser_acts)
+  EXPECT_EQ(key_of(GetParam().key, GetParam().modifiers).browser_acts, GetParam().browser_acts)
       << GetParam().key << " with modifiers " << GetParam().modifiers;
 }
 
@@ -103,7 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BrowserKeys, CtrlWithACharacterReachesTheProgramToo) {
   // As at a terminal, Ctrl-C is an ordinary key; the browser copies as well.
-  EXPECT_EQ(platform::browser_key("c", kCtrl).terminal_bytes, "\x03");
+  EXPECT_EQ(words_of("c", kCtrl), std::vector<KeyWord>{typed(0x03, 0x2E)});
+  EXPECT_EQ(words_of("C", kCtrl | kShift), std::vector<KeyWord>{typed(0x03, 0x2E)});
+  EXPECT_EQ(words_of(" ", kCtrl), std::vector<KeyWord>{typed(0x00, 0x03)});
 }
 
 }  // namespace

@@ -51,12 +51,15 @@ std::string psf1_font() {
   return font;
 }
 
-std::string psf2_font(bool with_table) {
+// Glyph 5 stands for U+2588, then for a sequence; glyph 7 for 'A'; a glyph
+// given an entry of its own for what that entry holds.
+std::string psf2_font(bool with_table, int extra_glyph = -1, std::string_view extra_entry = "") {
   std::string font = "\x72\xB5\x4A\x86";
   for (unsigned field : {0u, 32u, with_table ? 1u : 0u, 256u, 16u, 16u, 8u}) put32(font, field);
   for (int n = 0; n < 256; ++n) font += glyph_rows(n);
   if (with_table) {
     for (int n = 0; n < 256; ++n) {
+      if (n == extra_glyph) font += extra_entry;
       if (n == 5)
         font +=
             "\xE2\x96\x88\xFE"
@@ -79,6 +82,18 @@ TEST(ConsoleFont, BothVersionsAreReadWithTheirUnicodeTables) {
     EXPECT_EQ(font->by_code_point.at(0x2588), 5u);
     EXPECT_EQ(font->by_code_point.at('A'), 7u);  // not glyph 5, whose 'A' is in a sequence
     EXPECT_FALSE(font->by_code_point.count(0x0301));
+  }
+}
+
+// An overlong 'A' (C1 81), a surrogate (ED A0 80), a stray continuation byte
+// and a lead byte cut short by the list's end: none is a character.
+TEST(ConsoleFont, BytesThatAreNoUtf8StandForNothing) {
+  const auto font = parse_psf(psf2_font(true, 3, "\xC1\x81\xED\xA0\x80\x80\xE2\x96"));
+  ASSERT_TRUE(font);
+  EXPECT_EQ(font->by_code_point.at('A'), 7u);
+  EXPECT_EQ(font->by_code_point.at(0x2588), 5u);
+  for (const auto& [code_point, glyph] : font->by_code_point) {
+    EXPECT_NE(glyph, 3u) << std::hex << static_cast<unsigned>(code_point);
   }
 }
 

@@ -3,23 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <span>
 
+#include "case_names.h"
 #include "console/text_screen.h"
 #include "reader_run.h"
 #include "screen_checks.h"
+#include "small_catalog.h"
 #include "temp_directory.h"
 #include "test_issue.h"
 
 namespace {
-
-// Parameters show as their case names in test listings.
-template <typename Case>
-requires requires(const Case& c) {
-  c.name;
-}
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.name;
-}
 
 using namespace reader_run;
 using namespace testing_screen;
@@ -30,6 +24,7 @@ struct Entry {
 };
 constexpr Entry kEntries[] = {{"Introduction", 6}, {"Articles", 23},    {"Pinion", 36},
                               {"Art", 47},         {"Member List", 56}, {"Quit", 72}};
+constexpr Entry kSmallCatalogEntries[] = {{"Alpha", 4}, {"Beta", 30}, {"Quit", 60}};
 
 class MainMenuTest : public ::testing::Test {
  protected:
@@ -37,14 +32,15 @@ class MainMenuTest : public ::testing::Test {
   // The bar over a background of one character: entry `highlighted` white on
   // light grey, the others black on light grey, the cells between untouched.
   static void expect_bar(int highlighted, char background = test_issue::kTitleImage,
-                         std::uint8_t background_attribute = test_issue::kTitleAttribute) {
+                         std::uint8_t background_attribute = test_issue::kTitleAttribute,
+                         std::span<const Entry> entries = kEntries) {
     std::string row(80, background);
     std::vector<std::uint8_t> attributes(80, background_attribute);
-    for (int e = 0; e < 6; ++e) {
-      const std::string text = kEntries[e].text;
+    for (int e = 0; e < static_cast<int>(entries.size()); ++e) {
+      const std::string text = entries[e].text;
       for (std::size_t i = 0; i < text.size(); ++i) {
-        row[kEntries[e].column - 1 + i] = text[i];
-        attributes[kEntries[e].column - 1 + i] = e + 1 == highlighted ? 0x7F : 0x70;
+        row[entries[e].column - 1 + i] = text[i];
+        attributes[entries[e].column - 1 + i] = e + 1 == highlighted ? 0x7F : 0x70;
       }
     }
     EXPECT_EQ(row_text(2), row);
@@ -123,6 +119,16 @@ TEST_F(MainMenuTest, ArtMenuChangesTheBackgroundForTheRestOfTheRun) {
   run(app::RunReader, {kRight, kRight, kRight, kEnter, kDown, kEnter, kEscape, kLeft, kEnter,
                        kEnter, kEscape, kEscape});
   expect_bar(3, '2', 0x2F);  // after a viewer and a menu, still the new background
+}
+
+TEST_F(MainMenuTest, AnotherCatalogGivesItsOwnBarTitleImageAndBanner) {
+  run(small_catalog::run_reader, {});
+  expect_bar(1, '3', 0x4E, kSmallCatalogEntries);
+  run(small_catalog::run_reader, {kRight, kRight, kRight});
+  expect_bar(3, '3', 0x4E, kSmallCatalogEntries);  // its last entry ends the bar
+  const Outcome o = run(small_catalog::run_reader, {kRight, kRight, kEnter});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(row_text(1), "So long." + std::string(72, ' '));
 }
 
 }  // namespace

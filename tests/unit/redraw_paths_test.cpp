@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "app/article_positions.h"
 #include "app/reader_state.h"
 #include "app/show_article.h"
 #include "console/program.h"
+#include "content/catalog.h"
 #include "platform/headless_backend.h"
 #include "platform/video.h"
 #include "reader_run.h"
@@ -146,7 +148,7 @@ struct ViewerRun {
 
 void show_article_body() {
   app::ReaderState& reader = app::reader_state();
-  app::set_start_values(reader);
+  app::set_start_values(reader, content::vorne1_catalog());
   reader.article_file = "art.dat";
   reader.article_marker = "Begin2";
   app::ShowArticle();

@@ -4,22 +4,14 @@
 #include <vector>
 
 #include "app/main_menu.h"
-#include "app/section_menus.h"
+#include "case_names.h"
 #include "reader_run.h"
 #include "screen_checks.h"
+#include "small_catalog.h"
 #include "temp_directory.h"
 #include "test_issue.h"
 
 namespace {
-
-// Parameters show as their case names in test listings.
-template <typename Case>
-requires requires(const Case& c) {
-  c.name;
-}
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.name;
-}
 
 using namespace reader_run;
 using namespace testing_screen;
@@ -47,6 +39,8 @@ const Box kPinion{
 const Box kArt{
     38, 18, 9, "       Art        ", {"Vorne Logo - RX", "Vorne Logo - DN", "Vorne Logo - GL"}};
 const Box kMemberList{52, 18, 7, "   Member List    ", {"Member List 10/94", "Quar Sites 10/94"}};
+// The first menu of the small catalog: two blank rows below its items.
+const Box kAlpha{3, 12, 8, " Alpha Menu ", {"Eleven Char", "Short"}};
 
 constexpr std::uint8_t kEdge = 0x08;
 constexpr std::uint8_t kInside = 0x70;
@@ -215,6 +209,21 @@ TEST_F(SectionMenuTest, ArtItemReplacesTheScreenAndKeepsTheMenuOpen) {
   expect_box(kArt, 2, "Vorne Logo - DN");
   EXPECT_EQ(char_at(20, 1), '2');
   EXPECT_EQ(char_at(2, 6), '2');  // the bar is not drawn until Escape
+}
+
+TEST_F(SectionMenuTest, AnotherCatalogsMenusAreBuiltByTheSameRules) {
+  run(small_catalog::run_reader, {kEnter});
+  expect_box(kAlpha, 1, "ELEVEN CHAR");
+  EXPECT_EQ(char_at(9, 3), '3');  // below the box, the catalog's title image
+  run(small_catalog::run_reader, {kEnter, kDown, kDown});
+  expect_box(kAlpha, 2, "Short");
+  run(small_catalog::run_reader, {kEnter, kDown, kEnter});
+  expect_box(kAlpha, 2, "Short");
+  EXPECT_EQ(char_at(20, 1), '2');
+  run(small_catalog::run_reader, {kEnter, kEnter});
+  EXPECT_EQ(text_at(2, 10, 21), "intro Begin3");
+  run(small_catalog::run_reader, {kRight, kEnter, kDown, kEnter});
+  EXPECT_EQ(text_at(2, 10, 21), "intro Begin1");
 }
 
 }  // namespace

@@ -6,23 +6,16 @@
 #include <vector>
 
 #include "app/reader_state.h"
+#include "case_names.h"
 #include "console/input_file.h"
 #include "console/program.h"
 #include "console/text_screen.h"
+#include "content/catalog.h"
 #include "reader_run.h"
 #include "screen_checks.h"
 #include "temp_directory.h"
 
 namespace {
-
-// Parameters show as their case names in test listings.
-template <typename Case>
-requires requires(const Case& c) {
-  c.name;
-}
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.name;
-}
 
 using namespace reader_run;
 using namespace testing_screen;
@@ -59,7 +52,7 @@ AfterReturn after;
 
 void show_article_body() {
   app::ReaderState& reader = app::reader_state();
-  app::set_start_values(reader);
+  app::set_start_values(reader, content::vorne1_catalog());
   reader.article_file = "art.dat";
   reader.article_marker = "Begin1";
   after = AfterReturn{};

@@ -4,20 +4,12 @@
 
 #include <string>
 
+#include "case_names.h"
 #include "console/run_time_error.h"
 #include "platform/headless_backend.h"
 #include "screen_checks.h"
 
 namespace {
-
-// Parameters show as their case names in test listings.
-template <typename Case>
-requires requires(const Case& c) {
-  c.name;
-}
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.name;
-}
 
 using namespace console;
 using namespace testing_screen;
@@ -227,6 +219,15 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourCase{0, 7, 16, std::nullopt, 0xF0}, ColourCase{7, 0, 31, 4, 0xCF},
                       ColourCase{7, 3, std::nullopt, 1, 0x17}));
 
+// The display shows no border: a valid one is accepted and changes nothing.
+TEST_F(TextScreenTest, ABorderAloneChangesNoColour) {
+  set_color(3, 1);
+  set_color(std::nullopt, std::nullopt, 15);
+  EXPECT_EQ(text_screen().attribute, 0x13);
+  set_color(12, std::nullopt, 0);
+  EXPECT_EQ(text_screen().attribute, 0x1C);
+}
+
 TEST_F(TextScreenTest, ColoursChangeNoCellAlreadyOnTheScreen) {
   set_color(14, 1);
   print_text("a");
@@ -280,6 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailureCase{"ForegroundAbove31", [] { set_color(32); }},
                       FailureCase{"BackgroundAbove15", [] { set_color(0, 16); }},
                       FailureCase{"BorderAbove15", [] { set_color(0, 0, 16); }},
+                      FailureCase{"NegativeBorder", [] { set_color(std::nullopt, 0, -1); }},
                       FailureCase{"NoColourGiven", [] { set_color(std::nullopt); }},
                       FailureCase{"NegativeColour", [] { set_color(-1); }},
                       FailureCase{"RowAboveScreen", [] { locate(26, 1); }},

@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "app/issue_catalog.h"
 #include "app/main_menu.h"
+#include "content/catalog.h"
 #include "screen_checks.h"
 #include "temp_directory.h"
 #include "test_issue.h"
@@ -28,6 +28,18 @@ std::string title_of(std::string_view file, std::string_view marker) {
   return std::string(file.substr(0, file.find('.'))) + " " + std::string(marker);
 }
 
+const content::Catalog& catalog() {
+  return content::vorne1_catalog();
+}
+
+bool sets_background(const content::CatalogItem& item) {
+  return item.action == content::ItemAction::kSetBackground;
+}
+
+bool shows_picture(const content::CatalogItem& item) {
+  return item.action == content::ItemAction::kShowPictureThenArticle;
+}
+
 // Each image one character of its own over the whole screen.
 std::map<std::string_view, char> image_characters() {
   std::map<std::string_view, char> characters;
@@ -35,10 +47,10 @@ std::map<std::string_view, char> image_characters() {
   const auto add = [&](std::string_view file) {
     if (!characters.count(file)) characters[file] = next++;
   };
-  add(app::kTitleBackground);
-  for (const app::CatalogItem& item : app::catalog_items()) {
-    if (item.marker.empty()) add(item.file);
-    if (!item.picture.empty()) add(item.picture);
+  add(catalog().title_image);
+  for (const issue_tour::Stop& stop : issue_tour::stops()) {
+    if (sets_background(*stop.item)) add(stop.item->file);
+    if (shows_picture(*stop.item)) add(stop.item->picture);
   }
   return characters;
 }
@@ -46,8 +58,9 @@ std::map<std::string_view, char> image_characters() {
 // Every article of the catalog under its marker, titled by file and marker.
 void write_catalog_issue(const TempDirectory& dir) {
   std::map<std::string_view, std::vector<std::string>> files;
-  for (const app::CatalogItem& item : app::catalog_items()) {
-    if (item.marker.empty()) continue;
+  for (const issue_tour::Stop& stop : issue_tour::stops()) {
+    const content::CatalogItem& item = *stop.item;
+    if (sets_background(item)) continue;
     files[item.file].insert(files[item.file].end(),
                             {std::string(item.marker), title_of(item.file, item.marker), "author",
                              "2", "--", "body", "<EOF>"});
@@ -70,20 +83,20 @@ class CatalogTour : public ::testing::Test {
 };
 
 TEST_F(CatalogTour, EveryItemOpensWhatTheCatalogSays) {
-  const auto items = app::catalog_items();
+  const auto stops = issue_tour::stops();
   const auto characters = image_characters();
-  for (std::size_t k = 0; k < items.size(); ++k) {
-    const app::CatalogItem& item = items[k];
-    SCOPED_TRACE(std::string(item.menu) + " / " + std::string(item.label));
+  for (std::size_t k = 0; k < stops.size(); ++k) {
+    const content::CatalogItem& item = *stops[k].item;
+    SCOPED_TRACE(std::string(stops[k].menu) + " / " + item.label);
     std::vector<KeyWord> keys = issue_tour::keys_to_open(k);
-    if (item.marker.empty()) {
+    if (sets_background(item)) {
       // A background: back on the bar, the screen behind it is the new one.
       keys.push_back(kEscape);
       run(app::RunReader, keys);
       EXPECT_EQ(char_at(kPictureRow, kPictureColumn), characters.at(item.file));
       continue;
     }
-    if (!item.picture.empty()) {
+    if (shows_picture(item)) {
       run(app::RunReader, keys);
       EXPECT_EQ(char_at(kPictureRow, kPictureColumn), characters.at(item.picture));
       keys.push_back(letter('x'));
@@ -94,19 +107,19 @@ TEST_F(CatalogTour, EveryItemOpensWhatTheCatalogSays) {
 }
 
 TEST_F(CatalogTour, EveryMenuEndsAtItsLastItem) {
-  const auto items = app::catalog_items();
+  const auto stops = issue_tour::stops();
   const auto characters = image_characters();
   for (std::size_t last : issue_tour::last_items()) {
-    const app::CatalogItem& item = items[last];
-    SCOPED_TRACE(std::string(item.menu));
+    const content::CatalogItem& item = *stops[last].item;
+    SCOPED_TRACE(std::string(stops[last].menu));
     std::vector<KeyWord> keys = issue_tour::keys_to_open(last, 1);
-    if (item.marker.empty()) {
+    if (sets_background(item)) {
       keys.push_back(kEscape);
       run(app::RunReader, keys);
       EXPECT_EQ(char_at(kPictureRow, kPictureColumn), characters.at(item.file));
       continue;
     }
-    if (!item.picture.empty()) keys.push_back(letter('x'));
+    if (shows_picture(item)) keys.push_back(letter('x'));
     run(app::RunReader, keys);
     expect_title(title_of(item.file, item.marker));
   }
@@ -114,12 +127,12 @@ TEST_F(CatalogTour, EveryMenuEndsAtItsLastItem) {
 
 TEST_F(CatalogTour, TheReaderStartsOnTheTitleBackground) {
   run(app::RunReader, {});
-  EXPECT_EQ(char_at(kPictureRow, kPictureColumn), image_characters().at(app::kTitleBackground));
+  EXPECT_EQ(char_at(kPictureRow, kPictureColumn), image_characters().at(catalog().title_image));
 }
 
 TEST_F(CatalogTour, TheBarHasOneMenuPerCatalogMenuThenQuit) {
   // Right past the last menu reaches Quit, which ends the reader.
-  std::vector<KeyWord> keys(issue_tour::menus().size(), kRight);
+  std::vector<KeyWord> keys(catalog().menus.size(), kRight);
   keys.push_back(kEnter);
   EXPECT_EQ(run(app::RunReader, keys).status, 0);
 }

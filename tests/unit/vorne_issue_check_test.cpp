@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/issue_catalog.h"
 #include "app/main_menu.h"
+#include "case_names.h"
 #include "reader_run.h"
 #include "temp_directory.h"
+#include "tools/vorne_issue/image_check.h"
 #include "tools/vorne_issue/issue_check.h"
 #include "tools/vorne_issue/new_issue.h"
 #include "vorne_issue_tour.h"
@@ -21,14 +22,6 @@ namespace {
 using namespace std::string_literals;
 using reader_run::crlf_lines;
 using vorne_issue::Diagnostics;
-
-template <typename Case>
-requires requires(const Case& c) {
-  c.name;
-}
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.name;
-}
 
 std::vector<std::string> formatted(const Diagnostics& diagnostics) {
   std::vector<std::string> lines;
@@ -59,7 +52,7 @@ std::vector<std::string> joined(std::vector<std::string> a, const std::vector<st
 }
 
 std::string image(unsigned segment, unsigned offset, unsigned length, std::size_t data_bytes,
-                  char marker = '\xFD') {
+                  char marker = '\xFD', char fill = '\x07') {
   std::string bytes = {marker,
                        static_cast<char>(segment & 0xFF),
                        static_cast<char>(segment >> 8),
@@ -67,12 +60,25 @@ std::string image(unsigned segment, unsigned offset, unsigned length, std::size_
                        static_cast<char>(offset >> 8),
                        static_cast<char>(length & 0xFF),
                        static_cast<char>(length >> 8)};
-  bytes.append(data_bytes, '\x07');
+  bytes.append(data_bytes, fill);
   return bytes;
 }
 
 constexpr unsigned kScreen = 0xB800;
 constexpr unsigned kFull = 4000;
+constexpr char kBlinking = '\x87';  // light grey on black, blinking
+
+// A full screen of one character in one colour.
+std::string screen(char character, char attribute) {
+  std::string bytes = image(kScreen, 0, kFull, 0);
+  for (unsigned cell = 0; cell < kFull / 2; ++cell) bytes += {character, attribute};
+  return bytes;
+}
+
+std::string with_attribute(std::string bytes, int row, int column, char attribute) {
+  bytes[7 + 2 * static_cast<std::size_t>((row - 1) * 80 + column - 1) + 1] = attribute;
+  return bytes;
+}
 
 TEST(VorneIssueCheck, TheSampleIssueIsClean) {
   EXPECT_EQ(formatted(vorne_issue::check_issue(VORNE_ISSUE_SAMPLE_DIR)),
@@ -376,6 +382,19 @@ INSTANTIATE_TEST_SUITE_P(
              "B800:0000",
              "Vorne2.dat: error: outside the screen: none of its 4000 bytes land on the "
              "screen"}},
+        FaultCase{"BlinkingCells",
+                  [](const TempDirectory& d) { d.write("Vorne2.dat", screen(' ', kBlinking)); },
+                  {"Vorne2.dat: warning: 2000 cells have the blink bit set, the first at row 1, "
+                   "column 1; the reader shows them blinking, not on a bright background"}},
+        FaultCase{"OneBlinkingCell",
+                  [](const TempDirectory& d) {
+                    d.write("Vorne2.dat", with_attribute(screen(' ', '\x07'), 3, 5, '\x9F'));
+                  },
+                  {"Vorne2.dat: warning: the cell at row 3, column 5 has the blink bit set; the "
+                   "reader shows it blinking, not on a bright background"}},
+        FaultCase{"CharactersFromTheUpperHalfDoNotBlink",
+                  [](const TempDirectory& d) { d.write("Vorne2.dat", screen('\xDB', '\x07')); },
+                  {}},
         FaultCase{"StartsOnAnAttributeByte",
                   [](const TempDirectory& d) {
                     d.write("Vorne2.dat", image(kScreen, 1, kFull - 1, kFull - 1));
@@ -384,6 +403,22 @@ INSTANTIATE_TEST_SUITE_P(
                    "B800:0000",
                    "Vorne2.dat: warning: its data starts on an attribute byte: characters and "
                    "colours change places"}}));
+
+TEST(VorneIssueCheck, OnlyTheCellsOnTheScreenCanBlink) {
+  // The second half of the data lands past the screen's end.
+  const std::string half_off = image(kScreen, 2000, kFull, kFull, '\xFD', kBlinking);
+  EXPECT_EQ(formatted(vorne_issue::check_image_cells("half.dat", half_off)),
+            std::vector<std::string>{
+                "half.dat: warning: 1000 cells have the blink bit set, the first at row 13, "
+                "column 41; the reader shows them blinking, not on a bright background"});
+  // Starting on an attribute byte, the data's characters become attributes.
+  std::string shifted = image(kScreen, 1, kFull - 1, kFull - 1);
+  shifted[7 + 2 * 9] = kBlinking;
+  EXPECT_EQ(formatted(vorne_issue::check_image_cells("shifted.dat", shifted)),
+            std::vector<std::string>{
+                "shifted.dat: warning: the cell at row 1, column 10 has the blink bit set; the "
+                "reader shows it blinking, not on a bright background"});
+}
 
 TEST(VorneIssueCheck, ErrorsFailTheCheckAndWarningsDoNot) {
   TempDirectory dir;
@@ -417,9 +452,9 @@ std::set<int> lines_shown_while_scrolling(std::size_t item) {
 }
 
 TEST(VorneIssueCheck, HiddenLinesAreTheOnesTheViewerNeverShows) {
-  const auto items = app::catalog_items();
+  const auto stops = issue_tour::stops();
   std::size_t item = 0;
-  while (items[item].file != "vrn604sc.dat") ++item;
+  while (stops[item].item->file != "vrn604sc.dat") ++item;
   constexpr int kBody = 30;
   for (int count : {10, 18, 19, 20, 25, 29, 30, 31}) {
     SCOPED_TRACE(count);

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "app/issue_catalog.h"
 #include "app/main_menu.h"
+#include "content/catalog.h"
 #include "screen_checks.h"
 #include "temp_directory.h"
 #include "tools/vorne_issue/issue_check.h"
@@ -21,7 +21,7 @@ using namespace testing_screen;
 
 // The screen a placeholder image makes, at the cells a menu does not cover.
 void expect_image_below_menus(const std::string_view file) {
-  const auto images = vorne_issue::image_files();
+  const auto images = vorne_issue::image_files(content::vorne1_catalog());
   for (std::size_t k = 0; k < images.size(); ++k) {
     if (images[k].file != file) continue;
     const vorne_issue::ScreenCells cells = vorne_issue::placeholder_image(images[k], k);
@@ -44,19 +44,19 @@ TEST(VorneIssueNew, MakesAnIssueThatChecksCleanAndOpensEverywhere) {
   std::filesystem::current_path("fresh");
 
   run(app::RunReader, {});
-  expect_image_below_menus(app::kTitleBackground);
-  const auto items = app::catalog_items();
-  for (std::size_t k = 0; k < items.size(); ++k) {
-    const app::CatalogItem& item = items[k];
-    SCOPED_TRACE(std::string(item.label));
+  expect_image_below_menus(content::vorne1_catalog().title_image);
+  const auto stops = issue_tour::stops();
+  for (std::size_t k = 0; k < stops.size(); ++k) {
+    const content::CatalogItem& item = *stops[k].item;
+    SCOPED_TRACE(item.label);
     std::vector<KeyWord> keys = issue_tour::keys_to_open(k);
-    if (item.marker.empty()) {
+    if (item.action == content::ItemAction::kSetBackground) {
       keys.push_back(kEscape);
       EXPECT_EQ(run(app::RunReader, keys).status, platform::kHangUpExitStatus);
       expect_image_below_menus(item.file);
       continue;
     }
-    if (!item.picture.empty()) {
+    if (item.action == content::ItemAction::kShowPictureThenArticle) {
       run(app::RunReader, keys);
       expect_image_below_menus(item.picture);
       keys.push_back(letter('x'));

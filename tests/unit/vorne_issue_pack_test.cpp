@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "case_names.h"
 #include "tools/vorne_issue/ansi_art.h"
 #include "tools/vorne_issue/image_file.h"
 #include "tools/vorne_issue/screen_text.h"
@@ -20,14 +21,6 @@ using vorne_issue::ArtEncoding;
 using vorne_issue::pack_art;
 using vorne_issue::ScreenCells;
 using vorne_issue::unpack_art;
-
-template <typename Case>
-requires requires(const Case& c) {
-  c.name;
-}
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.name;
-}
 
 ScreenCells random_screen(std::mt19937& random) {
   ScreenCells cells;
@@ -160,6 +153,12 @@ INSTANTIATE_TEST_SUITE_P(
         DrawCase{"IndexedAndDirectColours",
                  "\x1b[38;5;196mA\x1b[38;2;255;255;85;48;5;6mB",
                  {{1, 1, 'A', 0x04}, {1, 2, 'B', 0x3E}}},
+        // 227 is cube (5,5,1): 255,255,95; 232 and 255 the darkest and lightest
+        // greys, 8 and 238; 21 is cube (0,0,5). Past 255 a component still counts
+        // in full: 1000,0,0 is nearer light red than red.
+        DrawCase{"CubeGreysAndLargeComponents",
+                 "\x1b[38;5;227mA\x1b[38;5;232mB\x1b[38;5;255;48;5;21mC\x1b[0;38;2;1000;0;0mD",
+                 {{1, 1, 'A', 0x0E}, {1, 2, 'B', 0x00}, {1, 3, 'C', 0x1F}, {1, 4, 'D', 0x0C}}},
         DrawCase{"ReverseSwapsColours", "\x1b[34;47;7mX", {{1, 1, 'X', 0x17}}},
         DrawCase{"CursorForward", "A\x1b[5CB", {{1, 1, 'A', 0x07}, {1, 7, 'B', 0x07}}},
         DrawCase{"CursorPosition", "\x1b[3;10HX\x1b[HY", {{3, 10, 'X', 0x07}, {1, 1, 'Y', 0x07}}},
@@ -207,6 +206,30 @@ INSTANTIATE_TEST_SUITE_P(
                   {1, 4, 0x7F, 0x07},
                   {1, 5, 0xFF, 0x07},
                   {1, 6, 0x20, 0x07}}},
+        // An overlong '!' and a surrogate are no UTF-8: the bytes are glyphs.
+        DrawCase{"OverlongFormsAreNoUtf8",
+                 "\xC3\xA9\xC0\xA1X",
+                 {{1, 1, 0xC3, 0x07},
+                  {1, 2, 0xA9, 0x07},
+                  {1, 3, 0xC0, 0x07},
+                  {1, 4, 0xA1, 0x07},
+                  {1, 5, 'X', 0x07}}},
+        DrawCase{"SurrogatesAreNoUtf8",
+                 "\xC3\xA9\xED\xA0\x80",
+                 {{1, 1, 0xC3, 0x07}, {1, 3, 0xED, 0x07}, {1, 4, 0xA0, 0x07}, {1, 5, 0x80, 0x07}}},
+        // Read as UTF-8 all the same, each byte that is no character is unknown.
+        DrawCase{"InvalidUtf8ReadAsUtf8",
+                 "\xC3\xA9\xC0\xA1X\xED\xA0\x80Y",
+                 {{1, 1, 0x82, 0x07},
+                  {1, 2, '?', 0x07},
+                  {1, 3, '?', 0x07},
+                  {1, 4, 'X', 0x07},
+                  {1, 5, '?', 0x07},
+                  {1, 6, '?', 0x07},
+                  {1, 7, '?', 0x07},
+                  {1, 8, 'Y', 0x07},
+                  {1, 9, ' ', 0x07}},
+                 ArtEncoding::kUtf8},
         DrawCase{"Utf8ReadAsCodePage",
                  "\u2588",
                  {{1, 1, 0xE2, 0x07}, {1, 2, 0x96, 0x07}, {1, 3, 0x88, 0x07}},

@@ -1,12 +1,12 @@
 // `pack`: ANSI art drawn on the 80x25 screen.
 #include <algorithm>
-#include <array>
 #include <charconv>
-#include <limits>
 #include <unordered_map>
 
+#include "platform/cell_attribute.h"
 #include "platform/cp437.h"
 #include "platform/terminal_palette.h"
+#include "platform/utf8.h"
 #include "tools/vorne_issue/ansi_art.h"
 
 namespace vorne_issue {
@@ -15,13 +15,8 @@ namespace {
 constexpr int kColumns = platform::kWideColumns;
 constexpr int kRows = platform::kRows;
 constexpr int kTabStop = 8;
-constexpr std::uint8_t kBlankAttribute = platform::kBlankAttribute;
-constexpr std::uint8_t kBaseColourMask = 0x07;
-constexpr std::uint8_t kBright = 0x08;
-constexpr int kBackgroundShift = 4;
-constexpr std::uint8_t kBlinkBit = 0x80;
-constexpr int kDefaultForeground = 7;
-constexpr int kPcColours = 16;
+constexpr int kBright = platform::kBrightColorBit;
+constexpr int kDefaultForeground = platform::kBlankCellAttribute.foreground();
 constexpr int kByteValues = 256;
 
 constexpr char32_t kTab = '\t';
@@ -66,43 +61,15 @@ enum Sgr {
 constexpr int kIndexedColour = 5;
 constexpr int kDirectColour = 2;
 
-// The 256-colour palette: 16 system colours, a 6x6x6 cube, then 24 greys.
-constexpr int kSystemColours = 16;
-constexpr int kCubeSide = 6;
-constexpr int kCubeEnd = kSystemColours + kCubeSide * kCubeSide * kCubeSide;
-constexpr std::array<int, kCubeSide> kCubeLevels = {0, 95, 135, 175, 215, 255};
-constexpr int kGreyFirstLevel = 8;
-constexpr int kGreyStep = 10;
-
 int ansi_to_pc(int ansi) {
   return platform::ansi_color(ansi);  // the swap of red and blue maps both ways
 }
 
-int nearest_pc_colour(int red, int green, int blue) {
-  int best = 0;
-  int best_distance = std::numeric_limits<int>::max();
-  for (int number = 0; number < kPcColours; ++number) {
-    const platform::Rgb rgb = platform::pc_color(number);
-    const int dr = rgb.red - red, dg = rgb.green - green, db = rgb.blue - blue;
-    const int distance = dr * dr + dg * dg + db * db;
-    if (distance < best_distance) {
-      best_distance = distance;
-      best = number;
-    }
-  }
-  return best;
-}
-
+// The first 16 entries are the ANSI colours, normal then bright.
 int pc_colour_of_index(int index) {
-  if (index < kSystemColours) return ansi_to_pc(index & kBaseColourMask) | (index & kBright);
-  if (index < kCubeEnd) {
-    const int cube = index - kSystemColours;
-    return nearest_pc_colour(kCubeLevels[cube / (kCubeSide * kCubeSide)],
-                             kCubeLevels[(cube / kCubeSide) % kCubeSide],
-                             kCubeLevels[cube % kCubeSide]);
-  }
-  const int level = kGreyFirstLevel + (index - kCubeEnd) * kGreyStep;
-  return nearest_pc_colour(level, level, level);
+  if (index < platform::kPalette256Start) return ansi_to_pc(index) | (index & kBright);
+  const platform::Rgb entry = platform::palette_256_color(index);
+  return platform::nearest_pc_color(entry.red, entry.green, entry.blue);
 }
 
 // The colours that SGR sequences set, and the attribute they come to.
@@ -117,10 +84,7 @@ struct Pen {
     int fore = foreground | (bold ? kBright : 0);
     int back = background;
     if (reverse) std::swap(fore, back);
-    const bool blink_bit = blink || (back & kBright);
-    return static_cast<std::uint8_t>((fore & (kBright | kBaseColourMask)) |
-                                     ((back & kBaseColourMask) << kBackgroundShift) |
-                                     (blink_bit ? kBlinkBit : 0));
+    return platform::CellAttribute::of(fore, back, blink || (back & kBright)).byte;
   }
 };
 
@@ -151,7 +115,7 @@ std::optional<int> extended_colour(const std::vector<int>& p, std::size_t& k) {
   }
   if (p[k + 1] == kDirectColour && k + 4 < p.size()) {
     k += 4;
-    return nearest_pc_colour(p[k - 2], p[k - 1], p[k]);
+    return platform::nearest_pc_color(p[k - 2], p[k - 1], p[k]);
   }
   return std::nullopt;
 }
@@ -200,7 +164,7 @@ class Canvas {
   Canvas() {
     for (std::size_t k = 0; k < cells_.size(); k += 2) {
       cells_[k] = ' ';
-      cells_[k + 1] = kBlankAttribute;
+      cells_[k + 1] = platform::kBlankCellAttribute.byte;
     }
   }
 
@@ -273,44 +237,17 @@ class Canvas {
   int last_row_dropped_ = 0;
 };
 
-// UTF-8: the lead byte's prefix tells the length, its other bits start the value.
-constexpr std::uint8_t kTwoBitPrefix = 0xC0, kContinuation = 0x80, kContinuationBits = 0x3F;
-constexpr std::uint8_t kThreeBitPrefix = 0xE0, kTwoByteLead = 0xC0, kTwoByteBits = 0x1F;
-constexpr std::uint8_t kFourBitPrefix = 0xF0, kThreeByteLead = 0xE0, kThreeByteBits = 0x0F;
-constexpr std::uint8_t kFiveBitPrefix = 0xF8, kFourByteLead = 0xF0, kFourByteBits = 0x07;
-constexpr int kContinuationShift = 6;
-
 // The art's characters, one at a time, in either encoding.
 class Characters {
  public:
   Characters(std::string_view art, bool utf8) : art_(art), utf8_(utf8) {}
   bool done() const { return at_ >= art_.size(); }
-  // A byte that is no UTF-8 comes as itself, past U+10FFFF so that no glyph matches it.
+  // Bytes that are no UTF-8 come as one value past U+10FFFF, which no glyph matches.
   char32_t next() {
-    const auto lead = static_cast<std::uint8_t>(art_[at_++]);
-    if (!utf8_ || lead < kFirstNonAscii) return lead;
-    int extra = 0;
-    char32_t value = 0;
-    if ((lead & kThreeBitPrefix) == kTwoByteLead) {
-      extra = 1;
-      value = lead & kTwoByteBits;
-    } else if ((lead & kFourBitPrefix) == kThreeByteLead) {
-      extra = 2;
-      value = lead & kThreeByteBits;
-    } else if ((lead & kFiveBitPrefix) == kFourByteLead) {
-      extra = 3;
-      value = lead & kFourByteBits;
-    } else {
-      return kNotUtf8;
-    }
-    for (int k = 0; k < extra; ++k) {
-      if (done()) return kNotUtf8;
-      const auto byte = static_cast<std::uint8_t>(art_[at_]);
-      if ((byte & kTwoBitPrefix) != kContinuation) return kNotUtf8;
-      value = (value << kContinuationShift) | (byte & kContinuationBits);
-      ++at_;
-    }
-    return value;
+    if (!utf8_) return static_cast<std::uint8_t>(art_[at_++]);
+    const platform::utf8::Decoded decoded = platform::utf8::decode(art_.substr(at_));
+    at_ += decoded.length;
+    return decoded.status == platform::utf8::Status::kComplete ? decoded.code_point : kNotUtf8;
   }
   // The raw bytes of an escape sequence, which are ASCII in either encoding.
   std::optional<char> peek_byte() const {
@@ -327,16 +264,13 @@ class Characters {
   std::size_t at_ = 0;
 };
 
+// Up to the Ctrl-Z, which no multi-byte character holds.
 bool valid_utf8_beyond_ascii(std::string_view art) {
-  Characters characters(art, true);
-  bool beyond_ascii = false;
-  while (!characters.done()) {
-    const char32_t c = characters.next();
-    if (c == kCtrlZ) break;
-    if (c == Characters::kNotUtf8) return false;
-    if (c >= kFirstNonAscii) beyond_ascii = true;
-  }
-  return beyond_ascii;
+  const std::string_view drawn = art.substr(0, art.find(static_cast<char>(kCtrlZ)));
+  const bool beyond_ascii = std::any_of(drawn.begin(), drawn.end(), [](char byte) {
+    return static_cast<std::uint8_t>(byte) >= kFirstNonAscii;
+  });
+  return beyond_ascii && platform::utf8::is_valid(drawn);
 }
 
 const std::unordered_map<char32_t, std::uint8_t>& glyph_bytes() {

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/cell_attribute.h"
 #include "platform/cp437.h"
 #include "platform/terminal_palette.h"
 #include "tools/vorne_issue/ansi_art.h"
@@ -11,11 +12,6 @@ namespace {
 
 constexpr int kColumns = platform::kWideColumns;
 constexpr int kRows = platform::kRows;
-constexpr std::uint8_t kForegroundMask = 0x0F;
-constexpr std::uint8_t kBaseColourMask = 0x07;
-constexpr std::uint8_t kBright = 0x08;
-constexpr int kBackgroundShift = 4;
-constexpr std::uint8_t kBlinkBit = 0x80;
 constexpr char kCtrlZ = '\x1A';
 
 // Glyph bytes that art viewers or editors take as something else, and the
@@ -49,15 +45,14 @@ constexpr int kByteBits = 8;
 constexpr unsigned kByteMask = 0xFF;
 
 std::string sgr(std::uint8_t attribute) {
-  const int foreground = attribute & kForegroundMask;
-  const int background = (attribute >> kBackgroundShift) & kBaseColourMask;
+  const platform::CellAttribute cell{attribute};
   std::string out = "\x1b[0";
-  if (foreground & kBright) out += ";1";
-  if (attribute & kBlinkBit) out += ";5";
+  if (cell.foreground() & platform::kBrightColorBit) out += ";1";
+  if (cell.blinks()) out += ";5";
   // ANSI numbers its colours with red and blue the other way round from the
-  // PC; the same swap maps both ways.
-  out += ";3" + std::to_string(platform::ansi_color(foreground & kBaseColourMask));
-  out += ";4" + std::to_string(platform::ansi_color(background));
+  // PC; the same swap maps both ways (and leaves out the bright bit).
+  out += ";3" + std::to_string(platform::ansi_color(cell.foreground()));
+  out += ";4" + std::to_string(platform::ansi_color(cell.background()));
   return out + "m";
 }
 

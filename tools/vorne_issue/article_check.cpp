@@ -5,13 +5,10 @@
 #include <cstdio>
 
 #include "content/article_reader.h"
-#include "content/article_scan.h"
+#include "tools/vorne_issue/article_scan.h"
 
 namespace vorne_issue {
 namespace {
-
-using content::ArticleFile;
-using content::ArticleLayout;
 
 constexpr char kNul = '\0';
 constexpr char kLineFeed = '\n';
@@ -61,7 +58,7 @@ int line_of_offset(const std::string& bytes, std::size_t offset) {
 // Where the lines read so far end: the next line starts after the last one.
 int line_after(const ArticleFile& file) {
   if (file.lines.empty()) return 1;
-  const content::ScannedLine& last = file.lines.back();
+  const ScannedLine& last = file.lines.back();
   return last.file_line + 1 +
          static_cast<int>(std::count(last.text.begin(), last.text.end(), kLineFeed));
 }
@@ -122,7 +119,7 @@ void report_missing_marker(const ArticleFile& file, std::string_view marker, Rep
   std::string message = "marker " + std::string(marker) + " not found as a whole line; " +
                         "the reader stops with " +
                         quoted(console::error_message(console::error::kInputPastEndOfFile));
-  for (const content::ScannedLine& line : file.lines) {
+  for (const ScannedLine& line : file.lines) {
     if (trimmed(line.text) == marker) {
       report.error(line.file_line, message + "; this line differs from it only in blanks");
       return;
@@ -206,7 +203,7 @@ void check_count(const ArticleFile& file, const ArticleLayout& layout, std::stri
 bool check_body(const ArticleFile& file, const ArticleLayout& layout, std::string_view marker,
                 const std::vector<std::string_view>& markers, Report& report) {
   for (std::size_t k = 0; k < layout.body_lines; ++k) {
-    const content::ScannedLine& line = file.lines[layout.first_body_line + k];
+    const ScannedLine& line = file.lines[layout.first_body_line + k];
     const bool other_marker = line.text != marker &&
                               std::find(markers.begin(), markers.end(), line.text) != markers.end();
     if (other_marker) {
@@ -231,7 +228,7 @@ bool check_body(const ArticleFile& file, const ArticleLayout& layout, std::strin
 
 void check_article(std::string_view name, const ArticleFile& file, std::string_view marker,
                    const std::vector<std::string_view>& markers, Report& report) {
-  const ArticleLayout layout = content::scan_article(name, marker, file);
+  const ArticleLayout layout = scan_article(name, marker, file);
   if (!layout.marker) {
     if (!file.failure) report_missing_marker(file, marker, report);
     return;
@@ -269,7 +266,7 @@ Diagnostics check_article_file(std::string_view name, const std::string& shown,
                                const std::vector<std::string_view>& markers) {
   Diagnostics diagnostics;
   Report report(shown, diagnostics);
-  const ArticleFile file = content::scan_article_file(name);
+  const ArticleFile file = scan_article_file(name);
   check_bytes(file.bytes, report);
   if (file.failure) report.error(line_after(file), reader_stops(*file.failure) + " on this line");
   for (std::string_view marker : markers) check_article(name, file, marker, markers, report);

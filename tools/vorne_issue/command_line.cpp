@@ -48,7 +48,7 @@ message", and exits with status 1 when there is an error, 0 otherwise.
 Errors are what the reader fails on or cannot show (a missing file or marker,
 a line count that hides lines, LF-only line ends); warnings are what shows,
 but not as meant (titles over 17 characters, lines over 80 columns, partial
-images).
+images, blinking cells).
 )";
 
 constexpr std::string_view kRenderHelp =

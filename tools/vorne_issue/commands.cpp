@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "console/run_time_error.h"
+#include "platform/ascii.h"
 #include "platform/raster/console_font.h"
 #include "platform/raster/screen_raster.h"
 #include "tools/vorne_issue/ansi_art.h"
@@ -46,11 +47,7 @@ void write_output(const std::string* path, const std::string& bytes, std::ostrea
 }
 
 std::string lower_extension(const std::string& path) {
-  std::string extension = fs::path(path).extension().string();
-  for (char& c : extension) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return extension;
+  return platform::ascii::lowered(fs::path(path).extension().string());
 }
 
 // The option says it; else the output's extension; else text to standard

@@ -6,6 +6,7 @@
 
 #include "console/run_time_error.h"
 #include "content/screen_image.h"
+#include "platform/cell_attribute.h"
 #include "platform/video.h"
 
 namespace vorne_issue {
@@ -36,6 +37,30 @@ std::string cell_text(long byte) {
          std::to_string(cell % kColumns + 1);
 }
 
+// Where the data of an image with a whole header lands on the screen.
+struct Landing {
+  unsigned segment;
+  unsigned offset;
+  long length;  // what the header promises
+  long held;    // what the file holds
+  long start;   // the screen byte of the first data byte
+  long first;   // the screen bytes first to last (exclusive) that it covers
+  long last;
+};
+
+Landing landing_of(std::string_view bytes) {
+  Landing landing{};
+  landing.segment = little_endian(bytes, kSegmentAt);
+  landing.offset = little_endian(bytes, kOffsetAt);
+  landing.length = little_endian(bytes, kLengthAt);
+  landing.held = static_cast<long>(bytes.size() - content::kImageHeaderBytes);
+  landing.start =
+      static_cast<long>(landing.segment) * kParagraphBytes + landing.offset - kDisplayAddress;
+  landing.first = std::max(landing.start, 0L);
+  landing.last = std::min(landing.start + landing.length, kScreenBytes);
+  return landing;
+}
+
 std::string bad_file_mode() {
   return "the reader stops with \"" +
          std::string(console::error_message(console::error::kBadFileMode)) + "\"";
@@ -60,10 +85,7 @@ Diagnostics check_image_bytes(const std::string& shown, std::string_view bytes) 
   if (marker != content::kImageMarker) {
     warning("the first byte is " + hex(marker, 2) + ", not " + hex(content::kImageMarker, 2));
   }
-  const unsigned segment = little_endian(bytes, kSegmentAt);
-  const unsigned offset = little_endian(bytes, kOffsetAt);
-  const long length = little_endian(bytes, kLengthAt);
-  const long held = static_cast<long>(bytes.size() - content::kImageHeaderBytes);
+  const auto [segment, offset, length, held, start, first, last] = landing_of(bytes);
   if (segment != content::kDisplaySegment || offset != 0) {
     warning("the header places the data at " + hex(segment, 4) + ":" + hex(offset, 4) + ", not " +
             hex(content::kDisplaySegment, 4) + ":0000");
@@ -76,9 +98,6 @@ Diagnostics check_image_bytes(const std::string& shown, std::string_view bytes) 
   if (held > length) {
     warning(std::to_string(held - length) + " bytes after the image data are never read");
   }
-  const long start = static_cast<long>(segment) * kParagraphBytes + offset - kDisplayAddress;
-  const long first = std::max(start, 0L);
-  const long last = std::min(start + length, kScreenBytes);
   if (first >= last) {
     error("outside the screen: none of its " + std::to_string(length) +
           " bytes land on the screen");
@@ -98,6 +117,28 @@ Diagnostics check_image_bytes(const std::string& shown, std::string_view bytes) 
     warning("its data starts on an attribute byte: characters and colours change places");
   }
   return out;
+}
+
+Diagnostics check_image_cells(const std::string& shown, std::string_view bytes) {
+  if (bytes.size() < content::kImageHeaderBytes) return {};
+  const Landing landing = landing_of(bytes);
+  if (landing.held < landing.length) return {};
+  long count = 0;
+  long first_blinking = 0;
+  for (long byte = landing.first; byte < landing.last; ++byte) {
+    if (byte % kCellBytes == 0) continue;
+    const auto attribute = static_cast<std::uint8_t>(
+        bytes[content::kImageHeaderBytes + static_cast<std::size_t>(byte - landing.start)]);
+    if (!platform::CellAttribute{attribute}.blinks()) continue;
+    if (count++ == 0) first_blinking = byte;
+  }
+  if (count == 0) return {};
+  const std::string where = cell_text(first_blinking);
+  return {{shown, 0, Severity::kWarning,
+           (count == 1 ? "the cell at " + where + " has" : std::to_string(count) + " cells have") +
+               " the blink bit set" + (count == 1 ? "" : ", the first at " + where) +
+               "; the reader shows " + (count == 1 ? "it" : "them") +
+               " blinking, not on a bright background"}};
 }
 
 }  // namespace vorne_issue

@@ -4,12 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
 #include <optional>
 
 #include "console/file_name.h"
 #include "console/run_time_error.h"
+#include "content/catalog.h"
+#include "platform/ascii.h"
 #include "platform/files.h"
 #include "tools/vorne_issue/article_check.h"
 #include "tools/vorne_issue/image_check.h"
@@ -19,29 +20,21 @@
 namespace vorne_issue {
 namespace {
 
-constexpr std::size_t kReadChunk = 4096;
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 // A file the reader opened, and which directory entry it is.
 struct Found {
-  int handle = -1;
+  platform::FileHandle file;
   std::string entry;
   std::vector<std::string> same_name;  // every entry that matches without regard to case
 };
 
 Found find_as_reader(std::string_view name) {
   Found found;
-  found.handle = console::open_for_input(name);
+  found.file = console::open_for_input(name);
   struct stat opened;
-  fstat(found.handle, &opened);
+  fstat(found.file.descriptor(), &opened);
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
     const std::string entry_name = entry.path().filename().string();
-    if (!equal_ignoring_case(entry_name, name)) continue;
+    if (!platform::ascii::equal_ignoring_case(entry_name, name)) continue;
     found.same_name.push_back(entry_name);
     struct stat status;
     if (stat(entry_name.c_str(), &status) == 0 && status.st_ino == opened.st_ino &&
@@ -54,41 +47,32 @@ Found find_as_reader(std::string_view name) {
   return found;
 }
 
-std::string read_all(int handle) {
-  std::string bytes;
-  std::array<char, kReadChunk> chunk;
-  for (;;) {
-    const long got = platform::read_file(handle, chunk.data(), chunk.size(), nullptr);
-    if (got <= 0) break;
-    bytes.append(chunk.data(), static_cast<std::size_t>(got));
-  }
-  return bytes;
-}
-
 class IssueChecker {
  public:
-  explicit IssueChecker(const std::string& directory)
+  IssueChecker(const std::string& directory, const content::Catalog& catalog)
       : prefix_(directory.empty() || directory == "."
                     ? std::string()
-                    : directory + (directory.back() == '/' ? "" : "/")) {}
+                    : directory + (directory.back() == '/' ? "" : "/")),
+        catalog_(catalog) {}
 
   void check_articles() {
-    for (const ArticleFileUse& use : article_files()) {
-      const auto found = open(use.file, describe_use(use));
+    for (const ArticleFileUse& use : article_files(catalog_)) {
+      auto found = open(use.file, describe_use(use));
       if (!found) continue;
-      platform::close_file(found->handle);
+      found->file.close();
       const std::string shown = prefix_ + found->entry;
       append(check_article_file(use.file, shown, use.markers));
     }
   }
 
   void check_images() {
-    for (const ImageFileUse& use : image_files()) {
+    for (const ImageFileUse& use : image_files(catalog_)) {
       auto found = open(use.file, describe_use(use));
       if (!found) continue;
-      const std::string bytes = read_all(found->handle);
-      platform::close_file(found->handle);
+      const std::string bytes = platform::read_to_end(found->file);
+      found->file.close();
       append(check_image_bytes(prefix_ + found->entry, bytes));
+      append(check_image_cells(prefix_ + found->entry, bytes));
     }
   }
 
@@ -126,13 +110,14 @@ class IssueChecker {
   }
 
   std::string prefix_;
+  const content::Catalog& catalog_;
   Diagnostics diagnostics_;
 };
 
 }  // namespace
 
 Diagnostics check_issue(const std::string& directory) {
-  IssueChecker checker(directory);
+  IssueChecker checker(directory, content::vorne1_catalog());
   WorkingDirectory inside(directory.empty() ? "." : directory);
   checker.check_articles();
   checker.check_images();

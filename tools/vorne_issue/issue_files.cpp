@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "app/issue_catalog.h"
-
 namespace vorne_issue {
 namespace {
 
@@ -18,30 +16,45 @@ void add_image(std::vector<ImageFileUse>& images, ImageFileUse use) {
   if (!find_use(images, use.file)) images.push_back(use);
 }
 
+bool opens_article(const content::CatalogItem& item) {
+  return item.action != content::ItemAction::kSetBackground;
+}
+
 }  // namespace
 
-std::vector<ArticleFileUse> article_files() {
+std::vector<ArticleFileUse> article_files(const content::Catalog& catalog) {
   std::vector<ArticleFileUse> files;
-  for (const app::CatalogItem& item : app::catalog_items()) {
-    if (item.marker.empty()) continue;
-    ArticleFileUse* use = find_use(files, item.file);
-    if (!use) {
-      files.push_back({item.file, {}, {}, item.menu});
-      use = &files.back();
+  for (std::size_t menu = 0; menu < catalog.menus.size(); ++menu) {
+    for (const content::CatalogItem& item : catalog.menus[menu].items) {
+      if (!opens_article(item)) continue;
+      ArticleFileUse* use = find_use(files, item.file);
+      if (!use) {
+        files.push_back({item.file, {}, {}, content::menu_name(catalog, menu)});
+        use = &files.back();
+      }
+      use->markers.push_back(item.marker);
+      use->labels.push_back(item.label);
     }
-    use->markers.push_back(item.marker);
-    use->labels.push_back(item.label);
   }
   return files;
 }
 
-std::vector<ImageFileUse> image_files() {
+std::vector<ImageFileUse> image_files(const content::Catalog& catalog) {
   std::vector<ImageFileUse> images;
-  add_image(images, {app::kTitleBackground, ImageRole::kTitle, {}});
-  for (const app::CatalogItem& item : app::catalog_items()) {
-    if (item.marker.empty()) add_image(images, {item.file, ImageRole::kBackground, item.label});
-    if (!item.picture.empty()) {
-      add_image(images, {item.picture, ImageRole::kPicture, item.label});
+  add_image(images, {catalog.title_image, ImageRole::kTitle, {}, {}});
+  for (std::size_t menu = 0; menu < catalog.menus.size(); ++menu) {
+    const std::string_view name = content::menu_name(catalog, menu);
+    for (const content::CatalogItem& item : catalog.menus[menu].items) {
+      switch (item.action) {
+        case content::ItemAction::kSetBackground:
+          add_image(images, {item.file, ImageRole::kBackground, item.label, name});
+          break;
+        case content::ItemAction::kShowPictureThenArticle:
+          add_image(images, {item.picture, ImageRole::kPicture, item.label, name});
+          break;
+        case content::ItemAction::kOpenArticle:
+          break;
+      }
     }
   }
   return images;
@@ -56,7 +69,8 @@ std::string describe_use(const ImageFileUse& use) {
     case ImageRole::kTitle:
       return "the reader starts with it as the title screen";
     case ImageRole::kBackground:
-      return "the Art menu's \"" + std::string(use.label) + "\" sets it as the background";
+      return "the " + std::string(use.menu) + " menu's \"" + std::string(use.label) +
+             "\" sets it as the background";
     case ImageRole::kPicture:
       return "\"" + std::string(use.label) + "\" shows it before the article";
   }

@@ -1,10 +1,13 @@
-// The nine files of an issue, gathered from the reader's menu catalog: the
-// article files with the markers the menus look for, and the images.
+// The files of an issue, gathered from its catalog: the article files with
+// the markers the menus look for, and the images. The uses point into the
+// catalog they were gathered from.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "content/catalog.h"
 
 namespace vorne_issue {
 
@@ -21,10 +24,11 @@ struct ImageFileUse {
   std::string_view file;
   ImageRole role;
   std::string_view label;  // the menu item that shows or sets it; empty for the title
+  std::string_view menu;   // the menu of that item
 };
 
-std::vector<ArticleFileUse> article_files();
-std::vector<ImageFileUse> image_files();
+std::vector<ArticleFileUse> article_files(const content::Catalog& catalog);
+std::vector<ImageFileUse> image_files(const content::Catalog& catalog);
 
 // What the reader uses a file for, in a few words, for messages.
 std::string describe_use(const ArticleFileUse& use);

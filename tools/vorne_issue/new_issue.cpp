@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "content/article_reader.h"
+#include "content/catalog.h"
+#include "platform/cell_attribute.h"
 #include "tools/vorne_issue/tool_error.h"
 
 namespace vorne_issue {
@@ -16,8 +18,6 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kAuthor = "Your Name";
 constexpr std::string_view kUnusedLine = "-----------------";
 constexpr int kColumns = platform::kWideColumns;
-constexpr int kBackgroundShift = 4;
-constexpr int kBright = 8;
 
 enum Colour { kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5, kYellow = 14, kWhite = 15 };
 // A different ground for each placeholder image, so that one is told from another.
@@ -43,7 +43,7 @@ std::vector<std::string> body_lines(std::string_view label, std::string_view men
 }
 
 std::uint8_t attribute(int foreground, int background) {
-  return static_cast<std::uint8_t>(foreground | (background << kBackgroundShift));
+  return platform::CellAttribute::of(foreground, background).byte;
 }
 
 void put_text(ScreenCells& cells, int row, std::string_view text, std::uint8_t colour) {
@@ -60,7 +60,8 @@ std::string use_text(const ImageFileUse& use) {
     case ImageRole::kTitle:
       return "the title screen, behind the menu bar";
     case ImageRole::kBackground:
-      return "the background \"" + std::string(use.label) + "\" of the Art menu";
+      return "the background \"" + std::string(use.label) + "\" of the " + std::string(use.menu) +
+             " menu";
     case ImageRole::kPicture:
       return "the picture before \"" + std::string(use.label) + "\"; any key goes on";
   }
@@ -106,7 +107,7 @@ ScreenCells placeholder_image(const ImageFileUse& use, std::size_t index) {
   ScreenCells cells;
   for (std::size_t k = 0; k < cells.size(); k += 2) {
     cells[k] = static_cast<std::uint8_t>(kShade);
-    cells[k + 1] = attribute(ground | kBright, ground);
+    cells[k + 1] = attribute(ground | platform::kBrightColorBit, ground);
   }
   const std::string name = "  " + std::string(use.file) + "  ";
   put_text(cells, kNameRow, name, attribute(kYellow, ground));
@@ -122,10 +123,11 @@ void create_issue(const fs::path& directory) {
     throw ToolError(directory.string() + ": not empty; new makes a fresh issue only");
   }
   fs::create_directories(directory);
-  for (const ArticleFileUse& use : article_files()) {
+  const content::Catalog& catalog = content::vorne1_catalog();
+  for (const ArticleFileUse& use : article_files(catalog)) {
     write_file(directory / use.file, placeholder_articles(use));
   }
-  const std::vector<ImageFileUse> images = image_files();
+  const std::vector<ImageFileUse> images = image_files(catalog);
   for (std::size_t k = 0; k < images.size(); ++k) {
     write_file(directory / images[k].file, image_bytes(placeholder_image(images[k], k)));
   }

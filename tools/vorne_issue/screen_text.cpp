@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/cell_attribute.h"
 #include "platform/cp437.h"
 #include "platform/raster/screen_raster.h"
 #include "platform/terminal_palette.h"
@@ -11,10 +12,6 @@ namespace {
 
 constexpr int kColumns = platform::kWideColumns;
 constexpr int kRows = platform::kRows;
-constexpr std::uint8_t kForegroundMask = 0x0F;
-constexpr int kBackgroundShift = 4;
-constexpr std::uint8_t kBackgroundMask = 0x07;
-constexpr std::uint8_t kBlinkBit = 0x80;
 constexpr std::string_view kReset = "\x1b[0m";
 
 std::uint8_t character_at(const ScreenCells& cells, int row, int column) {
@@ -62,10 +59,10 @@ std::string html_escaped(std::string_view text) {
   return out;
 }
 
-std::string span_start(std::uint8_t attribute) {
-  std::string style = "color:" + css_colour(attribute & kForegroundMask) + ";background:" +
-                      css_colour((attribute >> kBackgroundShift) & kBackgroundMask);
-  return std::string("<span") + ((attribute & kBlinkBit) ? " class=\"blink\"" : "") + " style=\"" +
+std::string span_start(platform::CellAttribute attribute) {
+  std::string style = "color:" + css_colour(attribute.foreground()) +
+                      ";background:" + css_colour(attribute.background());
+  return std::string("<span") + (attribute.blinks() ? " class=\"blink\"" : "") + " style=\"" +
          style + "\">";
 }
 
@@ -125,7 +122,7 @@ std::string screen_to_html(const ScreenCells& cells, std::string_view title) {
       for (; column < kColumns && attribute_at(cells, row, column) == attribute; ++column) {
         run += platform::cp437::to_utf8(character_at(cells, row, column));
       }
-      out += span_start(attribute) + html_escaped(run) + "</span>";
+      out += span_start(platform::CellAttribute{attribute}) + html_escaped(run) + "</span>";
     }
     out += '\n';
   }

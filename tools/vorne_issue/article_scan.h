@@ -1,6 +1,6 @@
 // An article file read the way the reader reads it, with the place in the
-// file that each line the reader sees comes from: for the tools that check
-// an issue. Works on the one sequential input channel, like the reader.
+// file that each line the reader sees comes from. Works on the one
+// sequential input channel, like the reader.
 #pragma once
 
 #include <optional>
@@ -10,7 +10,7 @@
 
 #include "console/run_time_error.h"
 
-namespace content {
+namespace vorne_issue {
 
 struct ScannedLine {
   std::string text;  // as read_line gives it
@@ -49,4 +49,4 @@ struct ArticleLayout {
 // the marker, the header, then lines until the end sentinel or the end.
 ArticleLayout scan_article(std::string_view name, std::string_view marker, const ArticleFile& file);
 
-}  // namespace content
+}  // namespace vorne_issue

@@ -1,20 +1,18 @@
-#include "content/article_scan.h"
+#include "tools/vorne_issue/article_scan.h"
 
 #include <algorithm>
-#include <array>
 
 #include "console/file_name.h"
 #include "console/input_file.h"
 #include "content/article_reader.h"
 #include "platform/files.h"
 
-namespace content {
+namespace vorne_issue {
 namespace {
 
 constexpr char kNul = '\0';
 constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
-constexpr std::size_t kReadChunk = 4096;
 
 // Closes the channel on every way out of a scan.
 class OpenChannel {
@@ -26,16 +24,7 @@ class OpenChannel {
 };
 
 std::string read_all_bytes(std::string_view name) {
-  const int handle = console::open_for_input(name);
-  std::string bytes;
-  std::array<char, kReadChunk> chunk;
-  for (;;) {
-    const long got = platform::read_file(handle, chunk.data(), chunk.size(), nullptr);
-    if (got <= 0) break;
-    bytes.append(chunk.data(), static_cast<std::size_t>(got));
-  }
-  platform::close_file(handle);
-  return bytes;
+  return platform::read_to_end(console::open_for_input(name));
 }
 
 // Walks the file's bytes alongside the lines read_line gives: each line is
@@ -79,7 +68,7 @@ class BytePosition {
 bool body_fits(const ArticleFile& file, std::size_t first, std::size_t read, bool ended) {
   const std::size_t stop = first + read;
   if (!ended) return stop == file.lines.size();
-  return stop < file.lines.size() && file.lines[stop].text == kEndSentinel;
+  return stop < file.lines.size() && file.lines[stop].text == content::kEndSentinel;
 }
 
 bool ends_with(std::string_view text, std::string_view tail) {
@@ -106,7 +95,7 @@ void read_body(ArticleLayout& layout, const ArticleFile& file) {
   std::size_t read = 0;
   bool ended = false;
   while (!console::at_end()) {
-    if (console::read_line() == kEndSentinel) {
+    if (console::read_line() == content::kEndSentinel) {
       ended = true;
       break;
     }
@@ -145,8 +134,8 @@ ArticleLayout scan_article(std::string_view name, std::string_view marker,
   layout.count_line = *layout.marker + 3;
   OpenChannel channel(name);
   try {
-    skip_to_marker(marker);
-    ArticleHeader header = read_article_header();
+    content::skip_to_marker(marker);
+    content::ArticleHeader header = content::read_article_header();
     layout.title = std::move(header.title);
     layout.author = std::move(header.author);
     layout.line_count = header.line_count;
@@ -159,4 +148,4 @@ ArticleLayout scan_article(std::string_view name, std::string_view marker,
   return layout;
 }
 
-}  // namespace content
+}  // namespace vorne_issue
