@@ -21,7 +21,7 @@
 // RGBA (the hidden phase null when nothing blinks), the text its glyphs as
 // UTF-8, a line a row.
 EM_JS(void, host_present,
-      (const std::uint8_t* visible, const std::uint8_t* hidden, int pixel_bytes, const char* text,
+      (const std::uint32_t* visible, const std::uint32_t* hidden, int pixel_bytes, const char* text,
        int text_bytes, int blink_phase_milliseconds),
       {
         Module.host.present(HEAPU8.slice(visible, visible + pixel_bytes),
@@ -79,6 +79,8 @@ class BrowserBackend : public Backend {
   bool transfer_keys();
 
   std::optional<DisplayMemory> presented_;
+  std::vector<std::uint32_t> visible_ = std::vector<std::uint32_t>(kScreenPixels);
+  std::vector<std::uint32_t> hidden_ = std::vector<std::uint32_t>(kScreenPixels);
   bool finished_ = false;
 };
 
@@ -89,15 +91,13 @@ void BrowserBackend::present() {
   if (presented_ == memory) return;
   presented_ = memory;
   const auto& glyphs = builtin_glyphs();
-  const std::vector<std::uint8_t> visible =
-      rgba_pixels(rasterize(memory, glyphs, BlinkPhase::kVisible));
-  std::vector<std::uint8_t> hidden;
-  if (has_blinking_cells(memory))
-    hidden = rgba_pixels(rasterize(memory, glyphs, BlinkPhase::kHidden));
+  rasterize_rgba(memory, glyphs, BlinkPhase::kVisible, visible_.data());
+  const bool blinking = has_blinking_cells(memory);
+  if (blinking) rasterize_rgba(memory, glyphs, BlinkPhase::kHidden, hidden_.data());
   const std::string text = screen_text(memory);
-  host_present(visible.data(), hidden.empty() ? nullptr : hidden.data(),
-               static_cast<int>(visible.size()), text.data(), static_cast<int>(text.size()),
-               kBlinkPhaseMilliseconds);
+  host_present(visible_.data(), blinking ? hidden_.data() : nullptr,
+               static_cast<int>(visible_.size() * sizeof visible_[0]), text.data(),
+               static_cast<int>(text.size()), kBlinkPhaseMilliseconds);
 }
 
 bool BrowserBackend::transfer_keys() {

@@ -9,6 +9,7 @@ readonly PACKAGES=(
   libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev
   clang clang-14 libclang-rt-14-dev python3 less
   console-data zlib1g-dev
+  emscripten chromium nodejs
 )
 
 missing=()
@@ -18,6 +19,11 @@ for package in "${PACKAGES[@]}"; do
     missing+=("${package}")
   fi
 done
+
+# The page's tests run under npm; Debian keeps it apart from node.
+if ! command -v npm >/dev/null; then
+  missing+=(npm)
+fi
 
 if ((${#missing[@]} > 0)); then
   echo "setup: installing ${missing[*]}"

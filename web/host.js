@@ -27,6 +27,7 @@
     runs: 0, // programs started
     presented: 0, // screens the program presented
     painted: 0, // the last presented screen painted on the canvas, by its number
+    described: 0, // the last presented screen in the text layer, by its number
     keys: 0, // keys the program got
     waiting: false, // the program waits for a key
     ended: false,
@@ -40,6 +41,7 @@
 
   let program = null; // the running module
   let screens = { visible: null, hidden: null };
+  let screenText = null; // { text, number } of a screen the text layer does not show yet
   let hiddenPhase = false;
   let blinkTimer = null;
   let paintRequested = false;
@@ -125,14 +127,23 @@
     requestAnimationFrame(paint);
   }
 
+  // The text layer follows once the frame is out, so that its layout never holds up the canvas.
+  function describe() {
+    if (screenText === null) return;
+    showText(screenText.text);
+    state.described = screenText.number;
+    screenText = null;
+    fitRows();
+  }
+
   function paint() {
     paintRequested = false;
     const hidden = hiddenPhase && screens.hidden !== null;
     const image = hidden ? screens.hidden : screens.visible;
     if (image) context.putImageData(image, 0, 0);
     state.blinkPhase = hidden ? 'hidden' : 'visible';
-    fitRows();
     if (state.painted === state.presented) return;
+    setTimeout(describe);
     state.painted = state.presented;
     const now = performance.now();
     if (state.firstPaintMs === null) state.firstPaintMs = now;
@@ -181,7 +192,7 @@
         if (!current()) return;
         ++state.presented;
         screens = { visible: imageOf(visible), hidden: imageOf(hidden) };
-        showText(text);
+        screenText = { text, number: state.presented };
         blink(blinkPhaseMilliseconds);
         requestPaint();
       },

@@ -54,9 +54,8 @@ bool read_glyphs(const Bytes& bytes, std::size_t at, std::size_t count, std::siz
   if (at + count * glyph_bytes > bytes.size()) return false;
   font.glyphs.resize(count);
   for (std::size_t g = 0; g < count; ++g) {
-    for (std::size_t k = 0; k < glyph_bytes; ++k) {
-      font.glyphs[g].push_back(bytes.at(at + g * glyph_bytes + k));
-    }
+    const std::string_view rows = bytes.from(at + g * glyph_bytes).substr(0, glyph_bytes);
+    font.glyphs[g].assign(rows.begin(), rows.end());
   }
   return true;
 }

@@ -1,6 +1,7 @@
-// A screen drawn as pixels: 8x16 glyphs in the cells' colours, every pixel a
-// colour number 0-15 of the PC palette. Blinking cells show their glyph in
-// the visible phase and only their background in the hidden one.
+// A screen drawn as pixels: 8x16 glyphs in the cells' colours, as colour
+// numbers 0-15 of the PC palette or as RGBA in its colours. Blinking cells
+// show their glyph in the visible phase and only their background in the
+// hidden one.
 #pragma once
 
 #include <array>
@@ -20,7 +21,8 @@ enum class BlinkPhase { kVisible, kHidden };
 
 inline constexpr int kScreenPixelWidth = kWideColumns * kGlyphWidth;  // 640
 inline constexpr int kScreenPixelHeight = kRows * kGlyphHeight;       // 400
-inline constexpr int kRgbaBytesPerPixel = 4;
+inline constexpr std::size_t kScreenPixels =
+    static_cast<std::size_t>(kScreenPixelWidth) * kScreenPixelHeight;
 
 struct IndexedImage {
   int width = 0;
@@ -33,10 +35,12 @@ struct IndexedImage {
 IndexedImage rasterize(const DisplayMemory& cells, const std::array<Glyph, 256>& glyphs,
                        BlinkPhase phase = BlinkPhase::kVisible);
 
+// The same in red, green, blue and an opaque alpha byte a pixel (four bytes
+// in that order in memory), into kScreenPixels pixels at out.
+void rasterize_rgba(const DisplayMemory& cells, const std::array<Glyph, 256>& glyphs,
+                    BlinkPhase phase, std::uint32_t* out);
+
 // True when a cell's attribute has the blink bit: only then do the phases differ.
 bool has_blinking_cells(const DisplayMemory& cells);
-
-// Red, green, blue and an opaque alpha byte a pixel, in the PC palette.
-std::vector<std::uint8_t> rgba_pixels(const IndexedImage& image);
 
 }  // namespace platform

@@ -6,6 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/terminal_palette.h"
 
 namespace {
 
@@ -68,20 +72,36 @@ TEST(ScreenRaster, OnlyTheBlinkBitMakesAScreenBlink) {
   EXPECT_TRUE(platform::has_blinking_cells(screen_with({{24, 79, ' ', 0x80}})));
 }
 
-TEST(ScreenRaster, RgbaPixelsAreTheVgaColoursOpaque) {
-  // Light red on cyan, a full block at the top left and a space after it.
-  const DisplayMemory memory = screen_with({{0, 0, 0xDB, 0x3C}, {0, 1, ' ', 0x3C}});
-  const std::vector<std::uint8_t> rgba =
-      platform::rgba_pixels(platform::rasterize(memory, platform::builtin_glyphs()));
-  ASSERT_EQ(rgba.size(), 640u * 400u * 4u);
-  const auto pixel = [&](int x, int y) {
-    const std::size_t at = (static_cast<std::size_t>(y) * 640 + x) * 4;
-    return std::array<int, 4>{rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]};
+TEST(ScreenRaster, RgbaPixelsAreTheVgaColoursOpaqueInBothPhases) {
+  // A blinking full block, light red on cyan, at the top left, and a space after it.
+  const DisplayMemory memory = screen_with({{0, 0, 0xDB, 0xBC}, {0, 1, ' ', 0x3C}});
+  std::vector<std::uint32_t> visible(640 * 400), hidden(640 * 400);
+  platform::rasterize_rgba(memory, platform::builtin_glyphs(), BlinkPhase::kVisible,
+                           visible.data());
+  platform::rasterize_rgba(memory, platform::builtin_glyphs(), BlinkPhase::kHidden, hidden.data());
+  const auto pixel = [](const std::vector<std::uint32_t>& image, int x, int y) {
+    std::array<std::uint8_t, 4> bytes{};
+    std::memcpy(bytes.data(), &image[static_cast<std::size_t>(y) * 640 + x], 4);
+    return std::array<int, 4>{bytes[0], bytes[1], bytes[2], bytes[3]};
   };
-  EXPECT_EQ(pixel(0, 0), (std::array<int, 4>{0xFF, 0x55, 0x55, 0xFF}));
-  EXPECT_EQ(pixel(7, 15), (std::array<int, 4>{0xFF, 0x55, 0x55, 0xFF}));
-  EXPECT_EQ(pixel(8, 0), (std::array<int, 4>{0x00, 0xAA, 0xAA, 0xFF}));
-  EXPECT_EQ(pixel(639, 399), (std::array<int, 4>{0x00, 0x00, 0x00, 0xFF}));
+  constexpr std::array<int, 4> kLightRed = {0xFF, 0x55, 0x55, 0xFF};
+  constexpr std::array<int, 4> kCyan = {0x00, 0xAA, 0xAA, 0xFF};
+  constexpr std::array<int, 4> kBlack = {0x00, 0x00, 0x00, 0xFF};
+  EXPECT_EQ(pixel(visible, 0, 0), kLightRed);
+  EXPECT_EQ(pixel(visible, 7, 15), kLightRed);
+  EXPECT_EQ(pixel(hidden, 0, 0), kCyan);
+  EXPECT_EQ(pixel(hidden, 7, 15), kCyan);
+  EXPECT_EQ(pixel(visible, 8, 0), kCyan);
+  EXPECT_EQ(pixel(visible, 639, 399), kBlack);
+  // The colour numbers and the RGBA pixels are one drawing.
+  const platform::IndexedImage numbers =
+      platform::rasterize(memory, platform::builtin_glyphs(), BlinkPhase::kHidden);
+  for (int y = 0; y < 400; y += 7) {
+    for (int x = 0; x < 640; x += 3) {
+      const platform::Rgb rgb = platform::pc_color(numbers.at(x, y));
+      EXPECT_EQ(pixel(hidden, x, y), (std::array<int, 4>{rgb.red, rgb.green, rgb.blue, 0xFF}));
+    }
+  }
 }
 
 }  // namespace

@@ -65,7 +65,8 @@ export async function openReader(browser, url, viewport = { width: 1280, height:
 export async function settle(page, keys) {
   await page.waitForFunction(
     (count) => window.vorne && vorne.keys >= count && (vorne.waiting || vorne.ended) &&
-      vorne.presented > 0 && vorne.painted === vorne.presented,
+      vorne.presented > 0 && vorne.painted === vorne.presented &&
+      vorne.described === vorne.presented,
     { timeout: 10000 }, keys);
 }
 
