@@ -79,8 +79,9 @@ class BrowserBackend : public Backend {
   bool transfer_keys();
 
   std::optional<DisplayMemory> presented_;
-  std::vector<std::uint32_t> visible_ = std::vector<std::uint32_t>(kScreenPixels);
-  std::vector<std::uint32_t> hidden_ = std::vector<std::uint32_t>(kScreenPixels);
+  // Each frame draws every pixel: nothing to clear first.
+  std::unique_ptr<std::uint32_t[]> visible_{new std::uint32_t[kScreenPixels]};
+  std::unique_ptr<std::uint32_t[]> hidden_{new std::uint32_t[kScreenPixels]};
   bool finished_ = false;
 };
 
@@ -91,12 +92,12 @@ void BrowserBackend::present() {
   if (presented_ == memory) return;
   presented_ = memory;
   const auto& glyphs = builtin_glyphs();
-  rasterize_rgba(memory, glyphs, BlinkPhase::kVisible, visible_.data());
+  rasterize_rgba(memory, glyphs, BlinkPhase::kVisible, visible_.get());
   const bool blinking = has_blinking_cells(memory);
-  if (blinking) rasterize_rgba(memory, glyphs, BlinkPhase::kHidden, hidden_.data());
+  if (blinking) rasterize_rgba(memory, glyphs, BlinkPhase::kHidden, hidden_.get());
   const std::string text = screen_text(memory);
-  host_present(visible_.data(), blinking ? hidden_.data() : nullptr,
-               static_cast<int>(visible_.size() * sizeof visible_[0]), text.data(),
+  host_present(visible_.get(), blinking ? hidden_.get() : nullptr,
+               static_cast<int>(kScreenPixels * sizeof visible_[0]), text.data(),
                static_cast<int>(text.size()), kBlinkPhaseMilliseconds);
 }
 

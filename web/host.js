@@ -30,6 +30,7 @@
     described: 0, // the last presented screen in the text layer, by its number
     keys: 0, // keys the program got
     waiting: false, // the program waits for a key
+    waits: 0, // times it began to wait
     ended: false,
     firstPaintMs: null, // after the start of navigation
     keyToPaintMs: null, // from the last key's event to the paint of the screen it made
@@ -50,6 +51,7 @@
   let fitPending = new Set(); // text rows to fit to the screen's width
   let scale = 1;
   const issueFiles = new Map(); // what the server had under each name the program asked for
+  let heldKeys = null; // keys typed before the issue's files are all in
 
   // The issue's directory: ?issue=DIR, beside the page by default.
   function issueDirectory() {
@@ -68,12 +70,21 @@
     return null;
   }
 
-  async function fetchIssue(names) {
+  // Writes each file found with write(); resolves once the first name is
+  // done, which is all the program's first screen needs. Keys are held back
+  // until the others are done too.
+  async function fetchIssue(names, write) {
     const directory = issueDirectory();
-    await Promise.all(names.map(async (name) => {
+    const done = names.map(async (name) => {
       if (!issueFiles.has(name)) issueFiles.set(name, await fetchFile(directory, name));
-    }));
-    return names.map((name) => issueFiles.get(name)).filter((file) => file !== null);
+      const file = issueFiles.get(name);
+      if (file) write(file);
+    });
+    const run = state.runs;
+    Promise.all(done).then(() => {
+      if (run === state.runs) releaseKeys();
+    });
+    await done[0];
   }
 
   // Scales the screen to the window: whole device pixels where there are
@@ -201,6 +212,7 @@
         return new Promise((resolve) => {
           let timer = null;
           state.waiting = true;
+          ++state.waits;
           endWait = () => {
             clearTimeout(timer);
             endWait = null;
@@ -235,25 +247,44 @@
     restartButton.focus();
   }
 
+  function failed(error) {
+    state.error = String(error);
+    showEnd('The reader could not be loaded from this address.');
+  }
+
   function start() {
     const run = ++state.runs;
     state.ended = false;
     endPanel.hidden = true;
     program = null;
     endWait = null;
+    heldKeys = [];
+    createVorne({
+      host: hostFor(run),
+      // The code that index.html began to compile, the same for every start.
+      instantiateWasm(imports, receive) {
+        window.vorneCode.then((code) => WebAssembly.instantiate(code, imports))
+          .then((instance) => receive(instance)).catch(failed);
+        return {};
+      },
+    }).then((module) => {
+      if (run === state.runs && !state.ended) program = module;
+    }).catch(failed);
     layout();
-    createVorne({ host: hostFor(run) })
-      .then((module) => {
-        if (run === state.runs && !state.ended) program = module;
-      })
-      .catch((error) => {
-        state.error = String(error);
-        showEnd('The reader could not be loaded from this address.');
-      });
+  }
+
+  function releaseKeys() {
+    const keys = heldKeys;
+    heldKeys = null;
+    for (const key of keys) deliverKey(...key);
   }
 
   // A key for the program: true when the browser must not act on it too.
   function deliverKey(key, shift, alt, ctrl, meta, time) {
+    if (heldKeys) {
+      heldKeys.push([key, shift, alt, ctrl, meta, time]);
+      return !ctrl && !meta;
+    }
     if (!program) return false;
     const bytes = encoder.encode(key);
     const at = program._vorne_key_name_buffer(bytes.length);

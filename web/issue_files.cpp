@@ -10,10 +10,11 @@
 #include "content/catalog.h"
 
 // The host script fetches the names (a line each) from the issue's
-// directory; what it finds goes into the current directory.
+// directory, and what it finds goes into the current directory. The wait
+// ends with the first name; the page holds keys back until the rest are in.
 EM_ASYNC_JS(void, host_fetch_issue, (const char* names), {
-  const files = await Module.host.fetchIssue(UTF8ToString(names).split("\n"));
-  for (const file of files) FS.writeFile(file.name, file.bytes);
+  await Module.host.fetchIssue(UTF8ToString(names).split("\n"),
+                               (file) = > FS.writeFile(file.name, file.bytes));
 });
 
 namespace web {
