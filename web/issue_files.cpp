@@ -13,8 +13,8 @@
 // directory, and what it finds goes into the current directory. The wait
 // ends with the first name; the page holds keys back until the rest are in.
 EM_ASYNC_JS(void, host_fetch_issue, (const char* names), {
-  await Module.host.fetchIssue(UTF8ToString(names).split("\n"),
-                               (file) = > FS.writeFile(file.name, file.bytes));
+  await Module.host.fetchIssue(
+      UTF8ToString(names).split("\n"), function(file) { FS.writeFile(file.name, file.bytes); });
 });
 
 namespace web {
