@@ -2,7 +2,8 @@
 # Builds the reader and the benchmarks optimised, then prints every figure
 # as one Markdown table (the details go to standard error with -v). Figures
 # 7 to 10 are the web page's, in chromium (tools/build_page.sh builds it into
-# build-web/); they run only when asked for.
+# build-web/); they run only when asked for, beside a browser PC emulator when
+# VORNE_PEER_EMULATOR names the dist/ folder of npm's "emulators" package.
 # Usage: bench/run.sh [-v] [-b BUILD_DIR] [FIGURE...]
 set -euo pipefail
 
@@ -62,9 +63,10 @@ if ((status == 0 && ${#web_page[@]})); then
     (cd tests/web && npm ci --no-audit --no-fund) >>"${details}" 2>&1 || status=$?
   fi
   if ((status == 0)); then
-    verbose_flag=()
-    if ((verbose)); then verbose_flag=(-v); fi
-    node bench/web_page.mjs "${verbose_flag[@]}" "${web_page[@]}" 2>>"${details}" || status=$?
+    options=()
+    if ((verbose)); then options+=(-v); fi
+    if [[ -n "${VORNE_PEER_EMULATOR:-}" ]]; then options+=(--peer "${VORNE_PEER_EMULATOR}"); fi
+    node bench/web_page.mjs "${options[@]}" "${web_page[@]}" 2>>"${details}" || status=$?
   fi
   show_details "${status}"
 fi
