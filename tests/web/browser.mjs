@@ -1,4 +1,5 @@
-// Debian's chromium, headless and fresh for each run, driven by puppeteer-core.
+// Debian's chromium (or, with VORNE_BROWSER=firefox, firefox-esr), headless
+// and fresh for each run, driven by puppeteer-core.
 import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { delimiter, join } from 'node:path';
@@ -18,9 +19,28 @@ function onPath(name) {
 
 // CHROMIUM names another browser binary; chromium on PATH otherwise.
 export const kChromium = process.env.CHROMIUM || onPath('chromium');
+export const kFirefox = process.env.FIREFOX || onPath('firefox-esr') || onPath('firefox');
+export const kBrowserName = process.env.VORNE_BROWSER || 'chromium';
+
+async function launchFirefox(profile) {
+  if (!kFirefox) throw new Error('no firefox-esr on PATH (Debian package firefox-esr), nor FIREFOX set');
+  return puppeteer.launch({
+    browser: 'firefox', executablePath: kFirefox, headless: true, userDataDir: profile,
+  });
+}
 
 export async function launchBrowser() {
-  const profile = mkdtempSync(join(tmpdir(), 'vorne-chromium-'));
+  const profile = mkdtempSync(join(tmpdir(), `vorne-${kBrowserName}-`));
+  if (kBrowserName === 'firefox') {
+    const browser = await launchFirefox(profile);
+    return {
+      browser,
+      async close() {
+        await browser.close();
+        rmSync(profile, { recursive: true, force: true });
+      },
+    };
+  }
   const args = [
     '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',

@@ -210,6 +210,9 @@ describe('a touch screen', () => {
     const viewport = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
     const { page } = await openReader(chromium.browser, server.url, viewport);
     try {
+      // The keys show where the pointer is coarse, and on any screen once it is touched.
+      const box = await screenBox(page);
+      await page.touchscreen.tap(box.middleX, box.middleY);
       assert.equal(await page.$eval('#keys', (row) => getComputedStyle(row).display), 'flex');
       const tap = async (key) => {
         const before = await page.evaluate(() => vorne.keys);
@@ -220,10 +223,10 @@ describe('a touch screen', () => {
       await expectScreen(page, kSampleIssue, 'right enter enter');
 
       // A finger moving up two rows brings two lines into view.
-      const box = await screenBox(page);
+      const swipe = await screenBox(page);
       const before = await page.evaluate(() => vorne.keys);
-      await page.touchscreen.touchStart(box.middleX, box.middleY);
-      await page.touchscreen.touchMove(box.middleX, box.middleY - box.row * 2 - 1);
+      await page.touchscreen.touchStart(swipe.middleX, swipe.middleY);
+      await page.touchscreen.touchMove(swipe.middleX, swipe.middleY - swipe.row * 2 - 1);
       await page.touchscreen.touchEnd();
       await settle(page, before + 2);
       await expectScreen(page, kSampleIssue, 'right enter enter down*2');
@@ -243,10 +246,10 @@ describe('the wheel', () => {
       const box = await screenBox(page);
       const before = await page.evaluate(() => vorne.keys);
       await page.mouse.move(box.middleX, box.middleY);
-      await page.mouse.wheel({ deltaY: box.row * 3 + 1 });
+      await page.mouse.wheel({ deltaY: Math.ceil(box.row * 3) });
       await settle(page, before + 3);
       await expectScreen(page, kSampleIssue, 'right enter enter down*3');
-      await page.mouse.wheel({ deltaY: -box.row });
+      await page.mouse.wheel({ deltaY: -Math.ceil(box.row) });
       await settle(page, before + 4);
       await expectScreen(page, kSampleIssue, 'right enter enter down*3 up');
     } finally {
