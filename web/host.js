@@ -48,7 +48,7 @@
   let paintRequested = false;
   let endWait = null; // ends the program's wait for a key
   let keyTime = null; // the event time of a key whose screen is not painted yet
-  let fitPending = new Set(); // text rows to fit to the screen's width
+  const fitPending = new Set(); // text rows to fit to the screen's width
   let scale = 1;
   const issueFiles = new Map(); // what the server had under each name the program asked for
   let heldKeys = null; // keys typed before the issue's files are all in
@@ -252,6 +252,14 @@
     showEnd('The reader could not be loaded from this address.');
   }
 
+  function aborted(what) {
+    state.error = String(what);
+    state.ended = true;
+    program = null;
+    stopBlinking();
+    showEnd('The program stopped unexpectedly.');
+  }
+
   function start() {
     const run = ++state.runs;
     state.ended = false;
@@ -261,6 +269,7 @@
     heldKeys = [];
     createVorne({
       host: hostFor(run),
+      onAbort: aborted,
       // The code that index.html began to compile, the same for every start.
       instantiateWasm(imports, receive) {
         window.vorneCode.then((code) => WebAssembly.instantiate(code, imports))
