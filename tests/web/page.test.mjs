@@ -4,7 +4,7 @@
 // start after it; blinking; the keys the browser keeps for itself; the touch
 // screen's keys and the wheel.
 import assert from 'node:assert/strict';
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -30,8 +30,9 @@ let scratch;
 let server;
 let chromium;
 
-// Beside the sample issue: one without its introduction articles, and one
-// whose title screen blinks on one row.
+// Beside the sample issue: one without its introduction articles, one whose
+// title screen blinks on one row, and one whose files a case-sensitive server
+// has under other letter cases.
 function makeIssues() {
   scratch = mkdtempSync(join(tmpdir(), 'vorne-page-test-'));
   const missing = join(scratch, 'missing');
@@ -44,7 +45,11 @@ function makeIssues() {
     title[kImageHeader + 2 * ((kBlinkRow - 1) * 80 + column - 1) + 1] |= kBlinkBit;
   }
   writeFileSync(join(blinking, 'vorne1.dat'), title);
-  return { missing, blinking };
+  const cases = join(scratch, 'cases');
+  cpSync(kSampleIssue, cases, { recursive: true });
+  renameSync(join(cases, 'vorne1.dat'), join(cases, 'VORNE1.DAT'));
+  renameSync(join(cases, 'Vornepin.dat'), join(cases, 'vornepin.dat'));
+  return { missing, blinking, cases };
 }
 
 let issues;
@@ -130,6 +135,19 @@ describe('a missing file', () => {
       await page.waitForFunction(() => vorne.runs === 2);
       await settle(page, 0);
       await expectScreen(page, issues.missing, '');
+    } finally {
+      await page.close();
+    }
+  });
+});
+
+describe('letter case', () => {
+  test('a file under its name in lower or upper case is found, as the reader finds it', async () => {
+    const { page } = await openReader(chromium.browser, `${server.url}?issue=issues/cases/`);
+    try {
+      await expectScreen(page, kSampleIssue, '');
+      await typeKeys(page, 'right*2 enter enter');
+      await expectScreen(page, kSampleIssue, 'right*2 enter enter');
     } finally {
       await page.close();
     }
