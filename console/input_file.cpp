@@ -14,7 +14,9 @@
 namespace console {
 namespace {
 
-constexpr std::size_t kLongestLine = 32766;
+// The most bytes of the file a line or a number item may take, its end
+// excepted; the NULs it drops count too.
+constexpr std::size_t kLongestText = 32766;
 constexpr std::uint8_t kNul = 0x00;
 constexpr std::uint8_t kLineFeed = 0x0A;
 constexpr std::uint8_t kCarriageReturn = 0x0D;
@@ -129,7 +131,7 @@ std::optional<std::size_t> line_end_in_block(std::size_t from) {
 std::string_view line_text(std::size_t end, std::source_location where) {
   const Channel& ch = channel();
   const std::size_t length = end - ch.index;
-  if (length > kLongestLine) raise_error(error::kIllegalFunctionCall, where);
+  if (length > kLongestText) raise_error(error::kIllegalFunctionCall, where);
   return {reinterpret_cast<const char*>(ch.block.data() + ch.index), length};
 }
 
@@ -151,8 +153,14 @@ inline bool equals_any(std::string_view line, std::span<const std::string_view> 
   return false;
 }
 
+// Counts the bytes a line or an item takes from the file, kept or dropped.
+void count_taken_byte(std::size_t* taken, std::source_location where) {
+  if (++*taken > kLongestText) raise_error(error::kIllegalFunctionCall, where);
+}
+
 std::string take_line(Byte c, std::source_location where) {
   std::string line;
+  std::size_t taken = 0;
   bool after_line_feed = false;
   for (; c; c = next_char(where)) {
     const std::uint8_t byte = *c;
@@ -160,10 +168,8 @@ std::string take_line(Byte c, std::source_location where) {
       finish_carriage_return(where);
       break;
     }
-    if (byte != kNul) {
-      if (line.size() == kLongestLine) raise_error(error::kIllegalFunctionCall, where);
-      line += static_cast<char>(byte);
-    }
+    count_taken_byte(&taken, where);
+    if (byte != kNul) line += static_cast<char>(byte);
     after_line_feed = byte == kLineFeed;
   }
   return line;
@@ -172,12 +178,14 @@ std::string take_line(Byte c, std::source_location where) {
 // The item's text; *stop is the byte that ended it, empty at the end of the data.
 std::string take_item(Byte c, Byte* stop, std::source_location where) {
   std::string item;
+  std::size_t taken = 0;
   bool after_line_feed = false;
   for (; c; c = next_char(where)) {
     const std::uint8_t byte = *c;
     if (byte == kComma || byte == kSpace) break;
+    if (byte == kCarriageReturn && !after_line_feed) break;
+    count_taken_byte(&taken, where);
     if (byte == kCarriageReturn) {
-      if (!after_line_feed) break;
       after_line_feed = false;
       continue;
     }

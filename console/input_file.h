@@ -21,7 +21,8 @@ void open_input(std::string_view name,
 
 // The next line without its CR (and the LF after it). An LF is kept and
 // does not end the line, nor does a CR right after an LF; NULs are dropped.
-// Raises 62 at the end of the data and 5 for a line over 32,766 bytes.
+// Raises 62 at the end of the data and 5 for a line that takes over 32,766
+// bytes of the file, the NULs it drops included.
 std::string read_line(std::source_location where = std::source_location::current());
 
 // Passes over up to most lines exactly as that many read_line calls would
@@ -35,7 +36,8 @@ SkippedLines skip_lines(std::uint64_t most, std::span<const std::string_view> st
                         std::source_location where = std::source_location::current());
 
 // The next item up to a comma, space or CR, as a number (see
-// convert_number_item). Raises 62 when only spaces are left.
+// convert_number_item). Raises 62 when only spaces are left, and 5 for an
+// item that takes over 32,766 bytes of the file, as a line does.
 float read_number(std::source_location where = std::source_location::current());
 
 // True when no data is left; the position does not move.

@@ -105,9 +105,12 @@ const std::vector<Case> kCases = {
      {{"A", kLongest, "E"}, kPastEnd}},
     {"longest line", kLongest + "\r\nE\r\n", {{kLongest, "E"}, kPastEnd}},
     {"line one byte too long", "A\r\n" + kLongest + "L\r\nE\r\n", {{"A"}, kTooLong}},
-    {"long line with NULs still fits",
-     kLongest + std::string(3, '\0') + "\r\nE",
-     {{kLongest, "E"}, kPastEnd}},
+    {"long line with NULs fits when they are counted",
+     kLongest.substr(3) + std::string(3, '\0') + "\r\nE",
+     {{kLongest.substr(3), "E"}, kPastEnd}},
+    {"dropped NULs make a line too long",
+     "A\r\n" + kLongest + std::string(3, '\0') + "\r\nE",
+     {{"A"}, kTooLong}},
 };
 
 class InputSkipTest : public ::testing::TestWithParam<Case> {
