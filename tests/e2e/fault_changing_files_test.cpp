@@ -14,7 +14,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -48,11 +47,6 @@ constexpr std::size_t kExtraImageBytes = 1000;
 constexpr std::uint8_t kNewImageCharacter = 0xB2;  // dark shade
 constexpr std::uint8_t kNewImageAttribute = 0x4E;  // yellow on red
 
-constexpr std::string_view kReportTail = " in module TEMP     at address ";
-const std::regex kLocation("^[0-9A-F]{4}:[0-9A-F]{4}$");
-constexpr std::size_t kLocationLength = 9;
-// A key struck together with the failure does not answer the prompt.
-constexpr auto kPromptIgnoresKeys = 500ms;
 constexpr int kNobody = 65534;
 
 std::string article(std::string_view prefix, int lines, bool with_end) {
@@ -195,23 +189,8 @@ class ChangingFilesTest : public ReaderSession, public testing::WithParamInterfa
   }
 
   void expect_report(const Failure& failure) {
-    const std::string start = std::string(failure.message) + std::string(kReportTail);
-    std::optional<int> message_row;
-    ASSERT_TRUE(shows(
-        [&] {
-          message_row = terminal_->find_row(start);
-          return message_row && terminal_->find_row(kPrompt).has_value();
-        },
-        "error report"));
-    const std::string message = terminal_->row_text_trimmed(*message_row);
-    const std::string location = message.substr(start.size(), kLocationLength);
-    EXPECT_TRUE(std::regex_match(location, kLocation)) << "location \"" << location << "\"";
-    EXPECT_EQ(terminal_->find_row(kPrompt), *message_row + 2) << terminal_->screen_dump();
-    terminal_->pump(kPromptIgnoresKeys);
-    ASSERT_TRUE(terminal_->send_char(U'k'));
-    const std::optional<int> status = terminal_->wait_exit(kExitTimeout);
-    ASSERT_TRUE(status.has_value()) << "still running after a key:\n" << terminal_->screen_dump();
-    EXPECT_EQ(*status, failure.status);
+    ASSERT_TRUE(shows_report(failure.message));
+    expect_key_ends_with(failure.status);
   }
 
   // The grown article's lines from the next page on, read afresh.
