@@ -1,5 +1,6 @@
 #include "console/input_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -36,6 +37,9 @@ struct Channel {
   bool block_has_nul = false;
   std::uint64_t block_offset = 0;  // where block[0] is in the file
   std::array<std::uint8_t, kInputBlockBytes> block{};
+  // The last bytes read before block[0] since the reading started, for marks.
+  std::array<std::uint8_t, kMarkedBytes> carried{};
+  std::size_t carried_count = 0;
 };
 
 Channel& channel() {
@@ -52,6 +56,21 @@ void restart_at(std::uint64_t offset) {
   ch.ends_at_count = false;
   ch.block_has_nul = false;
   ch.block_offset = offset;
+  ch.carried_count = 0;
+}
+
+// Keeps the last kMarkedBytes of what was carried followed by size bytes of data.
+void carry(const std::uint8_t* data, std::size_t size) {
+  Channel& ch = channel();
+  if (size >= kMarkedBytes) {
+    std::memcpy(ch.carried.data(), data + size - kMarkedBytes, kMarkedBytes);
+    ch.carried_count = kMarkedBytes;
+    return;
+  }
+  const std::size_t kept = std::min(ch.carried_count, kMarkedBytes - size);
+  std::memmove(ch.carried.data(), ch.carried.data() + ch.carried_count - kept, kept);
+  std::memcpy(ch.carried.data() + kept, data, size);
+  ch.carried_count = kept + size;
 }
 
 // A byte of the file; empty at the end of the data.
@@ -59,6 +78,7 @@ using Byte = std::optional<std::uint8_t>;
 
 void fill_block(std::source_location where) {
   Channel& ch = channel();
+  carry(ch.block.data(), ch.count);
   ch.block_offset += ch.count;
   platform::FileError failure = platform::FileError::kNone;
   const long got = platform::read_file(ch.file, ch.block.data(), kInputBlockBytes, &failure);
@@ -226,6 +246,18 @@ void pass_lines_in_block(std::uint64_t most, std::span<const std::string_view> s
   }
 }
 
+// Whether the file still holds the mark's bytes just before its offset; it
+// is then positioned at the offset.
+bool holds_marked_bytes(const InputMark& mark) {
+  const Channel& ch = channel();
+  std::array<std::uint8_t, kMarkedBytes> found{};
+  const std::size_t count = mark.before_count;
+  return platform::seek_file(ch.file, mark.offset - count) &&
+         platform::read_fully(ch.file, found.data(), count) == count &&
+         std::equal(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(count),
+                    mark.before.begin());
+}
+
 }  // namespace
 
 void open_input(std::string_view name, std::source_location where) {
@@ -298,15 +330,30 @@ bool at_end(std::source_location where) {
 
 InputMark mark_input() {
   const Channel& ch = channel();
-  return {ch.identity, ch.block_offset + ch.index};
+  InputMark mark{ch.identity, ch.block_offset + ch.index};
+  const std::size_t from_block = std::min(ch.index, kMarkedBytes);
+  const std::size_t from_carried = std::min(ch.carried_count, kMarkedBytes - from_block);
+  std::memcpy(mark.before.data(), ch.carried.data() + ch.carried_count - from_carried,
+              from_carried);
+  std::memcpy(mark.before.data() + from_carried, ch.block.data() + ch.index - from_block,
+              from_block);
+  mark.before_count = from_carried + from_block;
+  return mark;
 }
 
 bool resume_input(const InputMark& mark) {
-  const Channel& ch = channel();
+  Channel& ch = channel();
   if (!ch.file.is_open() || !ch.identity.known || mark.file != ch.identity) return false;
-  if (mark.offset > ch.identity.size) return false;
-  if (!platform::seek_file(ch.file, mark.offset)) return false;
+  if (mark.offset > ch.identity.size || mark.before_count > mark.offset) return false;
+  if (!holds_marked_bytes(mark)) {
+    // Back to where the next block read starts; a regular file takes any
+    // offset within it.
+    platform::seek_file(ch.file, ch.block_offset + ch.count);
+    return false;
+  }
   restart_at(mark.offset);
+  ch.carried = mark.before;
+  ch.carried_count = mark.before_count;
   return true;
 }
 
