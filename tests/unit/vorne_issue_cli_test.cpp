@@ -51,6 +51,13 @@ TEST(VorneIssueCli, EveryCommandHasHelp) {
   }
 }
 
+TEST(VorneIssueCli, VersionIsTheBuildsVersion) {
+  const CliRun run = vorne_issue_run({"--version"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, std::string("vorne-issue ") + VORNE_VERSION + "\n");
+  EXPECT_EQ(run.err, "");
+}
+
 TEST(VorneIssueCli, AWrongCommandLineIsAUsageError) {
   for (const std::vector<std::string>& arguments : {std::vector<std::string>{},
                                                     {"frobnicate"},
