@@ -21,6 +21,7 @@ const kFrameMs = 1000 / 60;
 const kLoads = 15;
 const kKeys = 40;
 const kRestSeconds = 5;
+const kLoadTailSeconds = 2;
 const verbose = process.argv.includes('-v');
 const peerAt = process.argv.indexOf('--peer');
 const peerDirectory = peerAt > 0 ? process.argv[peerAt + 1] : null;
@@ -152,8 +153,10 @@ async function keyToPaint(browser, server) {
       `≤ one frame (${ms(kFrameMs)})`, ms(p99), p99 <= kFrameMs);
 }
 
-// Main-thread busy time of a page left alone, as a share of the wall time.
+// Main-thread busy time of a page left alone, as a share of the wall time,
+// once the last tasks of its load are done.
 async function restingCpu(page) {
+  await new Promise((resolve) => setTimeout(resolve, kLoadTailSeconds * 1000));
   const client = await page.createCDPSession();
   await client.send('Performance.enable');
   const busy = async () => (await client.send('Performance.getMetrics')).metrics
