@@ -65,7 +65,7 @@ for package in "${packages[@]}"; do
 done
 
 # The page's tests run under npm; Debian keeps it apart from node.
-if ! command -v npm >/dev/null; then
+if [[ " ${packages[*]} " == *" nodejs "* ]] && ! command -v npm >/dev/null; then
   missing+=(npm)
 fi
 
