@@ -7,15 +7,16 @@
 
 #include "console/run_time_error.h"
 #include "platform/ascii.h"
+#include "platform/files.h"
+#include "platform/raster/console_font.h"
+#include "platform/raster/screen_raster.h"
 #include "tools/vorne_issue/ansi_art.h"
-#include "tools/vorne_issue/console_font.h"
 #include "tools/vorne_issue/exit_status.h"
 #include "tools/vorne_issue/image_check.h"
 #include "tools/vorne_issue/issue_check.h"
 #include "tools/vorne_issue/new_issue.h"
 #include "tools/vorne_issue/png_writer.h"
 #include "tools/vorne_issue/reader_shot.h"
-#include "tools/vorne_issue/screen_raster.h"
 #include "tools/vorne_issue/screen_text.h"
 #include "tools/vorne_issue/tool_error.h"
 #include "tools/vorne_issue/whole_file.h"
@@ -26,6 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kStandardOutput = "-";
+// Far more than the art of any screen, and little enough to read whole.
+constexpr std::size_t kLargestArt = std::size_t{16} << 20;
 
 enum class Format { kPng, kAnsi, kHtml };
 
@@ -73,7 +76,8 @@ void write_screen(const ScreenOutput& output, const ScreenCells& cells, const st
                   std::ostream& out) {
   switch (output.format) {
     case Format::kPng:
-      write_output(output.path, encode_png(rasterize(cells, builtin_glyphs())), out);
+      write_output(output.path, encode_png(platform::rasterize(cells, platform::builtin_glyphs())),
+                   out);
       break;
     case Format::kAnsi:
       write_output(output.path, screen_to_ansi(cells), out);
@@ -125,7 +129,10 @@ int reporting_failures(std::string_view command, std::ostream& err, Body body) {
 // reader cannot load or that puts nothing on the screen. What it warns of
 // goes to err.
 ScreenCells load_checked_image(const std::string& file, std::ostream& err) {
-  const Diagnostics diagnostics = check_image_bytes(file, read_whole_file(file));
+  const platform::OpenedFile image = platform::open_for_reading(file);
+  // What the reader cannot open, load_image reports as the reader would.
+  if (!image.file.is_open() || !fs::is_regular_file(file)) return load_image(file);
+  const Diagnostics diagnostics = check_image_bytes(file, read_image_head(image.file));
   for (const Diagnostic& diagnostic : diagnostics) {
     if (diagnostic.severity == Severity::kError) {
       throw ToolError(file + ": not a screen image: " + diagnostic.message);
@@ -189,7 +196,7 @@ int pack_command(const Arguments& arguments, std::ostream& out, std::ostream& er
         choice(arguments, "--ice",
                {{"blink", BrightBackground::kBlink}, {"dark", BrightBackground::kDark}},
                BrightBackground::kBlink);
-    const std::string bytes = read_whole_file(art);
+    const std::string bytes = read_whole_file(art, kLargestArt);
     const PackedArt packed = [&] {
       try {
         return pack_art(bytes, options);

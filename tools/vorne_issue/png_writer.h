@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "tools/vorne_issue/screen_raster.h"
+#include "platform/raster/screen_raster.h"
 
 namespace vorne_issue {
 
-std::string encode_png(const IndexedImage& image);
+std::string encode_png(const platform::IndexedImage& image);
 
 }  // namespace vorne_issue

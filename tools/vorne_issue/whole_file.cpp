@@ -23,7 +23,7 @@ constexpr mode_t kNewFileMode = 0666;  // less the umask
 
 }  // namespace
 
-std::string read_whole_file(const std::string& path) {
+std::string read_whole_file(const std::string& path, std::size_t most) {
   const platform::FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!file.is_open()) fail(path, "read", errno);
   std::string bytes;
@@ -34,6 +34,9 @@ std::string read_whole_file(const std::string& path) {
     if (got < 0) fail(path, "read", errno);
     if (got == 0) return bytes;
     bytes.append(chunk.data(), static_cast<std::size_t>(got));
+    if (bytes.size() > most) {
+      throw ToolError(path + ": too large: over " + std::to_string(most) + " bytes");
+    }
   }
 }
 

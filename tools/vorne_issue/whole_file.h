@@ -2,13 +2,15 @@
 // gives the system's reason.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace vorne_issue {
 
-// Throws ToolError when the file cannot be read (a directory cannot).
-std::string read_whole_file(const std::string& path);
+// Throws ToolError when the file cannot be read (a directory cannot) or
+// holds more than most bytes.
+std::string read_whole_file(const std::string& path, std::size_t most);
 
 // Makes or replaces the file. Throws ToolError when it cannot be written.
 void write_whole_file(const std::string& path, std::string_view bytes);
