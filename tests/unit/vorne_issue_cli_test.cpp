@@ -182,6 +182,7 @@ TEST(VorneIssueCli, EveryCommandFollowsTheExitStatuses) {
        "missing.ans: cannot read: No such file or directory"},
       {{"pack", ".", "-o", "x.dat"}, 1, ".: cannot read: Is a directory"},
       {{"pack", "empty.ans", "-o", "x.dat"}, 1, "empty.ans: the file is empty"},
+      {{"pack", "/dev/zero", "-o", "x.dat"}, 1, "/dev/zero: too large: over 16777216 bytes"},
       {{"pack", "art.ans", "-o", "no/such/dir/x.dat"},
        1,
        "no/such/dir/x.dat: cannot write: No such file or directory"},
