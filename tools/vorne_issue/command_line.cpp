@@ -130,7 +130,8 @@ It warns of rows below row 25 and columns right of column 80, which are
 dropped, of cells with a bright background, and of characters without a
 glyph; the image is written all the same. An empty file is an error, and so
 is a binary one, such as a sound or a picture: 1 KiB or more, over one byte in
-16 a control character, and fewer than one escape sequence in 1024 bytes.
+16 a control character, and fewer than one escape sequence in 1024 bytes; so
+is a file over 16 MiB.
 )";
 
 constexpr std::string_view kUnpackHelp = R"(usage: vorne-issue unpack FILE.dat -o ART.ans [--utf8]
