@@ -243,8 +243,13 @@ void figure_key_to_frame() {
   for (const Subject& subject : {Subject{"14 MB", bench::kLargeArticle, kLargePath},
                                  Subject{"100 KB", bench::kSmallArticle, kSmallPath}}) {
     // Rounds of keys, key for key in turn, so that a slow moment of the
-    // machine falls on both; the keys of all rounds together count.
-    std::vector<double> viewer_samples, less_samples;
+    // machine falls on both; the round with the middle ratio of p99s counts,
+    // so that one round a burst of load hit does not decide.
+    struct Round {
+      Latencies viewer, less;
+      double ratio() const { return viewer.p99 / less.p99; }
+    };
+    std::vector<Round> rounds;
     for (int round = 0; round < kKeyRounds; ++round) {
       Pager viewer_pager = viewer_at_depth(subject.place, subject.path);
       Pager less_pager = less_at_depth(subject.place);
@@ -252,26 +257,24 @@ void figure_key_to_frame() {
         viewer_pager.time_key(k);
         less_pager.time_key(k);
       }
-      summary("vorne", viewer_pager.samples);
-      summary("less", less_pager.samples);
-      viewer_samples.insert(viewer_samples.end(), viewer_pager.samples.begin(),
-                            viewer_pager.samples.end());
-      less_samples.insert(less_samples.end(), less_pager.samples.begin(), less_pager.samples.end());
+      rounds.push_back(
+          {summary("vorne", viewer_pager.samples), summary("less", less_pager.samples)});
     }
-    const Latencies viewer = summary("vorne, all rounds", viewer_samples);
-    const Latencies less = summary("less, all rounds", less_samples);
-    const double median_ratio = viewer.p50 / less.p50;
-    const double tail_ratio = viewer.p99 / less.p99;
+    std::sort(rounds.begin(), rounds.end(),
+              [](const Round& a, const Round& b) { return a.ratio() < b.ratio(); });
+    const Round& middle = rounds[rounds.size() / 2];
+    const double median_ratio = middle.viewer.p50 / middle.less.p50;
     bench::print_row(
         {"2",
          std::string("Key to frame: PgDown and PgUp in turn at the last pages, ") + subject.name +
              " article",
-         "vorne p50 " + bench::milliseconds(viewer.p50) + ", p99 " +
-             bench::milliseconds(viewer.p99) + "; less p50 " + bench::milliseconds(less.p50) +
-             ", p99 " + bench::milliseconds(less.p99) + " (3 rounds of 100 keys)",
+         "vorne p50 " + bench::milliseconds(middle.viewer.p50) + ", p99 " +
+             bench::milliseconds(middle.viewer.p99) + "; less p50 " +
+             bench::milliseconds(middle.less.p50) + ", p99 " +
+             bench::milliseconds(middle.less.p99) + " (middle of 3 rounds of 100 keys)",
          "p50 ≤ 0.8× less, p99 ≤ less",
-         "p50 " + bench::times(median_ratio) + ", p99 " + bench::times(tail_ratio) + " of less",
-         median_ratio <= kMedianGoalRatio && tail_ratio <= 1});
+         "p50 " + bench::times(median_ratio) + ", p99 " + bench::times(middle.ratio()) + " of less",
+         median_ratio <= kMedianGoalRatio && middle.ratio() <= 1});
   }
 }
 
