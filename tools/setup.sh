@@ -8,7 +8,7 @@ readonly PACKAGES=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev
   clang clang-14 libclang-rt-14-dev python3 less
-  console-data zlib1g-dev
+  console-data zlib1g-dev libtomlplusplus-dev
 )
 
 missing=()

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/main_menu.h"
+#include "content/issue_catalog.h"
 #include "reader_run.h"
 #include "temp_directory.h"
 #include "tools/vorne_issue/image_check.h"
@@ -28,6 +29,13 @@ requires requires(const Case& c) {
 }
 void PrintTo(const Case& c, std::ostream* os) {
   *os << c.name;
+}
+
+// A fresh issue of Vorne #1's files from `new`, without a catalog file of
+// its own: read with the built-in catalog.
+void new_vorne_issue(const std::filesystem::path& directory) {
+  vorne_issue::create_issue(directory, vorne_issue::IssueLayout::kLikeVorne);
+  std::filesystem::remove(directory / content::kCatalogFileName);
 }
 
 std::vector<std::string> formatted(const Diagnostics& diagnostics) {
@@ -94,7 +102,7 @@ TEST(VorneIssueCheck, TheSampleIssueIsClean) {
 
 TEST(VorneIssueCheck, MessagesNameTheDirectoryAsGiven) {
   TempDirectory dir;
-  vorne_issue::create_issue("fresh");
+  new_vorne_issue("fresh");
   std::filesystem::remove("fresh/Vorne3.dat");
   EXPECT_EQ(formatted(vorne_issue::check_issue("fresh")),
             std::vector<std::string>{"fresh/Vorne3.dat: error: file not found; the Art menu's "
@@ -125,7 +133,7 @@ class VorneIssueCheckFault : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(VorneIssueCheckFault, IsReportedAsTheReaderMeetsIt) {
   TempDirectory dir;
-  vorne_issue::create_issue(dir.path());
+  new_vorne_issue(dir.path());
   GetParam().change(dir);
   EXPECT_EQ(formatted(vorne_issue::check_issue(".")), GetParam().expected);
 }
@@ -429,7 +437,7 @@ TEST(VorneIssueCheck, OnlyTheCellsOnTheScreenCanBlink) {
 
 TEST(VorneIssueCheck, ErrorsFailTheCheckAndWarningsDoNot) {
   TempDirectory dir;
-  vorne_issue::create_issue(dir.path());
+  new_vorne_issue(dir.path());
   write_one_article(dir, article("Begin1", "2", {"x"}, "Eighteen letters!!"));
   EXPECT_FALSE(vorne_issue::has_errors(vorne_issue::check_issue(".")));
   write_one_article(dir, article("Begin1", "3", {"x"}));
@@ -444,7 +452,7 @@ std::set<int> lines_shown_while_scrolling(std::size_t item) {
   for (int k = 0; k < 40; ++k) keys.push_back(reader_run::kDown);
   for (int k = 0; k < 40; ++k) keys.push_back(reader_run::kUp);
   for (int k = 0; k < 4; ++k) keys.push_back(reader_run::kPageDown);
-  const reader_run::Outcome outcome = reader_run::run(app::RunReader, keys);
+  const reader_run::Outcome outcome = reader_run::run_issue(keys);
   std::set<int> shown;
   const std::string prefix = "body line ";
   for (const auto& frame : outcome.backend->frames) {
@@ -466,7 +474,7 @@ TEST(VorneIssueCheck, HiddenLinesAreTheOnesTheViewerNeverShows) {
   for (int count : {10, 18, 19, 20, 25, 29, 30, 31}) {
     SCOPED_TRACE(count);
     TempDirectory dir;
-    vorne_issue::create_issue(dir.path());
+    new_vorne_issue(dir.path());
     write_one_article(dir, article("Begin1", std::to_string(count), numbered_lines(kBody)));
     std::set<int> hidden;
     for (int line = 1; line <= kBody; ++line) hidden.insert(line);

@@ -7,6 +7,8 @@
 #include "console/run_time_error.h"
 #include "platform/ascii.h"
 #include "tools/vorne_issue/ansi_art.h"
+#include "tools/vorne_issue/catalog_in_use.h"
+#include "tools/vorne_issue/catalog_writer.h"
 #include "tools/vorne_issue/console_font.h"
 #include "tools/vorne_issue/image_check.h"
 #include "tools/vorne_issue/issue_check.h"
@@ -90,6 +92,8 @@ template <typename Body>
 int reporting_failures(std::string_view command, std::ostream& err, Body body) {
   try {
     return body();
+  } catch (const CatalogUnusable& failure) {
+    for (const std::string& line : failure.lines) err << line << '\n';
   } catch (const ToolError& failure) {
     err << "vorne-issue " << command << ": " << failure.what() << '\n';
   } catch (const fs::filesystem_error& failure) {
@@ -169,8 +173,18 @@ int unpack_command(const Arguments& arguments, std::ostream& out, std::ostream& 
 int new_command(const Arguments& arguments, std::ostream& out, std::ostream& err) {
   return reporting_failures("new", err, [&] {
     const std::string& directory = arguments.positional[0];
-    create_issue(directory);
+    create_issue(directory, arguments.flag("--like-vorne") ? IssueLayout::kLikeVorne
+                                                           : IssueLayout::kPlaceholder);
     out << "vorne-issue new: made " << directory << "; try: cd " << directory << " && vorne\n";
+    return kSuccess;
+  });
+}
+
+int catalog_command(const Arguments& arguments, std::ostream& out, std::ostream& err) {
+  return reporting_failures("catalog", err, [&] {
+    const std::string directory = arguments.positional.empty() ? "." : arguments.positional[0];
+    if (!fs::is_directory(directory)) throw ToolError(directory + ": no such directory");
+    out << catalog_file_text(usable_catalog(catalog_in_use(directory)));
     return kSuccess;
   });
 }

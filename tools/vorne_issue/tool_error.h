@@ -3,11 +3,20 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace vorne_issue {
 
 struct ToolError : std::runtime_error {
   explicit ToolError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// An issue whose catalog file cannot be used: the problems as the reader
+// tells them, a line each.
+struct CatalogUnusable : ToolError {
+  explicit CatalogUnusable(std::vector<std::string> problems)
+      : ToolError("the catalog file cannot be used"), lines(std::move(problems)) {}
+  std::vector<std::string> lines;
 };
 
 }  // namespace vorne_issue
