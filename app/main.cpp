@@ -1,14 +1,24 @@
 // vorne: the reader for one issue of the Vorne e-zine, started in the
-// directory that holds the issue's data files.
+// directory that holds the issue's data files or given that directory.
 #include <iostream>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/main_menu.h"
 #include "app/reader_catalog.h"
 #include "platform/terminal_backend.h"
 
-int main() {
-  const std::optional<content::Catalog> catalog = app::reader_catalog(std::cerr);
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const app::ReaderRequest request = app::read_command_line(arguments, std::cout, std::cerr);
+  if (request.exit_status) return *request.exit_status;
+  if (request.directory && !app::enter_issue_directory(*request.directory, std::cerr)) {
+    return app::kCommandLineErrorStatus;
+  }
+  const std::optional<content::Catalog> catalog =
+      app::reader_catalog(std::cerr, request.directory.value_or(""));
   if (!catalog) return app::kCatalogErrorStatus;
   platform::install_terminal_backend();
   return app::run_reader(*catalog);

@@ -1,11 +1,6 @@
 #include "app/show_article.h"
 
-#include <algorithm>
 #include <array>
-#include <cstdint>
-#include <limits>
-#include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,7 +19,6 @@ namespace {
 using console::add_reals;
 using console::subtract_reals;
 
-constexpr float kFirstLine = 1;
 constexpr float kPageLines = 18;  // rows 4-21
 constexpr float kPageStep = 17;   // a page step keeps one line of the old window
 constexpr float kBarSquares = 10;
@@ -52,21 +46,6 @@ bool is_sentinel(const std::string& line, const std::string& sentinel) {
   return line == sentinel;
 }
 
-RedrawPath g_path = RedrawPath::kFromKeptPlace;
-
-ArticlePositions& positions() {
-  static ArticlePositions kept;
-  return kept;
-}
-
-bool positions_in_use() {
-  return g_path == RedrawPath::kFromKeptPlace && console::printing_on_screen();
-}
-
-bool runs_in_use() {
-  return g_path != RedrawPath::kLineByLine && console::printing_on_screen();
-}
-
 void draw_squares(const Article& article) {
   console::set_color(kLightGreen);
   float fill = console::divide_reals(reader_state().window_bottom, article.lines_per_square);
@@ -80,47 +59,14 @@ bool in_window(float line_number) {
   return line_number >= reader.window_top && line_number <= reader.window_bottom;
 }
 
-constexpr std::uint64_t kAllLines = std::numeric_limits<std::uint64_t>::max();
-
-// The first whole line number at or after a value, kept within the lines
-// that can be counted (a lower value gives line 1). Without a call into the
-// maths library, which only this path would bring into memory.
-double whole_line_at_or_after(double value) {
-  if (value <= kFirstLine) return kFirstLine;
-  if (value > kLastExactLine) return kLastExactLine + 1;
-  const auto whole = static_cast<double>(static_cast<std::int64_t>(value));
-  return whole < value ? whole + 1 : whole;
-}
-
-// How many lines from line_number on lie before the next line that is in
-// the window or that a place is wanted at: all, when there is none.
-std::uint64_t lines_before_next_stop(float line_number, std::optional<double> wanted) {
-  const ReaderState& reader = reader_state();
-  const double from = line_number;
-  double stop = kLastExactLine + 1;
-  if (from <= reader.window_bottom) {
-    const double first_in_window = std::max(from, whole_line_at_or_after(reader.window_top));
-    if (first_in_window <= reader.window_bottom) stop = first_in_window;
-  }
-  if (wanted && *wanted >= from) stop = std::min(stop, whole_line_at_or_after(*wanted));
-  if (stop > kLastExactLine) return kAllLines;
-  return static_cast<std::uint64_t>(stop - from);
-}
-
-float advance(float line_number, std::uint64_t lines) {
-  const double reached = std::min(double{line_number} + static_cast<double>(lines), kLastExactLine);
-  return static_cast<float>(reached);
-}
-
-// The window's lines from line_number on: the same drawing as a loop that
-// reads every line, prints those in the window and draws the squares after
-// each. Once the squares are drawn, a line that prints nothing would only
-// draw them again as they are, so such lines are passed over in a run;
-// output that is not the screen receives every square, so it gets the loop.
-void draw_window(const Article& article, float line_number, PlaceTaker& places) {
+// The window's lines from the approach's first line on: the same drawing as
+// a loop that reads every line, prints those in the window and draws the
+// squares after each. Once the squares are drawn, a line that prints nothing
+// would only draw them again as they are, so the approach may pass such
+// lines over in a run.
+void draw_window(const Article& article, WindowApproach& approach) {
   ReaderState& reader = reader_state();
-  const std::array<std::string_view, 2> sentinels = {reader.end_sentinel, reader.begin_sentinel};
-  const bool runs = runs_in_use();
+  float line_number = approach.first_line();
   float row = kFirstTextRow;
   bool squares_drawn = false;
   if (line_number > kFirstLine) {
@@ -131,15 +77,12 @@ void draw_window(const Article& article, float line_number, PlaceTaker& places) 
   }
   for (;;) {
     console::set_color(kText);
-    places.reached(line_number);
-    if (runs && squares_drawn && !in_window(line_number)) {
-      const std::uint64_t most = lines_before_next_stop(line_number, places.wanted());
-      if (most > 0) {
-        const console::SkippedLines skipped = console::skip_lines(most, sentinels);
-        if (skipped.stopped) return;
-        line_number = advance(line_number, skipped.count);
-        continue;
-      }
+    const WindowApproach::Passed passed =
+        approach.pass_from(line_number, squares_drawn && !in_window(line_number));
+    if (passed.stopped) return;
+    if (passed.count > 0) {
+      line_number = passed.next_line;
+      continue;
     }
     const std::string line = console::read_line();
     if (is_sentinel(line, reader.end_sentinel) || is_sentinel(line, reader.begin_sentinel)) return;
@@ -162,13 +105,8 @@ void RedrawWindow(const Article& article) {
   ReaderState& reader = reader_state();
   console::close_input();
   console::open_input(reader.article_file);
-  ArticlePositions& kept = positions();
-  // At the body's first line when the file is the one the places are of.
-  const bool at_body = positions_in_use() && kept.resume_at_body();
-  if (!at_body) {
-    kept.clear();
-    content::skip_to_marker(reader.article_marker);
-  }
+  const bool at_body = resume_at_body();
+  if (!at_body) content::skip_to_marker(reader.article_marker);
   if (reader.window_bottom == article.line_count) {
     reader.window_bottom = subtract_reals(reader.window_bottom, 1);
     reader.window_top = subtract_reals(reader.window_top, 1);
@@ -177,16 +115,15 @@ void RedrawWindow(const Article& article) {
   }
   if (!at_body) {
     content::pass_over_header();
-    if (positions_in_use()) kept.keep_body(console::mark_input());
+    keep_body_start();
   }
   if (reader.window_bottom >= article.line_count) {
     reader.window_bottom = article.line_count;
     reader.window_top = subtract_reals(article.line_count, kPageLines);
   }
-  const float line_number =
-      at_body ? kept.resume_before(reader.window_top).value_or(kFirstLine) : kFirstLine;
-  PlaceTaker places(positions_in_use() ? &kept : nullptr, reader.window_top, kPageStep);
-  draw_window(article, line_number, places);
+  const std::array<std::string_view, 2> sentinels = {reader.end_sentinel, reader.begin_sentinel};
+  WindowApproach approach(at_body, reader.window_top, reader.window_bottom, kPageStep, sentinels);
+  draw_window(article, approach);
 }
 
 Article open_article() {
@@ -256,13 +193,9 @@ void end_wait() {
 
 }  // namespace
 
-void SetRedrawPath(RedrawPath path) {
-  g_path = path;
-}
-
 void ShowArticle() {
   ReaderState& reader = reader_state();
-  positions().clear();
+  forget_places();
   const Article article = open_article();
   console::set_color(kWhite, kBlack);
   console::clear_screen();

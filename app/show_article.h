@@ -10,10 +10,4 @@ namespace app {
 // file is unchanged (see article_positions.h).
 void ShowArticle();
 
-// How a redraw reaches its window, all with the same result: from a place
-// kept from earlier keys (the default), from the first line passing over
-// lines outside the window, or reading and handling every line in turn.
-enum class RedrawPath { kFromKeptPlace, kFromFirstLine, kLineByLine };
-void SetRedrawPath(RedrawPath path);
-
 }  // namespace app

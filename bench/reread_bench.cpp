@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/article_positions.h"
 #include "app/reader_state.h"
 #include "app/show_article.h"
 #include "bench/bench_issue.h"
@@ -20,14 +21,17 @@
 #include "console/program.h"
 #include "content/article_reader.h"
 #include "platform/headless_backend.h"
+#include "platform/pc_keyboard.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr std::size_t kFloorBlock = std::size_t{1} << 20;
-constexpr std::uint16_t kPageDown = platform::make_key_word(0xE0, 0x51);
-constexpr std::uint16_t kPageUp = platform::make_key_word(0xE0, 0x49);
+constexpr platform::KeyWord kPageDown =
+    platform::make_key_word(platform::kEnhancedPrefix, platform::scan::kPageDown);
+constexpr platform::KeyWord kPageUp =
+    platform::make_key_word(platform::kEnhancedPrefix, platform::scan::kPageUp);
 constexpr float kPageStep = 17;
 constexpr double kRereadGoal = 2.0;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "console/run_time_error.h"
@@ -141,12 +142,12 @@ std::string shape_file_name(std::string_view name, std::source_location where) {
   return full;
 }
 
-int open_for_input(std::string_view name, std::source_location where) {
+platform::FileHandle open_for_input(std::string_view name, std::source_location where) {
   std::string full;
   const DosName parsed = checked_name(name, where, &full);
-  const platform::OpenedFile opened = platform::open_for_reading(system_path(parsed));
-  if (opened.handle < 0) raise_error(open_error_code(opened.error), where);
-  return opened.handle;
+  platform::OpenedFile opened = platform::open_for_reading(system_path(parsed));
+  if (!opened.file.is_open()) raise_error(open_error_code(opened.error), where);
+  return std::move(opened.file);
 }
 
 }  // namespace console

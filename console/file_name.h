@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_handle.h"
+
 namespace console {
 
 // The full name a file name stands for: "C:", then every directory from the
@@ -15,10 +17,9 @@ namespace console {
 std::string shape_file_name(std::string_view name,
                             std::source_location where = std::source_location::current());
 
-// Opens the file a name stands for, read-only, and returns its platform
-// handle. On top of the name errors: 76 when a directory of the path is
-// missing, 75 when access is refused, 70 for a lock, 53 otherwise.
-int open_for_input(std::string_view name,
-                   std::source_location where = std::source_location::current());
+// Opens the file a name stands for, read-only. On top of the name errors: 76 when a directory of
+// the path is missing, 75 when access is refused, 70 for a lock, 53 otherwise.
+platform::FileHandle open_for_input(std::string_view name,
+                                    std::source_location where = std::source_location::current());
 
 }  // namespace console

@@ -23,8 +23,8 @@ constexpr std::uint8_t kSpace = ' ';
 constexpr std::uint8_t kComma = ',';
 
 struct Channel {
-  bool open = false;
-  int handle = -1;
+  platform::FileHandle file;  // open while the channel is
+  FileIdentity identity;
   bool more_data = false;  // cleared for good at the file's end or its Ctrl-Z
   // block[index, count) is unread; the data ends at block[count] when
   // ends_at_count (the file's end, or a Ctrl-Z that stays unread there).
@@ -33,54 +33,68 @@ struct Channel {
   bool ends_at_count = false;
   bool block_has_nul = false;
   std::uint64_t block_offset = 0;  // where block[0] is in the file
-  FileIdentity file;
   std::array<std::uint8_t, kInputBlockBytes> block{};
 };
 
-Channel channel;
+Channel& channel() {
+  static Channel open_channel;
+  return open_channel;
+}
+
+// Reading starts again at an offset of the open file, with nothing read yet.
+void restart_at(std::uint64_t offset) {
+  Channel& ch = channel();
+  ch.more_data = true;
+  ch.index = 0;
+  ch.count = 0;
+  ch.ends_at_count = false;
+  ch.block_has_nul = false;
+  ch.block_offset = offset;
+}
 
 // A byte of the file; empty at the end of the data.
 using Byte = std::optional<std::uint8_t>;
 
 void fill_block(std::source_location where) {
-  channel.block_offset += channel.count;
+  Channel& ch = channel();
+  ch.block_offset += ch.count;
   platform::FileError failure = platform::FileError::kNone;
-  const long got =
-      platform::read_file(channel.handle, channel.block.data(), kInputBlockBytes, &failure);
+  const long got = platform::read_file(ch.file, ch.block.data(), kInputBlockBytes, &failure);
   if (got < 0) {
     raise_error(failure == platform::FileError::kLocked ? error::kPermissionDenied
                                                         : error::kPathFileAccessError,
                 where);
   }
-  const std::uint8_t* data = channel.block.data();
+  const std::uint8_t* data = ch.block.data();
   const auto* stop = static_cast<const std::uint8_t*>(
       std::memchr(data, kEndOfText, static_cast<std::size_t>(got)));
-  channel.index = 0;
-  channel.count =
+  ch.index = 0;
+  ch.count =
       stop != nullptr ? static_cast<std::size_t>(stop - data) : static_cast<std::size_t>(got);
-  channel.ends_at_count = stop != nullptr || got == 0;
-  channel.block_has_nul = std::memchr(data, kNul, channel.count) != nullptr;
+  ch.ends_at_count = stop != nullptr || got == 0;
+  ch.block_has_nul = std::memchr(data, kNul, ch.count) != nullptr;
 }
 
 Byte next_char(std::source_location where) {
-  if (!channel.more_data) return std::nullopt;
-  if (channel.index == channel.count) {
-    if (!channel.ends_at_count) fill_block(where);
-    if (channel.index == channel.count) {
-      channel.more_data = false;
+  Channel& ch = channel();
+  if (!ch.more_data) return std::nullopt;
+  if (ch.index == ch.count) {
+    if (!ch.ends_at_count) fill_block(where);
+    if (ch.index == ch.count) {
+      ch.more_data = false;
       return std::nullopt;
     }
   }
-  return channel.block[channel.index++];
+  return ch.block[ch.index++];
 }
 
 // Only right after a next_char that gave a byte.
 void unread_char() {
-  --channel.index;
+  --channel().index;
 }
 
 void require_open(std::source_location where) {
-  if (!channel.open) raise_error(error::kBadFileNameOrNumber, where);
+  if (!channel().file.is_open()) raise_error(error::kBadFileNameOrNumber, where);
 }
 
 // After a CR that ends a line or an item: an LF goes with it.
@@ -89,40 +103,44 @@ void finish_carriage_return(std::source_location where) {
   if (next && *next != kLineFeed) unread_char();
 }
 
-// A line that ends inside the block, in a block without NULs: its text
-// is the bytes from index up to its CR.
-struct LineInBlock {
-  std::size_t length;
-  std::size_t carriage_return;
-};
+// Lines can be found in the block by their CRs alone: data is left and the
+// block holds no NUL, so a line's text is its bytes as they are.
+bool lines_show_in_block() {
+  const Channel& ch = channel();
+  return ch.more_data && !ch.block_has_nul;
+}
 
-std::optional<LineInBlock> line_in_block() {
-  if (!channel.more_data || channel.block_has_nul) return std::nullopt;
-  const std::uint8_t* data = channel.block.data();
-  for (std::size_t from = channel.index;;) {
-    const auto* found = static_cast<const std::uint8_t*>(
-        std::memchr(data + from, kCarriageReturn, channel.count - from));
+// The CR in the block that ends the line starting at from: not one right
+// after an LF of the line. None when the line runs past the block.
+std::optional<std::size_t> line_end_in_block(std::size_t from) {
+  const Channel& ch = channel();
+  const std::uint8_t* data = ch.block.data();
+  for (std::size_t at = from;;) {
+    const auto* found =
+        static_cast<const std::uint8_t*>(std::memchr(data + at, kCarriageReturn, ch.count - at));
     if (found == nullptr) return std::nullopt;
-    const auto at = static_cast<std::size_t>(found - data);
-    if (at > channel.index && data[at - 1] == kLineFeed) {
-      from = at + 1;  // a CR right after the line's LF belongs to the line
-      continue;
-    }
-    return LineInBlock{at - channel.index, at};
+    const auto end = static_cast<std::size_t>(found - data);
+    if (end == from || data[end - 1] != kLineFeed) return end;
+    at = end + 1;
   }
 }
 
-std::string_view text_of(const LineInBlock& line, std::source_location where) {
-  if (line.length > kLongestLine) raise_error(error::kIllegalFunctionCall, where);
-  return {reinterpret_cast<const char*>(channel.block.data() + channel.index), line.length};
+// The text of the line from index up to its CR at end.
+std::string_view line_text(std::size_t end, std::source_location where) {
+  const Channel& ch = channel();
+  const std::size_t length = end - ch.index;
+  if (length > kLongestLine) raise_error(error::kIllegalFunctionCall, where);
+  return {reinterpret_cast<const char*>(ch.block.data() + ch.index), length};
 }
 
-void finish_line_in_block(const LineInBlock& line, std::source_location where) {
-  channel.index = line.carriage_return + 1;
-  if (channel.index == channel.count) {
+// Moves past the line's CR at end and an LF after it.
+void pass_line_end(std::size_t end, std::source_location where) {
+  Channel& ch = channel();
+  ch.index = end + 1;
+  if (ch.index == ch.count) {
     finish_carriage_return(where);
-  } else if (channel.block[channel.index] == kLineFeed) {
-    ++channel.index;
+  } else if (ch.block[ch.index] == kLineFeed) {
+    ++ch.index;
   }
 }
 
@@ -187,69 +205,43 @@ void finish_item(Byte stop, std::source_location where) {
   unread_char();
 }
 
-// The lines that end inside the block, taken as line_in_block and
-// finish_line_in_block take them, in one loop that keeps its place in a
-// register: all lines of a block but the one that runs past its end.
+// Passes the lines that end inside the block, as read_line would take them
+// there, without building their text.
 void pass_lines_in_block(std::uint64_t most, std::span<const std::string_view> stop_at,
                          SkippedLines& skipped, std::source_location where) {
-  if (!channel.more_data || channel.block_has_nul) return;
-  const std::uint8_t* const data = channel.block.data();
-  const std::size_t count = channel.count;
-  std::size_t index = channel.index;
-  while (skipped.count < most && !skipped.stopped) {
-    // The CR that ends the line: not one right after an LF of the line.
-    const std::uint8_t* found = data + index;
-    for (;;) {
-      found = static_cast<const std::uint8_t*>(
-          std::memchr(found, kCarriageReturn, count - static_cast<std::size_t>(found - data)));
-      if (found == nullptr || found == data + index || found[-1] != kLineFeed) break;
-      ++found;
-    }
-    if (found == nullptr) break;
-    const auto end = static_cast<std::size_t>(found - data);
-    const std::string_view text(reinterpret_cast<const char*>(data + index), end - index);
-    if (text.size() > kLongestLine) raise_error(error::kIllegalFunctionCall, where);
-    skipped.stopped = equals_any(text, stop_at);
+  while (skipped.count < most && !skipped.stopped && lines_show_in_block()) {
+    const std::optional<std::size_t> end = line_end_in_block(channel().index);
+    if (!end) return;
+    skipped.stopped = equals_any(line_text(*end, where), stop_at);
     ++skipped.count;
-    index = end + 1;
-    if (index == count) {
-      channel.index = index;
-      finish_carriage_return(where);
-      return;
-    }
-    if (data[index] == kLineFeed) ++index;
+    pass_line_end(*end, where);
   }
-  channel.index = index;
 }
 
 }  // namespace
 
 void open_input(std::string_view name, std::source_location where) {
   shape_file_name(name, where);  // a bad name is reported before an open channel
-  if (channel.open) raise_error(error::kFileAlreadyOpen, where);
-  const int handle = open_for_input(name, where);
-  channel.open = true;
-  channel.handle = handle;
-  channel.more_data = true;
-  channel.index = 0;
-  channel.count = 0;
-  channel.ends_at_count = false;
-  channel.block_has_nul = false;
-  channel.block_offset = 0;
-  channel.file = platform::file_identity(handle);
+  Channel& ch = channel();
+  if (ch.file.is_open()) raise_error(error::kFileAlreadyOpen, where);
+  ch.file = open_for_input(name, where);
+  ch.identity = platform::file_identity(ch.file);
+  restart_at(0);
 }
 
 std::string read_line(std::source_location where) {
   require_open(where);
-  if (const std::optional<LineInBlock> line = line_in_block()) {
-    std::string text;
-    try {
-      text = text_of(*line, where);
-    } catch (const std::bad_alloc&) {
-      raise_error(error::kOutOfStringSpace, where);
+  if (lines_show_in_block()) {
+    if (const std::optional<std::size_t> end = line_end_in_block(channel().index)) {
+      std::string text;
+      try {
+        text = line_text(*end, where);
+      } catch (const std::bad_alloc&) {
+        raise_error(error::kOutOfStringSpace, where);
+      }
+      pass_line_end(*end, where);
+      return text;
     }
-    finish_line_in_block(*line, where);
-    return text;
   }
   const Byte first = next_char(where);
   if (!first) raise_error(error::kInputPastEndOfFile, where);
@@ -290,42 +282,35 @@ float read_number(std::source_location where) {
 
 bool at_end(std::source_location where) {
   require_open(where);
-  if (!channel.more_data) return true;
+  if (!channel().more_data) return true;
   if (!next_char(where)) return true;
   unread_char();
   return false;
 }
 
 InputMark mark_input() {
-  return {channel.file, channel.block_offset + channel.index};
+  const Channel& ch = channel();
+  return {ch.identity, ch.block_offset + ch.index};
 }
 
 bool resume_input(const InputMark& mark) {
-  if (!channel.open || !channel.file.known || mark.file != channel.file) return false;
-  if (mark.offset > channel.file.size) return false;
-  if (!platform::seek_file(channel.handle, mark.offset)) return false;
-  channel.more_data = true;
-  channel.index = 0;
-  channel.count = 0;
-  channel.ends_at_count = false;
-  channel.block_has_nul = false;
-  channel.block_offset = mark.offset;
+  const Channel& ch = channel();
+  if (!ch.file.is_open() || !ch.identity.known || mark.file != ch.identity) return false;
+  if (mark.offset > ch.identity.size) return false;
+  if (!platform::seek_file(ch.file, mark.offset)) return false;
+  restart_at(mark.offset);
   return true;
 }
 
 void close_input() {
-  if (!channel.open) return;
-  platform::close_file(channel.handle);
-  channel.open = false;
-  channel.handle = -1;
-  channel.more_data = false;
-  channel.index = 0;
-  channel.count = 0;
-  channel.file = {};
+  Channel& ch = channel();
+  ch.file.close();
+  ch.identity = {};
+  ch.more_data = false;
 }
 
 bool input_is_open() {
-  return channel.open;
+  return channel().file.is_open();
 }
 
 void close_all_files() {

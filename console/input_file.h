@@ -48,7 +48,8 @@ inline constexpr std::size_t kInputBlockBytes = 32768;
 // and change times. A file that is not a regular one has none.
 using FileIdentity = platform::FileIdentity;
 
-// A place where the next read starts, in the file as it was opened.
+// A mark: the offset where the next read starts, in the file as it was
+// opened.
 struct InputMark {
   FileIdentity file;
   std::uint64_t offset = 0;

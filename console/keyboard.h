@@ -1,8 +1,10 @@
 // Keyboard polling: the next key as a KeyString, without waiting for one.
 #pragma once
 
+#include <cstdint>
 #include <string>
-#include <string_view>
+
+#include "platform/pc_keyboard.h"
 
 namespace console {
 
@@ -10,13 +12,17 @@ namespace console {
 // extended key.
 using KeyString = std::string;
 
+inline KeyString extended_key(std::uint8_t scan) {
+  return KeyString{'\0', static_cast<char>(scan)};
+}
+
 namespace key {
-inline const KeyString kUp{'\0', 'H'};
-inline const KeyString kDown{'\0', 'P'};
-inline const KeyString kLeft{'\0', 'K'};
-inline const KeyString kRight{'\0', 'M'};
-inline const KeyString kPageUp{'\0', 'I'};
-inline const KeyString kPageDown{'\0', 'Q'};
+inline const KeyString kUp = extended_key(platform::scan::kUp);
+inline const KeyString kDown = extended_key(platform::scan::kDown);
+inline const KeyString kLeft = extended_key(platform::scan::kLeft);
+inline const KeyString kRight = extended_key(platform::scan::kRight);
+inline const KeyString kPageUp = extended_key(platform::scan::kPageUp);
+inline const KeyString kPageDown = extended_key(platform::scan::kPageDown);
 inline const KeyString kEnter{'\r'};
 inline const KeyString kEscape{'\x1B'};
 }  // namespace key

@@ -22,18 +22,17 @@ std::string read_failure(platform::FileError failure) {
 // The file's bytes, or why they cannot be had.
 bool read_catalog_file(const std::string& name, std::string* bytes, std::string* failure) {
   const platform::OpenedFile opened = platform::open_for_reading(name);
-  if (opened.handle < 0) {
+  if (!opened.file.is_open()) {
     *failure = read_failure(opened.error);
     return false;
   }
   std::string chunk(kReadSize, '\0');
   platform::FileError error = platform::FileError::kNone;
   long count = 0;
-  while ((count = platform::read_file(opened.handle, chunk.data(), chunk.size(), &error)) > 0 &&
+  while ((count = platform::read_file(opened.file, chunk.data(), chunk.size(), &error)) > 0 &&
          bytes->size() <= kLongestCatalog) {
     bytes->append(chunk, 0, static_cast<std::size_t>(count));
   }
-  platform::close_file(opened.handle);
   if (count < 0) {
     *failure = read_failure(error);
     return false;

@@ -14,33 +14,6 @@ namespace {
 
 constexpr long kDisplayAddress = static_cast<long>(kDisplaySegment) * 16;
 
-// The image's own channel, closed on every way out of a load.
-class ImageFile {
- public:
-  explicit ImageFile(int handle) : handle_(handle) {}
-  ImageFile(const ImageFile&) = delete;
-  ImageFile& operator=(const ImageFile&) = delete;
-  ~ImageFile() { close(); }
-  void close() {
-    if (handle_ >= 0) platform::close_file(handle_);
-    handle_ = -1;
-  }
-  // Reads until size bytes or the end; false when fewer came or a read failed.
-  bool read_exactly(std::uint8_t* into, std::size_t size, std::size_t* got) {
-    *got = 0;
-    while (*got < size) {
-      platform::FileError error = platform::FileError::kNone;
-      const long n = platform::read_file(handle_, into + *got, size - *got, &error);
-      if (n <= 0) return false;
-      *got += static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-
- private:
-  int handle_;
-};
-
 std::uint16_t little_endian(const std::uint8_t* bytes) {
   return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
 }
@@ -54,7 +27,7 @@ void store_in_display(long start, const std::uint8_t* data, std::size_t size) {
   std::memcpy(&platform::video().memory[first], data + (first - start), last - first);
 }
 
-void fail_short(ImageFile& file, std::source_location where) {
+void fail_short(platform::FileHandle& file, std::source_location where) {
   file.close();
   console::raise_error(console::error::kBadFileMode, where);
 }
@@ -62,17 +35,16 @@ void fail_short(ImageFile& file, std::source_location where) {
 }  // namespace
 
 void load_screen_image(std::string_view name, std::source_location where) {
-  ImageFile file(console::open_for_input(name, where));
+  platform::FileHandle file = console::open_for_input(name, where);
   std::uint8_t header[kImageHeaderBytes];
-  std::size_t got = 0;
-  if (!file.read_exactly(header, sizeof header, &got)) fail_short(file, where);
+  if (platform::read_fully(file, header, sizeof header) < sizeof header) fail_short(file, where);
   const long start = static_cast<long>(little_endian(&header[1])) * 16 + little_endian(&header[3]) -
                      kDisplayAddress;
   const std::size_t length = little_endian(&header[5]);
   std::vector<std::uint8_t> data(length);
-  const bool complete = file.read_exactly(data.data(), length, &got);
+  const std::size_t got = platform::read_fully(file, data.data(), length);
   store_in_display(start, data.data(), got);
-  if (!complete) fail_short(file, where);
+  if (got < length) fail_short(file, where);
 }
 
 }  // namespace content

@@ -1,6 +1,7 @@
 #include "platform/backend.h"
 
-#include "platform/headless_backend.h"
+#include <cstdio>
+#include <cstdlib>
 
 namespace platform {
 namespace {
@@ -10,10 +11,18 @@ std::unique_ptr<Backend>& installed() {
 }
 }  // namespace
 
-void set_backend(std::unique_ptr<Backend> backend) { installed() = std::move(backend); }
+void set_backend(std::unique_ptr<Backend> backend) {
+  installed() = std::move(backend);
+}
 
 Backend& backend() {
-  if (!installed()) installed() = std::make_unique<HeadlessBackend>();
+  if (!installed()) {
+    std::fputs(
+        "vorne: the display, keyboard or standard handles were used before a back end "
+        "was installed\n",
+        stderr);
+    std::abort();
+  }
   return *installed();
 }
 

@@ -46,6 +46,8 @@ class Backend {
 };
 
 void set_backend(std::unique_ptr<Backend> backend);
+// The installed back end. Using the devices before one is installed is a
+// fault of the program: it is reported on standard error and the run aborts.
 Backend& backend();
 
 }  // namespace platform

@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ascii.h"
@@ -17,6 +19,7 @@ namespace {
 constexpr char kSeparator = '/';
 constexpr std::string_view kSelf = ".";
 constexpr std::string_view kParent = "..";
+constexpr std::size_t kReadChunk = 4096;
 
 std::vector<std::string> components(std::string_view path) {
   std::vector<std::string> parts;
@@ -96,7 +99,7 @@ OpenedFile open_for_reading(std::string_view path) {
     if (entry != kSelf && entry != kParent) {
       std::string match = match_name_in_directory(resolved, entry);
       const bool last = k + 1 == parts.size();
-      if (match.empty() && !last) return {-1, FileError::kPathNotFound};
+      if (match.empty() && !last) return {FileHandle(), FileError::kPathNotFound};
       // A last part without a match is opened as given, so that the system
       // tells a missing file from a refused look-up.
       if (!match.empty()) entry = std::move(match);
@@ -106,21 +109,20 @@ OpenedFile open_for_reading(std::string_view path) {
   if (resolved.empty()) resolved = std::string(kSelf);
 
   // Not blocking keeps a pipe without a writer from holding up the open.
-  const int handle = open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (handle < 0) return {-1, open_error(errno)};
+  FileHandle file(open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!file.is_open()) return {FileHandle(), open_error(errno)};
   struct stat status;
-  if (fstat(handle, &status) != 0 || S_ISDIR(status.st_mode)) {
-    close(handle);
-    return {-1, FileError::kNotFound};
+  if (fstat(file.descriptor(), &status) != 0 || S_ISDIR(status.st_mode)) {
+    return {FileHandle(), FileError::kNotFound};
   }
-  const int flags = fcntl(handle, F_GETFL);
-  if (flags >= 0) fcntl(handle, F_SETFL, flags & ~O_NONBLOCK);
-  return {handle, FileError::kNone};
+  const int flags = fcntl(file.descriptor(), F_GETFL);
+  if (flags >= 0) fcntl(file.descriptor(), F_SETFL, flags & ~O_NONBLOCK);
+  return {std::move(file), FileError::kNone};
 }
 
-long read_file(int handle, void* buffer, std::size_t size, FileError* error) {
+long read_file(const FileHandle& file, void* buffer, std::size_t size, FileError* error) {
   for (;;) {
-    const ssize_t count = read(handle, buffer, size);
+    const ssize_t count = read(file.descriptor(), buffer, size);
     if (count >= 0) return static_cast<long>(count);
     if (errno == EINTR) continue;
     if (error != nullptr) *error = read_error(errno);
@@ -128,13 +130,30 @@ long read_file(int handle, void* buffer, std::size_t size, FileError* error) {
   }
 }
 
-void close_file(int handle) {
-  if (handle >= 0) close(handle);
+std::size_t read_fully(const FileHandle& file, void* buffer, std::size_t size) {
+  auto* into = static_cast<char*>(buffer);
+  std::size_t got = 0;
+  while (got < size) {
+    const long count = read_file(file, into + got, size - got, nullptr);
+    if (count <= 0) break;
+    got += static_cast<std::size_t>(count);
+  }
+  return got;
 }
 
-FileIdentity file_identity(int handle) {
+std::string read_to_end(const FileHandle& file) {
+  std::string bytes;
+  std::array<char, kReadChunk> chunk;
+  for (;;) {
+    const long count = read_file(file, chunk.data(), chunk.size(), nullptr);
+    if (count <= 0) return bytes;
+    bytes.append(chunk.data(), static_cast<std::size_t>(count));
+  }
+}
+
+FileIdentity file_identity(const FileHandle& file) {
   struct stat status;
-  if (fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) return {};
+  if (fstat(file.descriptor(), &status) != 0 || !S_ISREG(status.st_mode)) return {};
   return {true,
           static_cast<std::uint64_t>(status.st_dev),
           static_cast<std::uint64_t>(status.st_ino),
@@ -145,8 +164,8 @@ FileIdentity file_identity(int handle) {
           status.st_ctim.tv_nsec};
 }
 
-bool seek_file(int handle, std::uint64_t offset) {
-  return lseek(handle, static_cast<off_t>(offset), SEEK_SET) >= 0;
+bool seek_file(const FileHandle& file, std::uint64_t offset) {
+  return lseek(file.descriptor(), static_cast<off_t>(offset), SEEK_SET) >= 0;
 }
 
 }  // namespace platform

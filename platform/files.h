@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_handle.h"
+
 namespace platform {
 
 enum class FileError {
@@ -18,7 +20,7 @@ enum class FileError {
 };
 
 struct OpenedFile {
-  int handle = -1;
+  FileHandle file;  // not open when the open failed
   FileError error = FileError::kNone;
 };
 
@@ -27,9 +29,13 @@ struct OpenedFile {
 OpenedFile open_for_reading(std::string_view path);
 
 // Reads up to size bytes; the count read (0 at the end), or -1 with the error.
-long read_file(int handle, void* buffer, std::size_t size, FileError* error);
+long read_file(const FileHandle& file, void* buffer, std::size_t size, FileError* error);
 
-void close_file(int handle);
+// Reads until size bytes came, the file ended or a read failed; the count read.
+std::size_t read_fully(const FileHandle& file, void* buffer, std::size_t size);
+
+// The rest of the file, up to its end or a read that fails.
+std::string read_to_end(const FileHandle& file);
 
 // What tells one version of a regular file from another: a file that was
 // replaced, grown, cut or written differs in one of these.
@@ -41,10 +47,10 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
-FileIdentity file_identity(int handle);
+FileIdentity file_identity(const FileHandle& file);
 
 // Moves the next read to a byte offset; false when the system refuses.
-bool seek_file(int handle, std::uint64_t offset);
+bool seek_file(const FileHandle& file, std::uint64_t offset);
 
 // Finds the entry of dir that names name: an exact match first, then one
 // that differs only in letter case. Empty when there is none.

@@ -70,6 +70,25 @@ std::int64_t now_milliseconds() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// Writes all the bytes, calling wait_for_room whenever the handle takes
+// none for now; false when a write fails for good.
+template <typename WaitForRoom>
+bool write_all(int handle, std::string_view bytes, WaitForRoom wait_for_room) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(handle, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      wait_for_room();
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 termios raw_mode(termios mode) {
   mode.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   mode.c_oflag &= ~OPOST;
@@ -199,18 +218,8 @@ void TerminalBackend::hang_up() {
 }
 
 void TerminalBackend::write_terminal(std::string_view bytes) {
-  while (!bytes.empty() && has_terminal()) {
-    const ssize_t written = write(tty_, bytes.data(), bytes.size());
-    if (written > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-    } else if (written < 0 && errno == EINTR) {
-      continue;
-    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      wait_until_writable();
-    } else {
-      hang_up();
-    }
-  }
+  if (!has_terminal()) return;
+  if (!write_all(tty_, bytes, [this] { wait_until_writable(); })) hang_up();
 }
 
 // A terminal that reads nothing must not hold up a signal that ends the
@@ -458,19 +467,11 @@ std::optional<std::uint8_t> TerminalBackend::read_stdin_byte() {
 }
 
 void TerminalBackend::write_stdout(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (written > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-    } else if (written < 0 && errno == EINTR) {
-      continue;
-    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd ready{STDOUT_FILENO, POLLOUT, 0};
-      poll(&ready, 1, kWaitForever);
-    } else {
-      return;  // the reader went away: the output has nowhere to go
-    }
-  }
+  // When the reader of the output went away, it has nowhere to go.
+  write_all(STDOUT_FILENO, bytes, [] {
+    pollfd ready{STDOUT_FILENO, POLLOUT, 0};
+    poll(&ready, 1, kWaitForever);
+  });
 }
 
 }  // namespace

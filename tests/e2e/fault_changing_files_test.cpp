@@ -19,6 +19,7 @@
 #include <string_view>
 #include <utility>
 
+#include "case_names.h"
 #include "e2e/cp437_reference.h"
 #include "e2e/reader_session.h"
 
@@ -96,10 +97,6 @@ struct ChangeCase {
   Change change;
   std::optional<Failure> failure;  // none: the new contents show
 };
-
-void PrintTo(const ChangeCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 constexpr Failure kPastEnd = {62, "Input past end of file"};
 constexpr Failure kNotFound = {53, "File not found"};

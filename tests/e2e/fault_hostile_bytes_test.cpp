@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "case_names.h"
 #include "e2e/cp437_reference.h"
 #include "e2e/reader_session.h"
 
@@ -186,10 +187,6 @@ struct ArticleCase {
   std::vector<std::string> expected_lines;
   std::string expected_title;
 };
-
-void PrintTo(const ArticleCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class HostileBytesTest : public ReaderSession, public testing::WithParamInterface<ArticleCase> {
  protected:

@@ -16,6 +16,7 @@
 #include <thread>
 #include <tuple>
 
+#include "case_names.h"
 #include "e2e/reader_session.h"
 
 namespace {
@@ -36,9 +37,6 @@ struct SignalName {
   int number;
   const char* name;
 };
-void PrintTo(const SignalName& signal, std::ostream* os) {
-  *os << signal.name;
-}
 
 constexpr SignalName kSignals[] = {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGQUIT, "SIGQUIT"}};
 constexpr Screen kScreens[] = {Screen::kBar, Screen::kMenu, Screen::kViewer, Screen::kErrorPrompt};

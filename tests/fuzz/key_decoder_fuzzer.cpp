@@ -15,6 +15,7 @@ namespace {
 
 using platform::KeyDecoder;
 using platform::KeyWord;
+using platform::TerminalKeyParser;
 
 // Long past every timeout: whatever is pending is settled by then.
 constexpr std::int64_t kAfterEverything = 10'000;
@@ -43,7 +44,7 @@ void take_all(KeyDecoder& decoder, std::vector<KeyWord>* words) {
 
 void check_timeout(const KeyDecoder& decoder, std::int64_t now) {
   if (const auto left = decoder.milliseconds_until_timeout(now)) {
-    fuzz::check(*left >= 0 && *left <= KeyDecoder::kSequenceTimeoutMilliseconds,
+    fuzz::check(*left >= 0 && *left <= TerminalKeyParser::kSequenceTimeoutMilliseconds,
                 "a timeout beyond the longest");
   }
 }

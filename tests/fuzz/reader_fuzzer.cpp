@@ -28,13 +28,16 @@
 #include "content/issue_catalog.h"
 #include "platform/headless_backend.h"
 #include "platform/keyboard_buffer.h"
+#include "platform/pc_keyboard.h"
 #include "platform/video.h"
 #include "scratch_directory.h"
 
 namespace {
 
+using platform::kEnhancedPrefix;
 using platform::KeyWord;
 using platform::make_key_word;
+namespace scan = platform::scan;
 
 constexpr std::string_view kSeparator = "\n@@@@\n";
 constexpr std::string_view kDirectoryPart = "<directory>";
@@ -53,21 +56,21 @@ struct KeyName {
   KeyWord word;
 };
 constexpr std::array<KeyName, 9> kKeyNames = {{
-    {'u', make_key_word(0xE0, 0x48)},
-    {'d', make_key_word(0xE0, 0x50)},
-    {'l', make_key_word(0xE0, 0x4B)},
-    {'r', make_key_word(0xE0, 0x4D)},
-    {'p', make_key_word(0xE0, 0x49)},
-    {'n', make_key_word(0xE0, 0x51)},
-    {'e', make_key_word(0x0D, 0x1C)},
-    {'x', make_key_word(0x1B, 0x01)},
+    {'u', make_key_word(kEnhancedPrefix, scan::kUp)},
+    {'d', make_key_word(kEnhancedPrefix, scan::kDown)},
+    {'l', make_key_word(kEnhancedPrefix, scan::kLeft)},
+    {'r', make_key_word(kEnhancedPrefix, scan::kRight)},
+    {'p', make_key_word(kEnhancedPrefix, scan::kPageUp)},
+    {'n', make_key_word(kEnhancedPrefix, scan::kPageDown)},
+    {'e', make_key_word('\r', scan::kEnter)},
+    {'x', make_key_word(0x1B, scan::kEscape)},
     {'.', platform::HeadlessBackend::kNothingTyped},
 }};
 
 // Set in the environment to see how each input ended, when checking seeds.
 constexpr const char* kShowStatus = "VORNE_FUZZ_SHOW_STATUS";
 
-constexpr KeyWord kAnswer = make_key_word('z', 0x2C);
+constexpr KeyWord kAnswer = make_key_word('z', scan::kZ);
 
 constexpr int kNormalEnd = 0;
 constexpr int kKeysRanOut = platform::kHangUpExitStatus;

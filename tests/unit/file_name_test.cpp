@@ -29,17 +29,8 @@ int error_code_of(Operation operation) {
 
 // Relative names are shaped as if the current directory were the root of
 // drive C:, wherever the program runs.
-std::string current_full_name() { return "C:"; }
-
-std::string read_all(int handle) {
-  std::string bytes;
-  char buffer[64];
-  platform::FileError failure = platform::FileError::kNone;
-  for (long n; (n = platform::read_file(handle, buffer, sizeof buffer, &failure)) > 0;) {
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  platform::close_file(handle);
-  return bytes;
+std::string current_full_name() {
+  return "C:";
 }
 
 // A relative name of the given length whose parts are each kept as written.
@@ -106,7 +97,7 @@ TEST(ShapeFileNameTest, DeepCurrentDirectoryDoesNotMakeNamesTooLong) {
   std::filesystem::create_directories(deep);
   std::filesystem::current_path(deep);
   { std::ofstream("VORNE1.DAT") << "x"; }
-  EXPECT_EQ(read_all(console::open_for_input("vorne1.dat")), "x");
+  EXPECT_EQ(platform::read_to_end(console::open_for_input("vorne1.dat")), "x");
   std::filesystem::current_path(dir.path());
 }
 
@@ -180,7 +171,7 @@ TEST_F(OpenForInputTest, Opens) {
       {"sub\\..\\here.dat", "here"}, {"here.dater", "here"}, {"sub\\in.datx", "in"},
   };
   for (const Shaped& c : cases)
-    EXPECT_EQ(read_all(console::open_for_input(c.name)), c.full) << c.name;
+    EXPECT_EQ(platform::read_to_end(console::open_for_input(c.name)), c.full) << c.name;
 }
 
 TEST_F(OpenForInputTest, Failures) {
@@ -208,15 +199,15 @@ TEST_F(OpenForInputTest, LetterCaseOfTheEntries) {
   std::filesystem::create_directory(dir_.path() / "Art");
   dir_.write("Art/Vorne2.dat", "art");
   for (const char* name : {"Vornepin.dat", "VORNEPIN.DAT", "vornepin.dat"}) {
-    EXPECT_EQ(read_all(console::open_for_input(name)), "mixed") << name;
+    EXPECT_EQ(platform::read_to_end(console::open_for_input(name)), "mixed") << name;
   }
-  EXPECT_EQ(read_all(console::open_for_input("art\\vorne2.dat")), "art");
+  EXPECT_EQ(platform::read_to_end(console::open_for_input("art\\vorne2.dat")), "art");
 }
 
 TEST_F(OpenForInputTest, ExactMatchWins) {
   dir_.write("vornepin.dat", "lower");
   dir_.write("VORNEPIN.DAT", "upper");
-  EXPECT_EQ(read_all(console::open_for_input("Vornepin.dat")), "upper");
+  EXPECT_EQ(platform::read_to_end(console::open_for_input("Vornepin.dat")), "upper");
   EXPECT_EQ(platform::match_name_in_directory(".", "vornepin.dat"), "vornepin.dat");
   EXPECT_EQ(platform::match_name_in_directory(".", "VORNEPIN.DAT"), "VORNEPIN.DAT");
   // Of two entries that differ only in case, the first in byte order.

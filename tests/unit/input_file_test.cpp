@@ -242,11 +242,11 @@ TEST_F(InputFileTest, OtherOpensLeaveTheChannelAlone) {
   dir_.write("IMAGE.DAT", "image");
   open_with("A\r\nB\r\n");
   EXPECT_EQ(console::read_line(), "A");
-  const int handle = console::open_for_input("image.dat");
+  platform::FileHandle image = console::open_for_input("image.dat");
   char buffer[16] = {};
   platform::FileError failure = platform::FileError::kNone;
-  EXPECT_EQ(platform::read_file(handle, buffer, sizeof buffer, &failure), 5);
-  platform::close_file(handle);
+  EXPECT_EQ(platform::read_file(image, buffer, sizeof buffer, &failure), 5);
+  image.close();
   EXPECT_TRUE(console::input_is_open());
   EXPECT_EQ(console::read_line(), "B");
 }

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "case_names.h"
 #include "console/input_file.h"
 #include "console/run_time_error.h"
 #include "temp_directory.h"
@@ -108,10 +109,6 @@ const std::vector<Case> kCases = {
      kLongest + std::string(3, '\0') + "\r\nE",
      {{kLongest, "E"}, kPastEnd}},
 };
-
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class InputSkipTest : public ::testing::TestWithParam<Case> {
  protected:

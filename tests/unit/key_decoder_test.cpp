@@ -10,6 +10,7 @@ namespace {
 using platform::KeyDecoder;
 using platform::KeyWord;
 using platform::make_key_word;
+using platform::TerminalKeyParser;
 
 std::vector<KeyWord> take_all(KeyDecoder& decoder) {
   std::vector<KeyWord> words;
@@ -213,11 +214,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(KeyDecoderTimeout, LoneEscapeIsTheEscKeyAfterItsTime) {
   KeyDecoder decoder;
   decoder.feed("\x1b", 1000);
-  EXPECT_EQ(decoder.milliseconds_until_timeout(1000), KeyDecoder::kEscapeTimeoutMilliseconds);
-  EXPECT_EQ(decoder.milliseconds_until_timeout(1010), KeyDecoder::kEscapeTimeoutMilliseconds - 10);
-  decoder.expire(1000 + KeyDecoder::kEscapeTimeoutMilliseconds - 1);
+  EXPECT_EQ(decoder.milliseconds_until_timeout(1000),
+            TerminalKeyParser::kEscapeTimeoutMilliseconds);
+  EXPECT_EQ(decoder.milliseconds_until_timeout(1010),
+            TerminalKeyParser::kEscapeTimeoutMilliseconds - 10);
+  decoder.expire(1000 + TerminalKeyParser::kEscapeTimeoutMilliseconds - 1);
   EXPECT_FALSE(decoder.has_words());
-  decoder.expire(1000 + KeyDecoder::kEscapeTimeoutMilliseconds);
+  decoder.expire(1000 + TerminalKeyParser::kEscapeTimeoutMilliseconds);
   EXPECT_EQ(take_all(decoder), std::vector<KeyWord>{kEscape});
   EXPECT_EQ(decoder.milliseconds_until_timeout(2000), std::nullopt);
 }
@@ -225,46 +228,46 @@ TEST(KeyDecoderTimeout, LoneEscapeIsTheEscKeyAfterItsTime) {
 TEST(KeyDecoderTimeout, EscapeThenALetterInTimeIsAlt) {
   KeyDecoder decoder;
   decoder.feed("\x1b", 0);
-  decoder.feed("x", KeyDecoder::kEscapeTimeoutMilliseconds - 1);
+  decoder.feed("x", TerminalKeyParser::kEscapeTimeoutMilliseconds - 1);
   EXPECT_EQ(take_all(decoder), std::vector<KeyWord>{alt(0x2D)});
 }
 
 TEST(KeyDecoderTimeout, EscapeThenALetterTooLateIsTwoKeys) {
   KeyDecoder decoder;
   decoder.feed("\x1b", 0);
-  decoder.feed("x", KeyDecoder::kEscapeTimeoutMilliseconds + 1);
+  decoder.feed("x", TerminalKeyParser::kEscapeTimeoutMilliseconds + 1);
   EXPECT_EQ(take_all(decoder), (std::vector<KeyWord>{kEscape, make_key_word('x', 0x2D)}));
 }
 
 TEST(KeyDecoderTimeout, EscapeOAloneIsAltO) {
   KeyDecoder decoder;
   decoder.feed("\x1bO", 0);
-  decoder.expire(KeyDecoder::kEscapeTimeoutMilliseconds);
+  decoder.expire(TerminalKeyParser::kEscapeTimeoutMilliseconds);
   EXPECT_EQ(take_all(decoder), std::vector<KeyWord>{alt(0x18)});
 }
 
 TEST(KeyDecoderTimeout, SlowSequenceStillDecodes) {
   KeyDecoder decoder;
   decoder.feed("\x1b[1;", 0);
-  decoder.expire(KeyDecoder::kEscapeTimeoutMilliseconds * 2);
-  decoder.feed("5A", KeyDecoder::kEscapeTimeoutMilliseconds * 3);
+  decoder.expire(TerminalKeyParser::kEscapeTimeoutMilliseconds * 2);
+  decoder.feed("5A", TerminalKeyParser::kEscapeTimeoutMilliseconds * 3);
   EXPECT_EQ(take_all(decoder), std::vector<KeyWord>{make_key_word(0xE0, 0x8D)});
 }
 
 TEST(KeyDecoderTimeout, SequenceCutShortIsDroppedWhole) {
   KeyDecoder decoder;
   decoder.feed("\x1b[1;", 0);
-  decoder.expire(KeyDecoder::kSequenceTimeoutMilliseconds);
+  decoder.expire(TerminalKeyParser::kSequenceTimeoutMilliseconds);
   EXPECT_FALSE(decoder.has_words());
-  decoder.feed("q", KeyDecoder::kSequenceTimeoutMilliseconds + 1);
+  decoder.feed("q", TerminalKeyParser::kSequenceTimeoutMilliseconds + 1);
   EXPECT_EQ(take_all(decoder), std::vector<KeyWord>{make_key_word('q', 0x10)});
 }
 
 TEST(KeyDecoderTimeout, OverLongSequenceEndsWithItsTime) {
   KeyDecoder decoder;
   decoder.feed("\x1b[" + kOverLong, 0);
-  decoder.feed("x", KeyDecoder::kSequenceTimeoutMilliseconds - 1);  // its final byte
-  decoder.feed("1x", 2 * KeyDecoder::kSequenceTimeoutMilliseconds);
+  decoder.feed("x", TerminalKeyParser::kSequenceTimeoutMilliseconds - 1);  // its final byte
+  decoder.feed("1x", 2 * TerminalKeyParser::kSequenceTimeoutMilliseconds);
   EXPECT_EQ(take_all(decoder), (std::vector<KeyWord>{make_key_word('1', 0x02), kLetterX}));
 }
 
@@ -278,7 +281,7 @@ TEST(KeyDecoderQueue, WordsStayUntilPoppedAndClearDropsEverything) {
   decoder.clear();
   EXPECT_FALSE(decoder.has_words());
   EXPECT_EQ(decoder.milliseconds_until_timeout(0), std::nullopt);
-  decoder.expire(KeyDecoder::kSequenceTimeoutMilliseconds);
+  decoder.expire(TerminalKeyParser::kSequenceTimeoutMilliseconds);
   EXPECT_FALSE(decoder.has_words());
 }
 

@@ -2,20 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "case_names.h"
 #include "console/program.h"
 #include "platform/headless_backend.h"
 #include "platform/keyboard_buffer.h"
 
 namespace {
-
-// Parameters show as their case names in test listings.
-template <typename Case>
-requires requires(const Case& c) {
-  c.name;
-}
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.name;
-}
 
 using console::KeyString;
 using platform::make_key_word;

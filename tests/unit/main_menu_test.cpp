@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <span>
 
+#include "case_names.h"
 #include "console/text_screen.h"
 #include "reader_run.h"
 #include "screen_checks.h"
@@ -13,15 +14,6 @@
 #include "test_issue.h"
 
 namespace {
-
-// Parameters show as their case names in test listings.
-template <typename Case>
-requires requires(const Case& c) {
-  c.name;
-}
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.name;
-}
 
 using namespace reader_run;
 using namespace testing_screen;

@@ -8,6 +8,7 @@
 #include "console/keyboard.h"
 #include "console/run_time_error.h"
 #include "console/text_screen.h"
+#include "platform/backend.h"
 #include "reader_run.h"
 #include "screen_checks.h"
 
@@ -112,6 +113,15 @@ TEST(EndSequenceTest, RedirectedInputGetsNoPromptAndItsEndIsANormalEnd) {
               for (;;) console::poll_key();
             }),
             0);
+}
+
+TEST(BackendTest, UseWithoutOneIsReportedAndAborts) {
+  EXPECT_DEATH(
+      {
+        platform::set_backend(nullptr);
+        console::run_program(end_normally);
+      },
+      "before a back end was installed");
 }
 
 }  // namespace

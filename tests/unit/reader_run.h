@@ -12,20 +12,23 @@
 #include "content/issue_catalog.h"
 #include "platform/headless_backend.h"
 #include "platform/keyboard_buffer.h"
+#include "platform/pc_keyboard.h"
 
 namespace reader_run {
 
+using platform::kEnhancedPrefix;
 using platform::KeyWord;
 using platform::make_key_word;
+namespace scan = platform::scan;
 
-inline constexpr KeyWord kUp = make_key_word(0xE0, 0x48);
-inline constexpr KeyWord kDown = make_key_word(0xE0, 0x50);
-inline constexpr KeyWord kLeft = make_key_word(0xE0, 0x4B);
-inline constexpr KeyWord kRight = make_key_word(0xE0, 0x4D);
-inline constexpr KeyWord kPageUp = make_key_word(0xE0, 0x49);
-inline constexpr KeyWord kPageDown = make_key_word(0xE0, 0x51);
-inline constexpr KeyWord kEnter = make_key_word(0x0D, 0x1C);
-inline constexpr KeyWord kEscape = make_key_word(0x1B, 0x01);
+inline constexpr KeyWord kUp = make_key_word(kEnhancedPrefix, scan::kUp);
+inline constexpr KeyWord kDown = make_key_word(kEnhancedPrefix, scan::kDown);
+inline constexpr KeyWord kLeft = make_key_word(kEnhancedPrefix, scan::kLeft);
+inline constexpr KeyWord kRight = make_key_word(kEnhancedPrefix, scan::kRight);
+inline constexpr KeyWord kPageUp = make_key_word(kEnhancedPrefix, scan::kPageUp);
+inline constexpr KeyWord kPageDown = make_key_word(kEnhancedPrefix, scan::kPageDown);
+inline constexpr KeyWord kEnter = make_key_word('\r', scan::kEnter);
+inline constexpr KeyWord kEscape = make_key_word(0x1B, scan::kEscape);
 inline constexpr KeyWord kNothing = platform::HeadlessBackend::kNothingTyped;
 
 inline KeyWord letter(char c) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/main_menu.h"
+#include "case_names.h"
 #include "reader_run.h"
 #include "screen_checks.h"
 #include "small_catalog.h"
@@ -11,15 +12,6 @@
 #include "test_issue.h"
 
 namespace {
-
-// Parameters show as their case names in test listings.
-template <typename Case>
-requires requires(const Case& c) {
-  c.name;
-}
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.name;
-}
 
 using namespace reader_run;
 using namespace testing_screen;

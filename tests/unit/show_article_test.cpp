@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/reader_state.h"
+#include "case_names.h"
 #include "console/input_file.h"
 #include "console/program.h"
 #include "console/text_screen.h"
@@ -15,15 +16,6 @@
 #include "temp_directory.h"
 
 namespace {
-
-// Parameters show as their case names in test listings.
-template <typename Case>
-requires requires(const Case& c) {
-  c.name;
-}
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.name;
-}
 
 using namespace reader_run;
 using namespace testing_screen;

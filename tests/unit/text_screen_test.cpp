@@ -4,20 +4,12 @@
 
 #include <string>
 
+#include "case_names.h"
 #include "console/run_time_error.h"
 #include "platform/headless_backend.h"
 #include "screen_checks.h"
 
 namespace {
-
-// Parameters show as their case names in test listings.
-template <typename Case>
-requires requires(const Case& c) {
-  c.name;
-}
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.name;
-}
 
 using namespace console;
 using namespace testing_screen;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/main_menu.h"
+#include "case_names.h"
 #include "content/issue_catalog.h"
 #include "reader_run.h"
 #include "temp_directory.h"
@@ -22,14 +23,6 @@ namespace {
 using namespace std::string_literals;
 using reader_run::crlf_lines;
 using vorne_issue::Diagnostics;
-
-template <typename Case>
-requires requires(const Case& c) {
-  c.name;
-}
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.name;
-}
 
 // A fresh issue of Vorne #1's files from `new`, without a catalog file of
 // its own: read with the built-in catalog.

@@ -32,7 +32,8 @@ std::string read_bytes(const std::filesystem::path& path) {
   return bytes.str();
 }
 
-const std::vector<std::string> kCommands = {"check", "render", "shot", "pack", "unpack", "new"};
+const std::vector<std::string> kCommands = {"check",  "render", "shot",   "pack",
+                                            "unpack", "new",    "catalog"};
 
 TEST(VorneIssueCli, EveryCommandHasHelp) {
   for (const std::string& command : kCommands) {
@@ -48,6 +49,13 @@ TEST(VorneIssueCli, EveryCommandHasHelp) {
   for (const std::string& command : kCommands) {
     EXPECT_NE(overview.out.find("\n  " + command + " "), std::string::npos) << command;
   }
+}
+
+TEST(VorneIssueCli, VersionIsTheBuildsVersion) {
+  const CliRun run = vorne_issue_run({"--version"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, std::string("vorne-issue ") + VORNE_VERSION + "\n");
+  EXPECT_EQ(run.err, "");
 }
 
 TEST(VorneIssueCli, AWrongCommandLineIsAUsageError) {

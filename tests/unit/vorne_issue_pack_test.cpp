@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "case_names.h"
 #include "tools/vorne_issue/ansi_art.h"
 #include "tools/vorne_issue/image_file.h"
 #include "tools/vorne_issue/screen_text.h"
@@ -20,14 +21,6 @@ using vorne_issue::ArtEncoding;
 using vorne_issue::pack_art;
 using vorne_issue::ScreenCells;
 using vorne_issue::unpack_art;
-
-template <typename Case>
-requires requires(const Case& c) {
-  c.name;
-}
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.name;
-}
 
 ScreenCells random_screen(std::mt19937& random) {
   ScreenCells cells;

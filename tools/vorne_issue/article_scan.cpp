@@ -6,7 +6,6 @@
 #include "console/input_file.h"
 #include "content/article_reader.h"
 #include "platform/files.h"
-#include "tools/vorne_issue/file_bytes.h"
 
 namespace vorne_issue {
 namespace {
@@ -25,10 +24,7 @@ class OpenChannel {
 };
 
 std::string read_all_bytes(std::string_view name) {
-  const int handle = console::open_for_input(name);
-  std::string bytes = read_all(handle);
-  platform::close_file(handle);
-  return bytes;
+  return platform::read_to_end(console::open_for_input(name));
 }
 
 // Walks the file's bytes alongside the lines read_line gives: each line is

@@ -15,7 +15,6 @@
 #include "tools/vorne_issue/article_check.h"
 #include "tools/vorne_issue/catalog_check.h"
 #include "tools/vorne_issue/catalog_in_use.h"
-#include "tools/vorne_issue/file_bytes.h"
 #include "tools/vorne_issue/image_check.h"
 #include "tools/vorne_issue/issue_files.h"
 #include "tools/vorne_issue/working_directory.h"
@@ -25,16 +24,16 @@ namespace {
 
 // A file the reader opened, and which directory entry it is.
 struct Found {
-  int handle = -1;
+  platform::FileHandle file;
   std::string entry;
   std::vector<std::string> same_name;  // every entry that matches without regard to case
 };
 
 Found find_as_reader(std::string_view name) {
   Found found;
-  found.handle = console::open_for_input(name);
+  found.file = console::open_for_input(name);
   struct stat opened;
-  fstat(found.handle, &opened);
+  fstat(found.file.descriptor(), &opened);
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
     const std::string entry_name = entry.path().filename().string();
     if (!platform::ascii::equal_ignoring_case(entry_name, name)) continue;
@@ -60,9 +59,9 @@ class IssueChecker {
 
   void check_articles() {
     for (const ArticleFileUse& use : article_files(catalog_, places_)) {
-      const auto found = open(use.file, describe_use(use), use.place);
+      auto found = open(use.file, describe_use(use), use.place);
       if (!found) continue;
-      platform::close_file(found->handle);
+      found->file.close();
       append(check_article_file(use.file, shown_in(directory_, found->entry), use.markers));
     }
   }
@@ -71,8 +70,8 @@ class IssueChecker {
     for (const ImageFileUse& use : image_files(catalog_, places_)) {
       auto found = open(use.file, describe_use(use), use.place);
       if (!found) continue;
-      const std::string bytes = read_all(found->handle);
-      platform::close_file(found->handle);
+      const std::string bytes = platform::read_to_end(found->file);
+      found->file.close();
       const std::string shown = shown_in(directory_, found->entry);
       append(check_image_bytes(shown, bytes));
       append(check_image_cells(shown, bytes));

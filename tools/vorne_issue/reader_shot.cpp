@@ -5,8 +5,10 @@
 #include <string>
 
 #include "app/main_menu.h"
+#include "platform/ascii.h"
 #include "platform/backend.h"
 #include "platform/headless_backend.h"
+#include "platform/pc_keyboard.h"
 #include "tools/vorne_issue/catalog_in_use.h"
 #include "tools/vorne_issue/tool_error.h"
 #include "tools/vorne_issue/working_directory.h"
@@ -16,8 +18,7 @@ namespace {
 
 using platform::KeyWord;
 using platform::make_key_word;
-
-constexpr std::uint8_t kExtendedPrefix = 0xE0;
+namespace scan = platform::scan;
 
 struct NamedKey {
   std::string_view name;
@@ -26,32 +27,24 @@ struct NamedKey {
 
 // The words the PC keyboard gives for these keys: character code, scan code.
 constexpr NamedKey kNamedKeys[] = {
-    {"up", make_key_word(kExtendedPrefix, 0x48)},
-    {"down", make_key_word(kExtendedPrefix, 0x50)},
-    {"left", make_key_word(kExtendedPrefix, 0x4B)},
-    {"right", make_key_word(kExtendedPrefix, 0x4D)},
-    {"pgup", make_key_word(kExtendedPrefix, 0x49)},
-    {"pgdn", make_key_word(kExtendedPrefix, 0x51)},
-    {"enter", make_key_word('\r', 0x1C)},
-    {"esc", make_key_word(0x1B, 0x01)},
-    {"space", make_key_word(' ', 0x39)},
+    {"up", make_key_word(platform::kEnhancedPrefix, scan::kUp)},
+    {"down", make_key_word(platform::kEnhancedPrefix, scan::kDown)},
+    {"left", make_key_word(platform::kEnhancedPrefix, scan::kLeft)},
+    {"right", make_key_word(platform::kEnhancedPrefix, scan::kRight)},
+    {"pgup", make_key_word(platform::kEnhancedPrefix, scan::kPageUp)},
+    {"pgdn", make_key_word(platform::kEnhancedPrefix, scan::kPageDown)},
+    {"enter", make_key_word('\r', scan::kEnter)},
+    {"esc", make_key_word(0x1B, scan::kEscape)},
+    {"space", make_key_word(' ', scan::kSpace)},
     {"wait", platform::HeadlessBackend::kNothingTyped},
 };
 
 constexpr std::string_view kSeparators = " ,\t\n";
 constexpr char kRepeatMark = '*';
 
-std::string lower(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return result;
-}
-
 KeyWord key_named(std::string_view token) {
   if (token.size() == 1) return make_key_word(static_cast<std::uint8_t>(token[0]), 0);
-  const std::string name = lower(token);
+  const std::string name = platform::ascii::lowered(token);
   for (const NamedKey& key : kNamedKeys) {
     if (key.name == name) return key.word;
   }

@@ -1,0 +1,138 @@
+#include "platform/terminal_key_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Failures show the key as the parser saw it.
+void PrintTo(const TerminalKey& key, std::ostream* os) {
+  if (const auto* name = std::get_if<NamedKey>(&key.key)) {
+    *os << "named " << static_cast<int>(*name);
+  } else {
+    *os << "U+" << std::hex << static_cast<std::uint32_t>(std::get<char32_t>(key.key)) << std::dec;
+  }
+  *os << " modifiers " << static_cast<int>(key.modifiers);
+}
+
+}  // namespace platform
+
+namespace {
+
+using platform::NamedKey;
+using platform::TerminalKey;
+using platform::TerminalKeyParser;
+namespace modifier = platform::modifier;
+
+TerminalKey named(NamedKey key, platform::Modifiers modifiers = modifier::kNone) {
+  return TerminalKey::named(key, modifiers);
+}
+TerminalKey character(char32_t code_point, platform::Modifiers modifiers = modifier::kNone) {
+  return TerminalKey::character(code_point, modifiers);
+}
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  std::vector<TerminalKey> expected;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TerminalKeyParserTable : public ::testing::TestWithParam<Case> {};
+
+TEST_P(TerminalKeyParserTable, ParsesInOneFeed) {
+  TerminalKeyParser parser;
+  EXPECT_EQ(parser.feed(GetParam().bytes, 0), GetParam().expected);
+}
+
+TEST_P(TerminalKeyParserTable, ParsesByteByByte) {
+  TerminalKeyParser parser;
+  std::vector<TerminalKey> keys;
+  for (char byte : GetParam().bytes) {
+    for (const TerminalKey& key : parser.feed(std::string(1, byte), 0)) keys.push_back(key);
+  }
+  EXPECT_EQ(keys, GetParam().expected);
+}
+
+// The parser keeps what the terminal said, also what the PC has no word for.
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, TerminalKeyParserTable,
+    ::testing::Values(
+        Case{"CtrlLeft", "\x1b[1;5D", {named(NamedKey::kLeft, modifier::kCtrl)}},
+        Case{"ShiftF1", "\x1b[1;2P", {named(NamedKey::kF1, modifier::kShift)}},
+        Case{"AllModifiers", "\x1b[1;8A", {named(NamedKey::kUp, modifier::kAll)}},
+        Case{"MetaIsNoModifier", "\x1b[1;9A", {named(NamedKey::kUp)}},
+        Case{"Ss3ModifierLast", "\x1bO5A", {named(NamedKey::kUp, modifier::kCtrl)}},
+        Case{"RxvtShiftUp", "\x1b[a", {named(NamedKey::kUp, modifier::kShift)}},
+        Case{"RxvtCtrlUp", "\x1bOa", {named(NamedKey::kUp, modifier::kCtrl)}},
+        Case{"RxvtCtrlPageUp", "\x1b[5^", {named(NamedKey::kPageUp, modifier::kCtrl)}},
+        Case{"RxvtShiftDelete", "\x1b[3$", {named(NamedKey::kDelete, modifier::kShift)}},
+        Case{"RxvtCtrlShiftInsert",
+             "\x1b[2@",
+             {named(NamedKey::kInsert, modifier::kCtrl | modifier::kShift)}},
+        Case{"AltF12", "\x1b[24;3~", {named(NamedKey::kF12, modifier::kAlt)}},
+        Case{"BackTab", "\x1b[Z", {named(NamedKey::kBackTab)}},
+        Case{"LinuxConsoleF3", "\x1b[[C", {named(NamedKey::kF3)}},
+        Case{"Keypad0", "\x1bOp", {named(NamedKey::kKeypad0)}},
+        Case{"KeypadDivide", "\x1bOo", {named(NamedKey::kKeypadDivide)}},
+        Case{"KeypadEnter", "\x1bOM", {named(NamedKey::kKeypadEnter)}},
+        Case{"KittyKeyDropped", "\x1b[97;5u", {}},
+        Case{"KeypadLetterAfterCsiDropped", "\x1b[p", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, TerminalKeyParserTable,
+    ::testing::Values(Case{"CtrlA", "\x01", {character('a', modifier::kCtrl)}},
+                      Case{"CtrlAt", std::string(1, '\0'), {character('@', modifier::kCtrl)}},
+                      Case{"CtrlBackslash", "\x1c", {character('\\', modifier::kCtrl)}},
+                      Case{"CtrlUnderscore", "\x1f", {character('_', modifier::kCtrl)}},
+                      Case{"CtrlEnter", "\n", {named(NamedKey::kEnter, modifier::kCtrl)}},
+                      Case{"Enter", "\r", {named(NamedKey::kEnter)}},
+                      Case{"Delete", "\x7f", {named(NamedKey::kBackspace)}},
+                      Case{"CtrlH", "\x08", {named(NamedKey::kBackspace)}},
+                      Case{"Tab", "\t", {named(NamedKey::kTab)}},
+                      Case{"CapitalH", "H", {character('H')}},
+                      Case{"AltSmallQ", "\x1bq", {character('q', modifier::kAlt)}},
+                      Case{"AltCapitalQ", "\x1bQ", {character('Q', modifier::kAlt)}},
+                      Case{"AltPunctuation", "\x1b#", {character('#', modifier::kAlt)}},
+                      Case{"EscapeWithControlByteDropped", "\x1b\x01", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Utf8, TerminalKeyParserTable,
+    ::testing::Values(Case{"UmlautA", "ä", {character(0xE4)}},
+                      Case{"Euro", "€", {character(0x20AC)}},
+                      Case{"Emoji", "😀", {character(0x1F600)}},
+                      Case{"SurrogateDropped", "\xed\xa0\x80x", {character('x')}},
+                      Case{"OverlongDropped", "\xc0\xafx", {character('x')}},
+                      Case{"PastLargestDropped", "\xf4\x90\x80\x80x", {character('x')}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A beginning that no valid character has is dropped at once; one that may
+// still become a character waits for the rest, as long as any sequence does.
+TEST(TerminalKeyParserPending, InvalidUtf8WaitsForNothing) {
+  TerminalKeyParser parser;
+  EXPECT_TRUE(parser.feed("\xe0\x80", 0).empty());
+  EXPECT_EQ(parser.milliseconds_until_timeout(0), std::nullopt);
+  EXPECT_TRUE(parser.feed("\xe0\xa0", 0).empty());
+  EXPECT_EQ(parser.milliseconds_until_timeout(0), TerminalKeyParser::kSequenceTimeoutMilliseconds);
+  EXPECT_EQ(parser.feed("\x80", 1), std::vector<TerminalKey>{character(0x800)});
+}
+
+TEST(TerminalKeyParserPending, EscapeAloneSettlesAsEscOrAltO) {
+  TerminalKeyParser parser;
+  parser.feed("\x1b", 0);
+  EXPECT_EQ(parser.expire(TerminalKeyParser::kEscapeTimeoutMilliseconds - 1), std::nullopt);
+  EXPECT_EQ(parser.expire(TerminalKeyParser::kEscapeTimeoutMilliseconds), named(NamedKey::kEscape));
+  parser.feed("\x1bO", 0);
+  EXPECT_EQ(parser.expire(TerminalKeyParser::kEscapeTimeoutMilliseconds),
+            character('O', modifier::kAlt));
+}
+
+}  // namespace
