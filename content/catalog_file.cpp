@@ -228,10 +228,16 @@ class CatalogReader {
       return nullptr;
     }
     *place = place_of(found->first.source());
+    const std::string name(rule.name);
+    const std::string kind = kind_of(found->second.type());
+    if (found->second.type() != rule.type && rule.type == kTables) {
+      problem(*place,
+              name + " is " + kind + "; write each " + name + " as " + std::string(rule.example));
+      return nullptr;
+    }
     if (found->second.type() != rule.type) {
-      problem(*place, std::string(rule.name) + " is " + kind_of(found->second.type()) +
-                          "; it takes " + kind_of(rule.type) + ", as in " + std::string(rule.name) +
-                          " = " + std::string(rule.example));
+      problem(*place, name + " is " + kind + "; it takes " + kind_of(rule.type) + ", as in " +
+                          name + " = " + std::string(rule.example));
       return nullptr;
     }
     return &found->second;
@@ -365,13 +371,16 @@ class CatalogReader {
   std::vector<BarEntry> place_bar(
       const std::vector<std::pair<Stated<std::string>, Stated<int>>>& entries) {
     std::vector<BarEntry> bar;
+    // Each entry stands after the one before it: past the first that does
+    // not fit, the rest would only tell of it again.
+    const std::size_t told = problems_.size();
     for (const auto& [text, column] : entries) {
       const BarEntry* previous = bar.empty() ? nullptr : &bar.back();
       BarEntry entry{text.value.value_or(""),
                      column.value.value_or(layout::default_bar_column(previous))};
       const SourcePlace place = column.value ? column.place : text.place;
       const std::string name = quoted(entry.text);
-      if (!text.value) {
+      if (!text.value || problems_.size() > told) {
         // Told already.
       } else if (entry.text.empty()) {
         problem(text.place, "a bar entry without text cannot be seen: give it a name");
