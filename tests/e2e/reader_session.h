@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -56,6 +57,9 @@ inline constexpr std::string_view kPrompt = "Hit any key to return to system";
 class ReaderSession : public testing::Test {
  protected:
   void SetUp() override;
+
+  // Replaces the copy of the sample issue with a copy of another issue.
+  void use_issue(const std::filesystem::path& source);
 
   // The reader in the issue's copy; callers add what their case needs.
   e2e::PtyOptions session_options() const;
