@@ -15,11 +15,11 @@
 #include "small_catalog.h"
 #include "temp_directory.h"
 #include "tools/vorne_issue/catalog_writer.h"
-#include "tools/vorne_issue/command_line.h"
 #include "tools/vorne_issue/issue_check.h"
 #include "tools/vorne_issue/new_issue.h"
 #include "tools/vorne_issue/reader_shot.h"
 #include "tools/vorne_issue/tool_error.h"
+#include "vorne_issue_cli_run.h"
 
 namespace {
 
@@ -93,18 +93,6 @@ TEST(VorneIssueCatalogFile, Vorne1StatesOnlyWhatTheRulesCannotWorkOut) {
                 "width = 18",
                 "box_column = 52",
             }));
-}
-
-struct CliRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-CliRun vorne_issue_run(const std::vector<std::string>& arguments) {
-  std::ostringstream out, err;
-  const int status = vorne_issue::run_command_line(arguments, out, err);
-  return {status, out.str(), err.str()};
 }
 
 TEST(VorneIssueCatalogFile, CatalogPrintsTheBuiltInOneForAnIssueWithoutAFile) {

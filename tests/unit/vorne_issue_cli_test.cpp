@@ -9,21 +9,9 @@
 #include <vector>
 
 #include "temp_directory.h"
-#include "tools/vorne_issue/command_line.h"
+#include "vorne_issue_cli_run.h"
 
 namespace {
-
-struct CliRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-CliRun vorne_issue_run(const std::vector<std::string>& arguments) {
-  std::ostringstream out, err;
-  const int status = vorne_issue::run_command_line(arguments, out, err);
-  return {status, out.str(), err.str()};
-}
 
 std::string read_bytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
