@@ -168,7 +168,6 @@ class CatalogReader {
     Stated<std::string> quit = text_value(top, kQuit, false);
     const Stated<int> quit_column = number_value(top, kQuitColumn);
     places_.title_image = title_image.place;
-    places_.banner = banner.place;
     catalog.title_image = title_image.value.value_or("");
     catalog.banner = banner.value.value_or("");
 
@@ -182,8 +181,8 @@ class CatalogReader {
     catalog.bar = place_bar(entries);
     for (std::size_t k = 0; k < drafts.size(); ++k) {
       catalog.menus.push_back(build_menu(drafts[k], catalog.bar[k]));
-      places_.menus.push_back({drafts[k].place, drafts[k].name.place, drafts[k].title.place,
-                               std::move(drafts[k].item_places)});
+      places_.menus.push_back(
+          {drafts[k].name.place, drafts[k].title.place, std::move(drafts[k].item_places)});
     }
     CatalogReading reading = take();
     if (reading.problems.empty()) reading.catalog = std::move(catalog);

@@ -58,11 +58,11 @@ struct ItemPlaces {
   SourcePlace item, label, highlighted_label, file, marker, picture;
 };
 struct MenuPlaces {
-  SourcePlace menu, name, title;
+  SourcePlace name, title;
   std::vector<ItemPlaces> items;
 };
 struct CatalogPlaces {
-  SourcePlace title_image, banner;
+  SourcePlace title_image;
   std::vector<MenuPlaces> menus;
 };
 
