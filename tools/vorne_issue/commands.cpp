@@ -6,16 +6,17 @@
 
 #include "console/run_time_error.h"
 #include "platform/ascii.h"
+#include "platform/files.h"
+#include "platform/raster/console_font.h"
+#include "platform/raster/screen_raster.h"
 #include "tools/vorne_issue/ansi_art.h"
 #include "tools/vorne_issue/catalog_in_use.h"
 #include "tools/vorne_issue/catalog_writer.h"
-#include "tools/vorne_issue/console_font.h"
 #include "tools/vorne_issue/image_check.h"
 #include "tools/vorne_issue/issue_check.h"
 #include "tools/vorne_issue/new_issue.h"
 #include "tools/vorne_issue/png_writer.h"
 #include "tools/vorne_issue/reader_shot.h"
-#include "tools/vorne_issue/screen_raster.h"
 #include "tools/vorne_issue/screen_text.h"
 #include "tools/vorne_issue/tool_error.h"
 
@@ -73,7 +74,7 @@ void write_screen(const Arguments& arguments, const ScreenCells& cells, const st
   if (format == Format::kPng && !path) throw ToolError("a PNG needs -o FILE.png");
   switch (format) {
     case Format::kPng:
-      write_output(path, encode_png(rasterize(cells, builtin_glyphs())), out);
+      write_output(path, encode_png(platform::rasterize(cells, platform::builtin_glyphs())), out);
       break;
     case Format::kAnsi:
       write_output(path, screen_to_ansi(cells), out);
@@ -162,7 +163,9 @@ int unpack_command(const Arguments& arguments, std::ostream& out, std::ostream& 
     if (!path) throw ToolError("unpack needs -o ART.ans");
     const ScreenCells cells = load_image(file);
     // What is not a full screen comes out as the screen it makes.
-    print_warnings(check_image_bytes(file, read_file(file)), err);
+    const platform::OpenedFile image = platform::open_for_reading(file);
+    if (!image.file.is_open()) throw ToolError(file + ": cannot read");
+    print_warnings(check_image_bytes(file, read_image_head(image.file)), err);
     const ArtEncoding encoding =
         arguments.flag("--utf8") ? ArtEncoding::kUtf8 : ArtEncoding::kCp437;
     write_output(path, unpack_art(cells, encoding), out);
