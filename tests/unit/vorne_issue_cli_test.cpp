@@ -95,7 +95,7 @@ TEST(VorneIssueCli, UnpackThenPackGivesTheFileBack) {
 // reported without being read to their end.
 TEST(VorneIssueCli, EndlessOrHugeFilesAreReportedNotRead) {
   TempDirectory dir;
-  ASSERT_EQ(vorne_issue_run({"new", "fresh"}).status, 0);
+  ASSERT_EQ(vorne_issue_run({"new", "fresh", "--like-vorne"}).status, 0);
   std::filesystem::remove("fresh/vrnintro.dat");
   std::filesystem::create_symlink("/dev/zero", "fresh/vrnintro.dat");
   const CliRun check = vorne_issue_run({"check", "fresh"});
