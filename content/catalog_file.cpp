@@ -61,7 +61,7 @@ SourcePlace place_of(const toml::source_region& region) {
   return {static_cast<int>(region.begin.line), static_cast<int>(region.begin.column)};
 }
 
-std::string quoted(std::string_view text) {
+std::string in_quotes(std::string_view text) {
   return "\"" + std::string(text) + "\"";
 }
 
@@ -115,7 +115,7 @@ std::optional<std::string> cp437_text(std::string_view utf8, std::string* refusa
     }
     const std::optional<std::uint8_t> byte = platform::cp437::from_unicode(c);
     if (!byte) {
-      *refusal = "holds " + quoted(shown) + " (" + code_point_name(c) +
+      *refusal = "holds " + in_quotes(shown) + " (" + code_point_name(c) +
                  "), which is no printable character of the PC's character set (code page "
                  "437): use another";
       return std::nullopt;
@@ -205,7 +205,7 @@ class CatalogReader {
         names += (names.empty() ? "" : ", ") + std::string(rule.name);
       }
       if (!known) {
-        problem(place_of(name.source()), "unknown key " + quoted(name.str()) + " in " +
+        problem(place_of(name.source()), "unknown key " + in_quotes(name.str()) + " in " +
                                              std::string(table.what) + ": the keys there are " +
                                              names);
       }
@@ -344,7 +344,7 @@ class CatalogReader {
       result.file = *background.value;
     } else if (article.value) {
       if (!marker.value) {
-        problem(item.place, "this item opens the article file " + quoted(*article.value) +
+        problem(item.place, "this item opens the article file " + in_quotes(*article.value) +
                                 " but has no marker: add marker = " + std::string(kMarker.example) +
                                 ", the line its article starts at");
       }
@@ -378,7 +378,7 @@ class CatalogReader {
       BarEntry entry{text.value.value_or(""),
                      column.value.value_or(layout::default_bar_column(previous))};
       const SourcePlace place = column.value ? column.place : text.place;
-      const std::string name = quoted(entry.text);
+      const std::string name = in_quotes(entry.text);
       if (!text.value || problems_.size() > told) {
         // Told already.
       } else if (entry.text.empty()) {
@@ -388,7 +388,7 @@ class CatalogReader {
                            " is off the screen: columns count from 1");
       } else if (previous && entry.column <= layout::last_column(*previous)) {
         problem(place, "the bar entry " + name + " at column " + std::to_string(entry.column) +
-                           " runs into " + quoted(previous->text) + ", which takes columns " +
+                           " runs into " + in_quotes(previous->text) + ", which takes columns " +
                            std::to_string(previous->column) + "-" +
                            std::to_string(layout::last_column(*previous)) + ": column = " +
                            std::to_string(layout::last_column(*previous) + 2) + " or more");
@@ -406,7 +406,7 @@ class CatalogReader {
   }
 
   CatalogMenu build_menu(MenuDraft& draft, const BarEntry& entry) {
-    const std::string name = quoted(entry.text);
+    const std::string name = in_quotes(entry.text);
     CatalogMenu menu{.items = std::move(draft.items),
                      .escape_reloads_background = draft.escape_reloads_background};
     const std::size_t count = menu.items.size();

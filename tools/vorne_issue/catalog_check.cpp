@@ -13,7 +13,7 @@ namespace {
 
 namespace layout = content::layout;
 
-std::string quoted(std::string_view text) {
+std::string in_quotes(std::string_view text) {
   return "\"" + std::string(text) + "\"";
 }
 
@@ -64,7 +64,7 @@ class CatalogChecker {
   void check_menu(std::size_t m) {
     const content::CatalogMenu& menu = catalog_.menus[m];
     const content::MenuPlaces places = menu_places(m);
-    const std::string box = "the box of " + quoted(content::menu_name(catalog_, m));
+    const std::string box = "the box of " + in_quotes(content::menu_name(catalog_, m));
     const std::size_t width = static_cast<std::size_t>(menu.width);
     if (menu.title.size() > width) {
       warn(places.title.line > 0 ? places.title : places.name,
@@ -111,7 +111,7 @@ class CatalogChecker {
   void check_name(std::string_view file, content::SourcePlace place) {
     const std::optional<std::string> opened = cut_name(file);
     if (!opened) return;
-    warn(place, "the reader opens " + quoted(file) + " as " + quoted(*opened) +
+    warn(place, "the reader opens " + in_quotes(file) + " as " + in_quotes(*opened) +
                     ": the PC's file names are cut to 8 characters and an extension of 3; name "
                     "the file so that it fits");
   }
