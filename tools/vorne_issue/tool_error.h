@@ -1,4 +1,5 @@
-// A failure the tool reports in one line and ends on.
+// The failures the tool reports in one line and ends on: an input that is
+// wrong, and a command line that is.
 #pragma once
 
 #include <stdexcept>
@@ -9,6 +10,10 @@ namespace vorne_issue {
 
 struct ToolError : std::runtime_error {
   explicit ToolError(const std::string& message) : std::runtime_error(message) {}
+};
+
+struct UsageError : std::runtime_error {
+  explicit UsageError(const std::string& message) : std::runtime_error(message) {}
 };
 
 // An issue whose catalog file cannot be used: the problems as the reader
