@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -21,6 +20,8 @@
 #include "platform/backend.h"
 #include "platform/key_decoder.h"
 #include "platform/keyboard_buffer.h"
+#include "platform/terminal_device.h"
+#include "platform/terminal_modes.h"
 #include "platform/terminal_palette.h"
 #include "platform/terminal_screen_writer.h"
 #include "platform/video.h"
@@ -28,9 +29,6 @@
 namespace platform {
 namespace {
 
-constexpr const char* kTerminalDevice = "/dev/tty";
-constexpr std::string_view kEnterModes = "\x1b[?7l\x1b[?25l";  // no autowrap, no cursor
-constexpr std::string_view kLeaveModes = "\x1b[?7h\x1b[?25h";
 constexpr std::string_view kBell = "\a";
 constexpr std::size_t kReadChunk = 256;
 constexpr std::size_t kStdinChunk = 4096;
@@ -89,25 +87,6 @@ bool write_all(int handle, std::string_view bytes, WaitForRoom wait_for_room) {
   return true;
 }
 
-termios raw_mode(termios mode) {
-  mode.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-  mode.c_oflag &= ~OPOST;
-  mode.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  mode.c_cflag &= ~(CSIZE | PARENB);
-  mode.c_cflag |= CS8;
-  // Reads never wait: poll() does the waiting.
-  mode.c_cc[VMIN] = 0;
-  mode.c_cc[VTIME] = 0;
-  return mode;
-}
-
-struct TerminalSize {
-  int width = kTerminalColumns;
-  int height = kTerminalRows;
-  bool operator==(const TerminalSize&) const = default;
-  bool too_small() const { return width < kTerminalColumns || height < kTerminalRows; }
-};
-
 class TerminalBackend : public Backend {
  public:
   TerminalBackend() : writer_(color_mode_from_environment()) {}
@@ -133,7 +112,6 @@ class TerminalBackend : public Backend {
   void write_terminal(std::string_view bytes);
   void wait_until_writable();
   void enter_raw_mode();
-  TerminalSize terminal_size() const;
   // Handles what the signals asked for; throws for the termination signals.
   void check_signals();
   void react_to_repaint_signals();
@@ -242,15 +220,7 @@ void TerminalBackend::wait_until_writable() {
 void TerminalBackend::enter_raw_mode() {
   const termios raw = raw_mode(*saved_mode_);
   tcsetattr(tty_, TCSADRAIN, &raw);
-  write_terminal(kEnterModes);
-}
-
-TerminalSize TerminalBackend::terminal_size() const {
-  winsize size{};
-  if (ioctl(tty_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
-    return TerminalSize{};  // unknown: take it as large enough
-  }
-  return TerminalSize{size.ws_col, size.ws_row};
+  write_terminal(enter_modes());
 }
 
 void TerminalBackend::start() {
@@ -258,8 +228,7 @@ void TerminalBackend::start() {
   started_ = true;
   install_signal_handlers();
   keys_from_terminal_ = isatty(STDIN_FILENO) == 1;
-  // Not blocking, so that a write that finds no room can wait for a signal too.
-  tty_ = open(kTerminalDevice, O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  tty_ = open_terminal();
   if (tty_ < 0) return;
   termios mode{};
   if (tcgetattr(tty_, &mode) != 0) {
@@ -291,7 +260,7 @@ void TerminalBackend::react_to_repaint_signals() {
 void TerminalBackend::present() {
   if (!has_terminal() || finished_) return;
   react_to_repaint_signals();
-  const TerminalSize size = terminal_size();
+  const TerminalSize size = terminal_size(tty_);
   if (size != last_size_) {
     last_size_ = size;
     writer_.forget();
@@ -412,12 +381,12 @@ void TerminalBackend::give_back_terminal(bool paint) {
   if (has_terminal()) {
     try {
       std::string out;
-      if (paint && !terminal_size().too_small()) {
+      if (paint && !terminal_size(tty_).too_small()) {
         out += writer_.repaint(grid_from_display(video().memory, video().columns));
       }
       const VideoState& v = video();
       out += writer_.place_cursor(v.cursor_row, v.cursor_column, v.columns);
-      out += kLeaveModes;
+      out += leave_modes();
       write_terminal(out);
     } catch (const Termination&) {
       // Gone already: nothing left to give back.
