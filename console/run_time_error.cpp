@@ -61,7 +61,13 @@ std::uint32_t fnv1a(std::string_view text) {
 
 }  // namespace
 
-void raise_error(int code, std::source_location where) { throw RunTimeError{code, where}; }
+void raise_error(int code, std::source_location where) {
+  throw RunTimeError{code, where};
+}
+
+void raise_file_error(int code, std::string_view file, std::source_location where) {
+  throw RunTimeError{code, where, std::string(file)};
+}
 
 std::string_view error_message(int code) {
   for (const Message& m : kMessages) {
@@ -84,16 +90,21 @@ std::string location_text(std::source_location where) {
   return text;
 }
 
+std::string report_line(const RunTimeError& failure) {
+  std::string line(error_message(failure.code));
+  if (has_location(failure.code)) {
+    line += " in ";
+    line += "module ";
+    line += kModuleName;
+    line += " at address ";
+    line += location_text(failure.where);
+  }
+  return line;
+}
+
 std::string report_text(const RunTimeError& failure) {
   std::string report(kCrLf);
-  report += error_message(failure.code);
-  if (has_location(failure.code)) {
-    report += " in ";
-    report += "module ";
-    report += kModuleName;
-    report += " at address ";
-    report += location_text(failure.where);
-  }
+  report += report_line(failure);
   report += kCrLf;
   return report;
 }

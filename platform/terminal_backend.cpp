@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,8 +19,11 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/cell_attribute.h"
 #include "platform/key_decoder.h"
 #include "platform/keyboard_buffer.h"
+#include "platform/standard_handles.h"
+#include "platform/terminal_charset.h"
 #include "platform/terminal_device.h"
 #include "platform/terminal_modes.h"
 #include "platform/terminal_palette.h"
@@ -34,6 +38,8 @@ constexpr std::size_t kReadChunk = 256;
 constexpr std::size_t kStdinChunk = 4096;
 constexpr int kWaitForever = -1;
 constexpr int kGiveUpWritingMilliseconds = 500;
+// How often a wait for the screen to be seen again looks, besides the signals.
+constexpr int kHiddenScreenCheckMilliseconds = 1000;
 
 // Set by the signal handlers; the wake pipe gets a byte so that a poll()
 // in progress returns at once.
@@ -89,7 +95,8 @@ bool write_all(int handle, std::string_view bytes, WaitForRoom wait_for_room) {
 
 class TerminalBackend : public Backend {
  public:
-  TerminalBackend() : writer_(color_mode_from_environment()) {}
+  TerminalBackend()
+      : colors_(color_mode_from_environment()), writer_(colors_, charset_from_environment()) {}
   ~TerminalBackend() override;
 
   void start() override;
@@ -98,20 +105,27 @@ class TerminalBackend : public Backend {
   void discard_input() override;
   void pause(int milliseconds) override;
   void bell() override;
-  void finish() override;
+  bool finish() override;
   bool stdin_is_console() override { return is_terminal(STDIN_FILENO, stdin_is_terminal_); }
   bool stdout_is_console() override { return is_terminal(STDOUT_FILENO, stdout_is_terminal_); }
   std::optional<std::uint8_t> read_stdin_byte() override;
   void write_stdout(std::string_view bytes) override;
+  void write_stderr(std::string_view bytes) override;
 
  private:
   bool has_terminal() const { return tty_ >= 0 && !hung_up_; }
   void install_signal_handlers();
   void restore_signal_handlers();
   [[noreturn]] void hang_up();
+  // Says on standard error why the screen cannot be used, and ends the run.
+  [[noreturn]] static void refuse(std::string_view reason);
   void write_terminal(std::string_view bytes);
   void wait_until_writable();
   void enter_raw_mode();
+  // What brings the terminal up to date with the display.
+  std::string frame();
+  // Keys are taken from the terminal only while the screen can be seen.
+  bool keys_arrived();
   // Handles what the signals asked for; throws for the termination signals.
   void check_signals();
   void react_to_repaint_signals();
@@ -128,13 +142,16 @@ class TerminalBackend : public Backend {
     return *known;
   }
 
+  ColorMode colors_;
   TerminalScreenWriter writer_;
   KeyDecoder decoder_;
+  TerminalHandle terminal_;
   int tty_ = -1;
   int wake_read_fd_ = -1;
   bool hung_up_ = false;
   bool started_ = false;
   bool finished_ = false;
+  bool final_screen_seen_ = false;
   bool keys_from_terminal_ = false;
   std::optional<termios> saved_mode_;
   std::optional<TerminalSize> last_size_;
@@ -220,26 +237,41 @@ void TerminalBackend::wait_until_writable() {
 void TerminalBackend::enter_raw_mode() {
   const termios raw = raw_mode(*saved_mode_);
   tcsetattr(tty_, TCSADRAIN, &raw);
-  write_terminal(enter_modes());
+  write_terminal(own_modes());
 }
 
+void TerminalBackend::refuse(std::string_view reason) {
+  write_error_line(reason);
+  throw Termination{kNoScreenExitStatus};
+}
+
+// The terminal is found before anything else is opened, so that a low limit
+// on open files leaves a descriptor for it.
 void TerminalBackend::start() {
   if (started_) return;
   started_ = true;
+  if (const std::optional<std::string> why_not = unusable_terminal_type(std::getenv("TERM"))) {
+    refuse(*why_not);
+  }
+  terminal_ = find_terminal();
+  if (terminal_.descriptor < 0) refuse(terminal_.why_none);
+  tty_ = terminal_.descriptor;
+  termios mode{};
+  if (tcgetattr(tty_, &mode) != 0) refuse("the terminal's modes cannot be read");
   install_signal_handlers();
   keys_from_terminal_ = isatty(STDIN_FILENO) == 1;
-  tty_ = open_terminal();
-  if (tty_ < 0) return;
-  termios mode{};
-  if (tcgetattr(tty_, &mode) != 0) {
-    close(tty_);
-    tty_ = -1;
-    return;
-  }
   saved_mode_ = mode;
-  enter_raw_mode();
+  const termios raw = raw_mode(mode);
+  tcsetattr(tty_, TCSADRAIN, &raw);
   writer_.forget();
-  present();
+  // The alternate screen is cleared in the display's blank colours.
+  std::string out(begin_frame());
+  out += sgr_for_attribute(kBlankCellAttribute.byte, colors_);
+  out += take_screen();
+  out += own_modes();
+  out += frame();
+  out += end_frame();
+  write_terminal(out);
 }
 
 void TerminalBackend::react_to_repaint_signals() {
@@ -259,6 +291,10 @@ void TerminalBackend::react_to_repaint_signals() {
 
 void TerminalBackend::present() {
   if (!has_terminal() || finished_) return;
+  write_terminal(frame());
+}
+
+std::string TerminalBackend::frame() {
   react_to_repaint_signals();
   const TerminalSize size = terminal_size(tty_);
   if (size != last_size_) {
@@ -267,16 +303,18 @@ void TerminalBackend::present() {
     notice_shown_ = false;
   }
   if (size.too_small()) {
-    if (!notice_shown_) write_terminal(writer_.too_small_notice(size.width, size.height));
+    if (notice_shown_) return {};
     notice_shown_ = true;
-    return;
+    return writer_.too_small_notice(size.width, size.height);
   }
   const VideoState& v = video();
   // Nothing new since the last frame: what every idle poll finds.
-  if (writer_.knows_screen() && v.columns == presented_columns_ && v.memory == presented_) return;
-  write_terminal(writer_.update(grid_from_display(v.memory, v.columns)));
+  if (writer_.knows_screen() && v.columns == presented_columns_ && v.memory == presented_) {
+    return {};
+  }
   presented_ = v.memory;
   presented_columns_ = v.columns;
+  return writer_.update(grid_from_display(v.memory, v.columns), size);
 }
 
 void TerminalBackend::drain_wake_pipe() {
@@ -346,17 +384,23 @@ bool TerminalBackend::wait_until(std::int64_t deadline, bool watch_terminal) {
   }
 }
 
+bool TerminalBackend::keys_arrived() {
+  return !notice_shown_ && (transfer_words() || decoder_.has_words());
+}
+
+// While the notice hides the screen, keys stay in the terminal: nothing is
+// done that the user cannot see.
 void TerminalBackend::wait_for_input(int milliseconds) {
   check_signals();
   if (hung_up_) throw Termination{kHangUpExitStatus};
-  if (transfer_words() || decoder_.has_words()) return;
+  if (keys_arrived()) return;
   const std::int64_t deadline = now_milliseconds() + std::max(milliseconds, 0);
-  const bool watch_terminal = has_terminal() && keys_from_terminal_;
   for (;;) {
+    const bool watch_terminal = has_terminal() && keys_from_terminal_ && !notice_shown_;
     const bool readable = wait_until(deadline, watch_terminal);
     if (readable) read_terminal();
     decoder_.expire(now_milliseconds());
-    if (transfer_words() || decoder_.has_words()) return;
+    if (keys_arrived()) return;
     if (now_milliseconds() >= deadline) return;
   }
 }
@@ -366,8 +410,14 @@ void TerminalBackend::discard_input() {
   decoder_.clear();
 }
 
+// What follows a pause is meant to be seen: while the notice hides the
+// screen, the pause waits for it to be seen again.
 void TerminalBackend::pause(int milliseconds) {
   present();
+  while (has_terminal() && notice_shown_) {
+    wait_until(now_milliseconds() + kHiddenScreenCheckMilliseconds, false);
+    present();
+  }
   const std::int64_t deadline = now_milliseconds() + std::max(milliseconds, 0);
   while (now_milliseconds() < deadline) wait_until(deadline, false);
   check_signals();
@@ -377,17 +427,25 @@ void TerminalBackend::bell() {
   write_terminal(kBell);
 }
 
+// The normal screen gets the final picture, as much of it as the terminal
+// holds, and the cursor where the display's stands.
 void TerminalBackend::give_back_terminal(bool paint) {
   if (has_terminal()) {
     try {
-      std::string out;
-      if (paint && !terminal_size(tty_).too_small()) {
-        out += writer_.repaint(grid_from_display(video().memory, video().columns));
-      }
       const VideoState& v = video();
-      out += writer_.place_cursor(v.cursor_row, v.cursor_column, v.columns);
-      out += leave_modes();
+      const TerminalSize size = terminal_size(tty_);
+      std::string out(begin_frame());
+      out += give_screen_back();
+      if (paint) {
+        out += writer_.final_screen(grid_from_display(v.memory, v.columns), size, v.cursor_row,
+                                    v.cursor_column, v.columns);
+      } else {
+        out += writer_.place_cursor(v.cursor_row, v.cursor_column, v.columns);
+      }
+      out += terminal_modes();
+      out += end_frame();
       write_terminal(out);
+      final_screen_seen_ = paint && !size.too_small();
     } catch (const Termination&) {
       // Gone already: nothing left to give back.
     }
@@ -396,16 +454,18 @@ void TerminalBackend::give_back_terminal(bool paint) {
     // Ended by a signal, output that cannot be written is given up, not waited for.
     const int when = g_termination_signal != 0 ? TCSANOW : TCSADRAIN;
     if (saved_mode_ && !hung_up_) tcsetattr(tty_, when, &*saved_mode_);
-    close(tty_);
+    release_terminal(terminal_);
     tty_ = -1;
   }
   restore_signal_handlers();
 }
 
-void TerminalBackend::finish() {
-  if (finished_) return;
-  finished_ = true;
-  if (started_) give_back_terminal(true);
+bool TerminalBackend::finish() {
+  if (!finished_) {
+    finished_ = true;
+    if (started_) give_back_terminal(true);
+  }
+  return final_screen_seen_;
 }
 
 std::optional<std::uint8_t> TerminalBackend::read_stdin_byte() {
@@ -439,6 +499,13 @@ void TerminalBackend::write_stdout(std::string_view bytes) {
   // When the reader of the output went away, it has nowhere to go.
   write_all(STDOUT_FILENO, bytes, [] {
     pollfd ready{STDOUT_FILENO, POLLOUT, 0};
+    poll(&ready, 1, kWaitForever);
+  });
+}
+
+void TerminalBackend::write_stderr(std::string_view bytes) {
+  write_all(STDERR_FILENO, bytes, [] {
+    pollfd ready{STDERR_FILENO, POLLOUT, 0};
     poll(&ready, 1, kWaitForever);
   });
 }

@@ -1,22 +1,36 @@
-// The terminal the screen is drawn on: finding it, and its size.
+// The terminal the screen is drawn on: whether it can show it, finding it,
+// and its size.
 #pragma once
+
+#include <optional>
+#include <string>
 
 #include "platform/terminal_screen_writer.h"
 
 namespace platform {
 
-struct TerminalSize {
-  int width = kTerminalColumns;
-  int height = kTerminalRows;
-  bool operator==(const TerminalSize&) const = default;
-  bool too_small() const { return width < kTerminalColumns || height < kTerminalRows; }
+// Why a terminal of this type (the value of TERM, null when unset) cannot
+// show the screen; nothing when it can.
+std::optional<std::string> unusable_terminal_type(const char* term);
+
+struct TerminalHandle {
+  int descriptor = -1;  // -1: none was found
+  // A standard handle used as it is, when no descriptor could be opened:
+  // its file status flags as they were, put back when it is released.
+  bool borrowed = false;
+  int flags_before = 0;
+  std::string why_none;  // when none was found
 };
+
+// The terminal to draw on and read from, not blocking: the controlling
+// terminal; without one (or without a descriptor for it) the terminal a
+// standard handle is on.
+TerminalHandle find_terminal();
+
+// Closes the terminal, or gives a borrowed handle its flags back.
+void release_terminal(TerminalHandle& terminal);
 
 // The terminal's size; 80x25 when it cannot be told.
 TerminalSize terminal_size(int terminal);
-
-// Opens the controlling terminal for reading and writing, not blocking;
-// -1 when there is none.
-int open_terminal();
 
 }  // namespace platform

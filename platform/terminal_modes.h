@@ -12,8 +12,19 @@ namespace platform {
 // signals from keys, reads that never wait.
 termios raw_mode(termios mode);
 
-// What is sent when the run takes the screen, and when it gives it back.
-std::string_view enter_modes();
-std::string_view leave_modes();
+// The run's own modes (no autowrap, no cursor), and the terminal's again.
+std::string_view own_modes();
+std::string_view terminal_modes();
+
+// Takes the alternate screen, where the wheel sends Up and Down; terminals
+// that clear in the current colours clear it in the rendition sent before.
+std::string_view take_screen();
+// The normal screen again, with the wheel as it was; the picture to leave
+// there is painted after it.
+std::string_view give_screen_back();
+
+// Output between these two is shown at once by terminals that can.
+std::string_view begin_frame();
+std::string_view end_frame();
 
 }  // namespace platform
