@@ -145,7 +145,6 @@ class TerminalBackend : public Backend {
   ColorMode colors_;
   TerminalScreenWriter writer_;
   KeyDecoder decoder_;
-  TerminalHandle terminal_;
   int tty_ = -1;
   int wake_read_fd_ = -1;
   bool hung_up_ = false;
@@ -253,9 +252,9 @@ void TerminalBackend::start() {
   if (const std::optional<std::string> why_not = unusable_terminal_type(std::getenv("TERM"))) {
     refuse(*why_not);
   }
-  terminal_ = find_terminal();
-  if (terminal_.descriptor < 0) refuse(terminal_.why_none);
-  tty_ = terminal_.descriptor;
+  const TerminalHandle terminal = find_terminal();
+  if (terminal.descriptor < 0) refuse(terminal.why_none);
+  tty_ = terminal.descriptor;
   termios mode{};
   if (tcgetattr(tty_, &mode) != 0) refuse("the terminal's modes cannot be read");
   install_signal_handlers();
@@ -454,7 +453,7 @@ void TerminalBackend::give_back_terminal(bool paint) {
     // Ended by a signal, output that cannot be written is given up, not waited for.
     const int when = g_termination_signal != 0 ? TCSANOW : TCSADRAIN;
     if (saved_mode_ && !hung_up_) tcsetattr(tty_, when, &*saved_mode_);
-    release_terminal(terminal_);
+    close(tty_);
     tty_ = -1;
   }
   restore_signal_handlers();

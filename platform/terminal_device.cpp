@@ -39,13 +39,6 @@ int reopen_standard_handle(int handle) {
   return open_terminal_named(name.data());
 }
 
-TerminalHandle borrow_standard_handle(int handle) {
-  const int flags = fcntl(handle, F_GETFL);
-  if (!is_terminal(handle) || flags < 0 || (flags & O_ACCMODE) != O_RDWR) return {};
-  if (fcntl(handle, F_SETFL, flags | O_NONBLOCK) != 0) return {};
-  return TerminalHandle{handle, true, flags, {}};
-}
-
 }  // namespace
 
 std::optional<std::string> unusable_terminal_type(const char* term) {
@@ -55,33 +48,19 @@ std::optional<std::string> unusable_terminal_type(const char* term) {
 
 TerminalHandle find_terminal() {
   if (const int descriptor = open_terminal_named(kControllingTerminal); descriptor >= 0) {
-    return TerminalHandle{descriptor, false, 0, {}};
+    return TerminalHandle{descriptor, {}};
   }
   const int controlling_error = errno;
   for (int handle : kStandardHandles) {
     if (const int descriptor = reopen_standard_handle(handle); descriptor >= 0) {
-      return TerminalHandle{descriptor, false, 0, {}};
+      return TerminalHandle{descriptor, {}};
     }
-  }
-  for (int handle : kStandardHandles) {
-    TerminalHandle borrowed = borrow_standard_handle(handle);
-    if (borrowed.descriptor >= 0) return borrowed;
   }
   TerminalHandle none;
   none.why_none = std::string("no terminal to show the screen on (") + kControllingTerminal + ": " +
                   std::strerror(controlling_error) +
                   ", and no standard handle is a terminal it can use)";
   return none;
-}
-
-void release_terminal(TerminalHandle& terminal) {
-  if (terminal.descriptor < 0) return;
-  if (terminal.borrowed) {
-    fcntl(terminal.descriptor, F_SETFL, terminal.flags_before);
-  } else {
-    close(terminal.descriptor);
-  }
-  terminal.descriptor = -1;
 }
 
 TerminalSize terminal_size(int terminal) {

@@ -14,21 +14,14 @@ namespace platform {
 std::optional<std::string> unusable_terminal_type(const char* term);
 
 struct TerminalHandle {
-  int descriptor = -1;  // -1: none was found
-  // A standard handle used as it is, when no descriptor could be opened:
-  // its file status flags as they were, put back when it is released.
-  bool borrowed = false;
-  int flags_before = 0;
+  int descriptor = -1;   // -1: none was found
   std::string why_none;  // when none was found
 };
 
-// The terminal to draw on and read from, not blocking: the controlling
-// terminal; without one (or without a descriptor for it) the terminal a
+// The terminal to draw on and read from, on a descriptor of its own that
+// does not block: the controlling terminal, or without one the terminal a
 // standard handle is on.
 TerminalHandle find_terminal();
-
-// Closes the terminal, or gives a borrowed handle its flags back.
-void release_terminal(TerminalHandle& terminal);
 
 // The terminal's size; 80x25 when it cannot be told.
 TerminalSize terminal_size(int terminal);

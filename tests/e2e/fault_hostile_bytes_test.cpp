@@ -26,7 +26,6 @@ using namespace std::chrono_literals;
 using namespace reader_session;
 
 constexpr auto kQuiet = 300ms;
-constexpr int kQuitSteps = 5;  // Right presses from Introduction to Quit
 
 constexpr int kTitleRow = 2;
 constexpr int kTitleColumn = 10;

@@ -173,7 +173,7 @@ TEST_F(ResizeTest, TooSmallATerminalShowsANoticeAndTheScreenReturnsWhenItGrows) 
   open_article();
   terminal_->resize(kTooSmall.rows, kTooSmall.cols);
   ASSERT_TRUE(shows([&] { return shows_only_the_notice(); }, "notice asking for 80x25 alone"));
-  page_down(kPages);  // keys still count while the screen cannot be shown
+  page_down(kPages);  // keys wait while the screen cannot be shown, and count once it can
   ASSERT_TRUE(settles(kQuiet));
   EXPECT_TRUE(shows_only_the_notice()) << terminal_->screen_dump();
 

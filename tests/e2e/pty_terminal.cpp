@@ -29,6 +29,7 @@ constexpr int kExitStatusOfFailedExec = 127;
 constexpr int kSignalStatusBase = 128;
 // Without a pidfd the end of the program is noticed by asking this often.
 constexpr int kReapIntervalMs = 10;
+constexpr int kInheritedDescriptorsChecked = 1024;
 constexpr auto kWriteTimeout = std::chrono::seconds(2);
 // After the program ended, output still buffered in the pty is read this long at most.
 constexpr auto kDrainTimeout = std::chrono::seconds(2);
@@ -160,6 +161,7 @@ PtyTerminal::PtyTerminal(PtyOptions options) : options_(std::move(options)) {
   };
   vterm_screen_set_callbacks(screen_, &callbacks, this);
   vterm_screen_reset(screen_, 1);
+  vterm_input_write(vterm_, options_.screen_before.data(), options_.screen_before.size());
   properties_set_.clear();  // what the reset set is not the program's doing
   for (const auto& [prop, value] : property_values_) properties_at_start_[prop] = value;
   try {
@@ -243,6 +245,12 @@ void PtyTerminal::start() {
     }
     reset_signals_in_child();
     if (chdir(directory.c_str()) != 0) fail_in_child(report[1], "chdir");
+    if (!controlling_terminal) {
+      // Giving the terminal up hangs up its session's foreground: this process.
+      signal(SIGHUP, SIG_IGN);
+      if (ioctl(STDIN_FILENO, TIOCNOTTY) != 0) fail_in_child(report[1], "TIOCNOTTY");
+      signal(SIGHUP, SIG_DFL);
+    }
     if (!stdin_path.empty()) {
       const int fd = open(stdin_path.c_str(), O_RDONLY);
       if (fd < 0 || dup2(fd, STDIN_FILENO) < 0) fail_in_child(report[1], "stdin file");
@@ -258,20 +266,16 @@ void PtyTerminal::start() {
       if (fd < 0 || dup2(fd, STDERR_FILENO) < 0) fail_in_child(report[1], "stderr file");
       close(fd);
     }
-    if (!controlling_terminal) {
-      // Giving the terminal up hangs up its session's foreground: this process.
-      signal(SIGHUP, SIG_IGN);
-      if (ioctl(STDIN_FILENO, TIOCNOTTY) != 0 && ioctl(STDOUT_FILENO, TIOCNOTTY) != 0) {
-        fail_in_child(report[1], "TIOCNOTTY");
-      }
-      signal(SIGHUP, SIG_DFL);
-    }
     if (run_as) {
       if (setgroups(0, nullptr) != 0 || setgid(run_as->second) != 0 || setuid(run_as->first) != 0) {
         fail_in_child(report[1], "run as user");
       }
     }
-    // The exec report is kept open across execve; these go last.
+    // Nothing the test runner left open reaches the program, which may be
+    // held to a few descriptors. The exec report goes at the exec itself.
+    for (int fd = STDERR_FILENO + 1; fd < kInheritedDescriptorsChecked; ++fd) {
+      if (fd != report[1]) fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
     for (int handle : closed_handles) close(handle);
     if (descriptor_limit) {
       const rlimit limit{*descriptor_limit, *descriptor_limit};
@@ -359,7 +363,15 @@ int PtyTerminal::on_settermprop(VTermProp prop, VTermValue* value, void* self) {
   if (prop == VTERM_PROP_CURSORVISIBLE) terminal->cursor_visible_ = value->boolean != 0;
   if (prop == VTERM_PROP_ALTSCREEN) {
     terminal->on_alternate_screen_ = value->boolean != 0;
-    if (value->boolean) terminal->used_alternate_screen_ = true;
+    if (value->boolean) {
+      terminal->used_alternate_screen_ = true;
+      VTermValue background{};
+      vterm_state_get_penattr(vterm_obtain_state(terminal->vterm_), VTERM_ATTR_BACKGROUND,
+                              &background);
+      if (VTERM_COLOR_IS_DEFAULT_BG(&background.color)) {
+        terminal->took_alternate_screen_in_default_colours_ = true;
+      }
+    }
   }
   // The cursor's blink and shape come back as they were with the cursor
   // the normal screen restores: that is no property set.
@@ -367,8 +379,8 @@ int PtyTerminal::on_settermprop(VTermProp prop, VTermValue* value, void* self) {
   const int number = prop == VTERM_PROP_CURSORBLINK ? value->boolean : value->number;
   if (numeric) terminal->property_values_[prop] = number;
   const auto at_start = terminal->properties_at_start_.find(prop);
-  const bool as_at_start = numeric && at_start != terminal->properties_at_start_.end() &&
-                           at_start->second == number;
+  const bool as_at_start =
+      numeric && at_start != terminal->properties_at_start_.end() && at_start->second == number;
   if (prop != VTERM_PROP_CURSORVISIBLE && prop != VTERM_PROP_ALTSCREEN && !as_at_start) {
     terminal->properties_set_.insert(prop);
   }
@@ -468,8 +480,14 @@ bool PtyTerminal::read_available() {
     } else if (got < 0 && errno == EAGAIN) {
       break;
     } else {
-      // EIO: every holder of the slave side has closed it.
-      end_of_output_ = true;
+      // EIO: every holder of the slave side has closed it. A program started
+      // with its standard handles closed may still open its terminal.
+      if (reap(false)) {
+        end_of_output_ = true;
+      } else {
+        poll(nullptr, 0, kReapIntervalMs);
+      }
+      break;
     }
   }
   return got_any;

@@ -44,6 +44,8 @@ struct PtyOptions {
   // False: the emulator takes bytes as an 8-bit terminal does, with
   // 0x80-0x9F as controls and character sets chosen by escapes.
   bool utf8 = true;
+  // What the terminal shows before the program starts, as a shell left it.
+  std::string screen_before;
   // Terminal settings of the fresh pty; the kernel's defaults when empty.
   std::optional<termios> initial_termios;
   // What the emulator shows where the program set no colour. Deliberately
@@ -119,6 +121,12 @@ class PtyTerminal {
   // Which screen is shown now; the cells read are those of that screen.
   bool on_alternate_screen() const { return on_alternate_screen_; }
   bool alternate_scroll() const { return alternate_scroll_; }
+  // Whether the alternate screen was taken while the pen had the terminal's
+  // own background: terminals that clear it in the current colours then
+  // show that background before the first picture.
+  bool took_alternate_screen_in_default_colours() const {
+    return took_alternate_screen_in_default_colours_;
+  }
   // Terminal properties the program set, the cursor's visibility and the
   // alternate screen aside (window title, icon name, reverse screen, cursor
   // shape, mouse, ...).
@@ -203,6 +211,7 @@ class PtyTerminal {
   bool used_alternate_screen_ = false;
   bool on_alternate_screen_ = false;
   bool alternate_scroll_ = false;
+  bool took_alternate_screen_in_default_colours_ = false;
   std::set<VTermProp> properties_set_;
   std::map<VTermProp, int> property_values_;
   std::map<VTermProp, int> properties_at_start_;

@@ -6,7 +6,6 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <regex>
 #include <string>
@@ -42,10 +41,7 @@ class ReaderErrorsTest : public ReaderSession {
     start(std::move(options));
   }
 
-  std::string standard_error() const {
-    std::ifstream in(errors_.path() / "stderr", std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::string standard_error() const { return file_text(errors_.path() / "stderr"); }
 
   e2e::ScratchDirectory errors_;
 

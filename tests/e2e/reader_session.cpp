@@ -1,9 +1,16 @@
 #include "e2e/reader_session.h"
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 
 namespace reader_session {
+
+std::string file_text(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 void ReaderSession::SetUp() {
   std::string reason;
@@ -50,6 +57,14 @@ testing::AssertionResult ReaderSession::shows_introduction_menu(const char* what
 testing::AssertionResult ReaderSession::shows_viewer() {
   return shows([&] { return terminal_->row_text(kHelpRow).find(kViewerHelp) != std::string::npos; },
                "viewer");
+}
+
+std::optional<int> ReaderSession::quit() {
+  for (int i = 0; i < kQuitSteps; ++i) {
+    if (!terminal_->send_key(VTERM_KEY_RIGHT)) return std::nullopt;
+  }
+  if (!terminal_->send_key(VTERM_KEY_ENTER)) return std::nullopt;
+  return terminal_->wait_exit(kExitTimeout);
 }
 
 void ReaderSession::expect_terminal_restored() const {

@@ -417,8 +417,8 @@ std::string differences(const e2e::PtyTerminal& terminal, const ExpectedScreen& 
   constexpr int kShown = 8;
   int found = 0;
   std::string report;
-  for (int row = 1; row <= kRows; ++row) {
-    for (int col = 1; col <= kCols; ++col) {
+  for (int row = 1; row <= std::min(kRows, terminal.rows()); ++row) {
+    for (int col = 1; col <= std::min(kCols, terminal.cols()); ++col) {
       const ExpectedCell& want = expected.at(row, col);
       const e2e::TerminalCell got = terminal.cell(row, col);
       const bool same_colours =

@@ -125,6 +125,7 @@ ExpectedScreen left_for_the_shell(ExpectedScreen screen, e2e::CursorPosition cur
 ExpectedScreen banner_screen();
 
 // Up to a few differing cells, described; empty when the screen is as expected.
+// A terminal smaller than the screen is compared where it reaches.
 std::string differences(const e2e::PtyTerminal& terminal, const ExpectedScreen& expected);
 
 }  // namespace tour
