@@ -64,24 +64,22 @@ float advance(float line, std::uint64_t lines) {
 }  // namespace
 
 void ArticlePositions::clear() {
-  body_offset_.reset();
-  file_ = {};
+  body_.reset();
   count_ = 0;
 }
 
 void ArticlePositions::keep_body(const console::InputMark& mark) {
   clear();
-  file_ = mark.file;
-  body_offset_ = mark.offset;
+  body_ = mark;
 }
 
 bool ArticlePositions::resume_at_body() const {
-  return body_offset_ && console::resume_input(mark_at(*body_offset_));
+  return body_ && console::resume_input(*body_);
 }
 
 void ArticlePositions::keep(float line, const console::InputMark& mark, float top) {
-  if (!body_offset_ || mark.file != file_ || !(line < kLastExactLine)) return;
-  const Place place{line, mark.offset};
+  if (!body_ || mark.file != body_->file || !(line < kLastExactLine)) return;
+  const Place place{line, mark};
   const auto kept = places_.begin() + static_cast<std::ptrdiff_t>(count_);
   const auto same =
       std::find_if(places_.begin(), kept, [&](const Place& p) { return p.line == line; });
@@ -107,7 +105,7 @@ std::optional<float> ArticlePositions::resume_before(float top) const {
     const Place& place = places_[k];
     if (place.line - 1 < top && (best == nullptr || place.line > best->line)) best = &place;
   }
-  if (best == nullptr || !console::resume_input(mark_at(best->offset))) return std::nullopt;
+  if (best == nullptr || !console::resume_input(best->mark)) return std::nullopt;
   return best->line;
 }
 

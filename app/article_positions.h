@@ -2,7 +2,9 @@
 // redraw to the next, so that a redraw can start at the last of them before
 // its window instead of at the article's first line. A fixed number of
 // places, whatever the article's length; all of them name the file as it
-// was when they were taken, so a changed file gets no use of them.
+// was when they were taken, so a changed file gets no use of them, and each
+// holds the bytes just before it, which a file rewritten in place with its
+// size and times kept must still hold there.
 #pragma once
 
 #include <array>
@@ -41,12 +43,10 @@ class ArticlePositions {
  private:
   struct Place {
     float line = 0;
-    std::uint64_t offset = 0;
+    console::InputMark mark;
   };
-  console::InputMark mark_at(std::uint64_t offset) const { return {file_, offset}; }
 
-  std::optional<std::uint64_t> body_offset_;
-  console::FileIdentity file_;
+  std::optional<console::InputMark> body_;
   std::array<Place, kKeptPlaces> places_{};
   std::size_t count_ = 0;
 };

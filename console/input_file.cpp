@@ -1,5 +1,6 @@
 #include "console/input_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -14,7 +15,9 @@
 namespace console {
 namespace {
 
-constexpr std::size_t kLongestLine = 32766;
+// The most bytes of the file a line or a number item may take, its end
+// excepted; the NULs it drops count too.
+constexpr std::size_t kLongestText = 32766;
 constexpr std::uint8_t kNul = 0x00;
 constexpr std::uint8_t kLineFeed = 0x0A;
 constexpr std::uint8_t kCarriageReturn = 0x0D;
@@ -34,6 +37,9 @@ struct Channel {
   bool block_has_nul = false;
   std::uint64_t block_offset = 0;  // where block[0] is in the file
   std::array<std::uint8_t, kInputBlockBytes> block{};
+  // The last bytes read before block[0] since the reading started, for marks.
+  std::array<std::uint8_t, kMarkedBytes> carried{};
+  std::size_t carried_count = 0;
 };
 
 Channel& channel() {
@@ -50,6 +56,21 @@ void restart_at(std::uint64_t offset) {
   ch.ends_at_count = false;
   ch.block_has_nul = false;
   ch.block_offset = offset;
+  ch.carried_count = 0;
+}
+
+// Keeps the last kMarkedBytes of what was carried followed by size bytes of data.
+void carry(const std::uint8_t* data, std::size_t size) {
+  Channel& ch = channel();
+  if (size >= kMarkedBytes) {
+    std::memcpy(ch.carried.data(), data + size - kMarkedBytes, kMarkedBytes);
+    ch.carried_count = kMarkedBytes;
+    return;
+  }
+  const std::size_t kept = std::min(ch.carried_count, kMarkedBytes - size);
+  std::memmove(ch.carried.data(), ch.carried.data() + ch.carried_count - kept, kept);
+  std::memcpy(ch.carried.data() + kept, data, size);
+  ch.carried_count = kept + size;
 }
 
 // A byte of the file; empty at the end of the data.
@@ -57,6 +78,7 @@ using Byte = std::optional<std::uint8_t>;
 
 void fill_block(std::source_location where) {
   Channel& ch = channel();
+  carry(ch.block.data(), ch.count);
   ch.block_offset += ch.count;
   platform::FileError failure = platform::FileError::kNone;
   const long got = platform::read_file(ch.file, ch.block.data(), kInputBlockBytes, &failure);
@@ -129,7 +151,7 @@ std::optional<std::size_t> line_end_in_block(std::size_t from) {
 std::string_view line_text(std::size_t end, std::source_location where) {
   const Channel& ch = channel();
   const std::size_t length = end - ch.index;
-  if (length > kLongestLine) raise_error(error::kIllegalFunctionCall, where);
+  if (length > kLongestText) raise_error(error::kIllegalFunctionCall, where);
   return {reinterpret_cast<const char*>(ch.block.data() + ch.index), length};
 }
 
@@ -151,8 +173,14 @@ inline bool equals_any(std::string_view line, std::span<const std::string_view> 
   return false;
 }
 
+// Counts the bytes a line or an item takes from the file, kept or dropped.
+void count_taken_byte(std::size_t* taken, std::source_location where) {
+  if (++*taken > kLongestText) raise_error(error::kIllegalFunctionCall, where);
+}
+
 std::string take_line(Byte c, std::source_location where) {
   std::string line;
+  std::size_t taken = 0;
   bool after_line_feed = false;
   for (; c; c = next_char(where)) {
     const std::uint8_t byte = *c;
@@ -160,10 +188,8 @@ std::string take_line(Byte c, std::source_location where) {
       finish_carriage_return(where);
       break;
     }
-    if (byte != kNul) {
-      if (line.size() == kLongestLine) raise_error(error::kIllegalFunctionCall, where);
-      line += static_cast<char>(byte);
-    }
+    count_taken_byte(&taken, where);
+    if (byte != kNul) line += static_cast<char>(byte);
     after_line_feed = byte == kLineFeed;
   }
   return line;
@@ -172,12 +198,14 @@ std::string take_line(Byte c, std::source_location where) {
 // The item's text; *stop is the byte that ended it, empty at the end of the data.
 std::string take_item(Byte c, Byte* stop, std::source_location where) {
   std::string item;
+  std::size_t taken = 0;
   bool after_line_feed = false;
   for (; c; c = next_char(where)) {
     const std::uint8_t byte = *c;
     if (byte == kComma || byte == kSpace) break;
+    if (byte == kCarriageReturn && !after_line_feed) break;
+    count_taken_byte(&taken, where);
     if (byte == kCarriageReturn) {
-      if (!after_line_feed) break;
       after_line_feed = false;
       continue;
     }
@@ -216,6 +244,18 @@ void pass_lines_in_block(std::uint64_t most, std::span<const std::string_view> s
     ++skipped.count;
     pass_line_end(*end, where);
   }
+}
+
+// Whether the file still holds the mark's bytes just before its offset; it
+// is then positioned at the offset.
+bool holds_marked_bytes(const InputMark& mark) {
+  const Channel& ch = channel();
+  std::array<std::uint8_t, kMarkedBytes> found{};
+  const std::size_t count = mark.before_count;
+  return platform::seek_file(ch.file, mark.offset - count) &&
+         platform::read_fully(ch.file, found.data(), count) == count &&
+         std::equal(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(count),
+                    mark.before.begin());
 }
 
 }  // namespace
@@ -290,15 +330,30 @@ bool at_end(std::source_location where) {
 
 InputMark mark_input() {
   const Channel& ch = channel();
-  return {ch.identity, ch.block_offset + ch.index};
+  InputMark mark{ch.identity, ch.block_offset + ch.index};
+  const std::size_t from_block = std::min(ch.index, kMarkedBytes);
+  const std::size_t from_carried = std::min(ch.carried_count, kMarkedBytes - from_block);
+  std::memcpy(mark.before.data(), ch.carried.data() + ch.carried_count - from_carried,
+              from_carried);
+  std::memcpy(mark.before.data() + from_carried, ch.block.data() + ch.index - from_block,
+              from_block);
+  mark.before_count = from_carried + from_block;
+  return mark;
 }
 
 bool resume_input(const InputMark& mark) {
-  const Channel& ch = channel();
+  Channel& ch = channel();
   if (!ch.file.is_open() || !ch.identity.known || mark.file != ch.identity) return false;
-  if (mark.offset > ch.identity.size) return false;
-  if (!platform::seek_file(ch.file, mark.offset)) return false;
+  if (mark.offset > ch.identity.size || mark.before_count > mark.offset) return false;
+  if (!holds_marked_bytes(mark)) {
+    // Back to where the next block read starts; a regular file takes any
+    // offset within it.
+    platform::seek_file(ch.file, ch.block_offset + ch.count);
+    return false;
+  }
   restart_at(mark.offset);
+  ch.carried = mark.before;
+  ch.carried_count = mark.before_count;
   return true;
 }
 

@@ -3,6 +3,7 @@
 // its first Ctrl-Z.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <source_location>
@@ -21,7 +22,8 @@ void open_input(std::string_view name,
 
 // The next line without its CR (and the LF after it). An LF is kept and
 // does not end the line, nor does a CR right after an LF; NULs are dropped.
-// Raises 62 at the end of the data and 5 for a line over 32,766 bytes.
+// Raises 62 at the end of the data and 5 for a line that takes over 32,766
+// bytes of the file, the NULs it drops included.
 std::string read_line(std::source_location where = std::source_location::current());
 
 // Passes over up to most lines exactly as that many read_line calls would
@@ -35,7 +37,8 @@ SkippedLines skip_lines(std::uint64_t most, std::span<const std::string_view> st
                         std::source_location where = std::source_location::current());
 
 // The next item up to a comma, space or CR, as a number (see
-// convert_number_item). Raises 62 when only spaces are left.
+// convert_number_item). Raises 62 when only spaces are left, and 5 for an
+// item that takes over 32,766 bytes of the file, as a line does.
 float read_number(std::source_location where = std::source_location::current());
 
 // True when no data is left; the position does not move.
@@ -48,19 +51,26 @@ inline constexpr std::size_t kInputBlockBytes = 32768;
 // and change times. A file that is not a regular one has none.
 using FileIdentity = platform::FileIdentity;
 
+// How many of the bytes read just before a mark it holds: the end of the
+// line before and some of its text.
+inline constexpr std::size_t kMarkedBytes = 32;
+
 // A mark: the offset where the next read starts, in the file as it was
-// opened.
+// opened, and the bytes just before it (all of them nearer the file's start).
 struct InputMark {
   FileIdentity file;
   std::uint64_t offset = 0;
+  std::array<std::uint8_t, kMarkedBytes> before{};
+  std::size_t before_count = 0;
 };
 
 // Where the next read starts now. Only useful while data is left.
 InputMark mark_input();
 
 // Makes the next read start at a mark taken in an earlier open. Refused
-// (false, nothing changes) unless the file open now is the marked file,
-// unchanged since.
+// (false, reading goes on where it was) unless the file open now is the
+// marked file, unchanged since, and still holds the mark's bytes before it:
+// a rewrite in place that keeps the file's size and times is caught there.
 bool resume_input(const InputMark& mark);
 
 // Nothing happens when the channel is closed.

@@ -1,18 +1,62 @@
 #!/usr/bin/env bash
-# Installs the build and test dependencies that are missing, then builds into build/.
+# Installs the Debian packages that are missing (with apt-get as root, through
+# sudo otherwise), then builds.
+#   tools/setup.sh            everything, into build/: the reader, vorne-issue,
+#                             every test, the benchmarks and the fuzzers
+#   tools/setup.sh --reader   only what the reader needs (CMake, g++, make);
+#                             builds the reader into build/
+#   tools/setup.sh --package  what the Debian package needs; builds it into
+#                             build-package/
 set -euo pipefail
 
 cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.."
 
-readonly PACKAGES=(
-  cmake g++ make pkg-config
-  libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev
-  clang clang-14 libclang-rt-14-dev python3 less
-  console-data zlib1g-dev
+readonly READER_PACKAGES=(cmake g++ make)
+# vorne-issue's glyphs, and the tools that make the package and compute its dependencies.
+readonly PACKAGE_PACKAGES=(console-data dpkg-dev file)
+readonly TEST_PACKAGES=(
+  pkg-config libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev
+  clang clang-14 libclang-rt-14-dev python3 less zlib1g-dev
+  lintian man-db
 )
 
+usage() {
+  sed -n '2,9s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"
+}
+
+mode="${1:-}"
+case "${mode}" in
+  "")
+    packages=("${READER_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${TEST_PACKAGES[@]}")
+    apt_options=()
+    build_dir=build
+    cmake_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNE_TESTS=ON -DVORNE_BENCH=ON)
+    ;;
+  --reader)
+    packages=("${READER_PACKAGES[@]}")
+    apt_options=(--no-install-recommends)
+    build_dir=build
+    cmake_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNE_TESTS=OFF -DVORNE_BENCH=OFF)
+    ;;
+  --package)
+    packages=("${READER_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}")
+    apt_options=(--no-install-recommends)
+    build_dir=build-package
+    cmake_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNE_TESTS=OFF -DVORNE_BENCH=OFF)
+    ;;
+  -h | --help)
+    usage
+    exit 0
+    ;;
+  *)
+    echo "setup: unknown option ${mode}" >&2
+    usage >&2
+    exit 2
+    ;;
+esac
+
 missing=()
-for package in "${PACKAGES[@]}"; do
+for package in "${packages[@]}"; do
   status="$(dpkg-query -W -f='${Status}' "${package}" 2>/dev/null || true)"
   if [[ "${status}" != "install ok installed" ]]; then
     missing+=("${package}")
@@ -27,10 +71,13 @@ if ((${#missing[@]} > 0)); then
   fi
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y "${missing[@]}"
+    apt-get install -y "${apt_options[@]}" "${missing[@]}"
 fi
 
 # Word splitting of VORNE_CMAKE_ARGS is intended: it may carry several options.
 # shellcheck disable=SC2086
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo ${VORNE_CMAKE_ARGS:-}
-cmake --build build -j"$(nproc)"
+cmake -S . -B "${build_dir}" "${cmake_options[@]}" ${VORNE_CMAKE_ARGS:-}
+cmake --build "${build_dir}" -j"$(nproc)"
+if [[ "${mode}" == --package ]]; then
+  (cd "${build_dir}" && cpack -G DEB)
+fi

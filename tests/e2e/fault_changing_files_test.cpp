@@ -1,9 +1,11 @@
 // The reader binary with data files that change between two keys: cut short,
 // grown, replaced by a directory, made unreadable, removed. The next key must
 // show the new contents or end with the run-time error the change calls for.
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +16,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -48,11 +49,6 @@ constexpr std::size_t kExtraImageBytes = 1000;
 constexpr std::uint8_t kNewImageCharacter = 0xB2;  // dark shade
 constexpr std::uint8_t kNewImageAttribute = 0x4E;  // yellow on red
 
-constexpr std::string_view kReportTail = " in module TEMP     at address ";
-const std::regex kLocation("^[0-9A-F]{4}:[0-9A-F]{4}$");
-constexpr std::size_t kLocationLength = 9;
-// A key struck together with the failure does not answer the prompt.
-constexpr auto kPromptIgnoresKeys = 500ms;
 constexpr int kNobody = 65534;
 
 std::string article(std::string_view prefix, int lines, bool with_end) {
@@ -60,6 +56,18 @@ std::string article(std::string_view prefix, int lines, bool with_end) {
       "Begin1\r\nA Long Article\r\nSomeone\r\n" + std::to_string(kBodyLines + 1) + "\r\n--\r\n";
   for (int n = 1; n <= lines; ++n) file += std::string(prefix) + std::to_string(n) + "\r\n";
   return with_end ? file + "<EOF>\r\n" : file;
+}
+
+// The text rows show the body lines from top on, each line cleared to the
+// end of what a redraw clears.
+void expect_window(const e2e::PtyTerminal& terminal, std::string_view prefix, int top) {
+  for (int i = 0; i < kTextRows; ++i) {
+    const std::string line = std::string(prefix) + std::to_string(top + i);
+    EXPECT_EQ(terminal.text(kFirstTextRow + i, 1, kClearedColumns),
+              line + std::string(kClearedColumns - line.size(), ' '))
+        << "row " << kFirstTextRow + i << "\n"
+        << terminal.screen_dump();
+  }
 }
 
 std::string image_of(std::uint8_t character, std::uint8_t attribute) {
@@ -195,36 +203,14 @@ class ChangingFilesTest : public ReaderSession, public testing::WithParamInterfa
   }
 
   void expect_report(const Failure& failure) {
-    const std::string start = std::string(failure.message) + std::string(kReportTail);
-    std::optional<int> message_row;
-    ASSERT_TRUE(shows(
-        [&] {
-          message_row = terminal_->find_row(start);
-          return message_row && terminal_->find_row(kPrompt).has_value();
-        },
-        "error report"));
-    const std::string message = terminal_->row_text_trimmed(*message_row);
-    const std::string location = message.substr(start.size(), kLocationLength);
-    EXPECT_TRUE(std::regex_match(location, kLocation)) << "location \"" << location << "\"";
-    EXPECT_EQ(terminal_->find_row(kPrompt), *message_row + 2) << terminal_->screen_dump();
-    terminal_->pump(kPromptIgnoresKeys);
-    ASSERT_TRUE(terminal_->send_char(U'k'));
-    const std::optional<int> status = terminal_->wait_exit(kExitTimeout);
-    ASSERT_TRUE(status.has_value()) << "still running after a key:\n" << terminal_->screen_dump();
-    EXPECT_EQ(*status, failure.status);
+    ASSERT_TRUE(shows_report(failure.message));
+    expect_key_ends_with(failure.status);
   }
 
   // The grown article's lines from the next page on, read afresh.
   void expect_new_article_page() {
     ASSERT_TRUE(terminal_->wait_until_quiet(kQuiet, kScreenTimeout));
-    const int top = 1 + kPageStep;
-    for (int i = 0; i < kTextRows; ++i) {
-      const std::string line = "New line " + std::to_string(top + i);
-      EXPECT_EQ(terminal_->text(kFirstTextRow + i, 1, kClearedColumns),
-                line + std::string(kClearedColumns - line.size(), ' '))
-          << "row " << kFirstTextRow + i << "\n"
-          << terminal_->screen_dump();
-    }
+    expect_window(*terminal_, "New line ", 1 + kPageStep);
   }
 
   // The new picture behind the Art menu's box.
@@ -267,5 +253,82 @@ INSTANTIATE_TEST_SUITE_P(EveryChange, ChangingFilesTest, testing::ValuesIn(kCase
                          [](const testing::TestParamInfo<ChangeCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// A rewrite through a shared mapping of the file: once a page of it has
+// been written to, further writes to that page change neither the size nor
+// the times the system gives for the file, nor its inode, so only the
+// contents tell the rewritten article from the one the viewer kept places in.
+class RewriteInPlaceTest : public ReaderSession {
+ protected:
+  void SetUp() override {
+    ReaderSession::SetUp();
+    if (IsSkipped()) return;
+    path_ = issue_.path() / kIntroArticleFile;
+    original_ = article("Line ", kBodyLines, true);
+    write_file(path_, original_);
+    descriptor_ = open(path_.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(descriptor_, 0);
+    void* mapped =
+        mmap(nullptr, original_.size(), PROT_READ | PROT_WRITE, MAP_SHARED, descriptor_, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    mapped_ = static_cast<char*>(mapped);
+    // The first write to the page is the one the system records.
+    static_cast<volatile char*>(mapped_)[0] = mapped_[0];
+    start();
+  }
+  void TearDown() override {
+    if (mapped_ != nullptr) munmap(mapped_, original_.size());
+    if (descriptor_ >= 0) close(descriptor_);
+  }
+
+  // The same size, each body line one byte shorter: every line after the
+  // first starts elsewhere, and the kept places are not line starts any more.
+  std::string rewritten() const {
+    const std::string shorter = article("New ", kBodyLines, true);
+    return shorter + std::string(original_.size() - shorter.size(), '-');
+  }
+
+  struct stat status() const {
+    struct stat now {};
+    EXPECT_EQ(fstat(descriptor_, &now), 0);
+    return now;
+  }
+
+  fs::path path_;
+  std::string original_;
+  int descriptor_ = -1;
+  char* mapped_ = nullptr;
+};
+
+bool same_identity(const struct stat& a, const struct stat& b) {
+  return a.st_ino == b.st_ino && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+         a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+TEST_F(RewriteInPlaceTest, TheNextKeyShowsTheRewrittenLines) {
+  constexpr int kPagesDown = 3;
+  ASSERT_TRUE(shows_bar());
+  ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ENTER));
+  ASSERT_TRUE(shows_introduction_menu("Introduction menu"));
+  ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ENTER));
+  ASSERT_TRUE(shows_viewer());
+  for (int page = 0; page < kPagesDown; ++page) {
+    ASSERT_TRUE(terminal_->send_key(VTERM_KEY_PAGEDOWN));
+    ASSERT_TRUE(settles(kQuiet));
+  }
+  const int top = 1 + kPagesDown * kPageStep;
+  expect_window(*terminal_, "Line ", top);
+
+  const struct stat before = status();
+  const std::string bytes = rewritten();
+  std::copy(bytes.begin(), bytes.end(), mapped_);
+  if (!same_identity(before, status())) {
+    GTEST_SKIP() << "the system recorded the rewrite in the file's size, times or inode";
+  }
+  ASSERT_TRUE(terminal_->send_key(VTERM_KEY_PAGEUP));
+  ASSERT_TRUE(settles(kQuiet));
+  expect_window(*terminal_, "New ", top - kPageStep);
+}
 
 }  // namespace

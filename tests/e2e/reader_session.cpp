@@ -2,10 +2,22 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <regex>
 #include <string>
 #include <utility>
 
 namespace reader_session {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::string_view kReportTail = " in module TEMP     at address ";
+constexpr std::size_t kLocationLength = 9;
+// A key struck together with the failure does not answer the prompt.
+constexpr auto kPromptIgnoresKeys = 500ms;
+
+}  // namespace
 
 std::string file_text(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -65,6 +77,36 @@ std::optional<int> ReaderSession::quit() {
   }
   if (!terminal_->send_key(VTERM_KEY_ENTER)) return std::nullopt;
   return terminal_->wait_exit(kExitTimeout);
+}
+
+testing::AssertionResult ReaderSession::shows_report(std::string_view message) {
+  const std::string start = std::string(message) + std::string(kReportTail);
+  std::optional<int> message_row;
+  const testing::AssertionResult shown = shows(
+      [&] {
+        message_row = terminal_->find_row(start);
+        return message_row && terminal_->find_row(kPrompt).has_value();
+      },
+      "error report");
+  if (!shown) return shown;
+  const std::string location =
+      terminal_->row_text_trimmed(*message_row).substr(start.size(), kLocationLength);
+  if (!std::regex_match(location, std::regex("^[0-9A-F]{4}:[0-9A-F]{4}$"))) {
+    return testing::AssertionFailure() << "location \"" << location << "\"";
+  }
+  if (terminal_->find_row(kPrompt) != *message_row + 2) {
+    return testing::AssertionFailure() << "the prompt is not two rows below the message:\n"
+                                       << terminal_->screen_dump();
+  }
+  return testing::AssertionSuccess();
+}
+
+void ReaderSession::expect_key_ends_with(int status) {
+  terminal_->pump(kPromptIgnoresKeys);
+  ASSERT_TRUE(terminal_->send_char(U'k'));
+  const std::optional<int> ended = terminal_->wait_exit(kExitTimeout);
+  ASSERT_TRUE(ended.has_value()) << "still running after a key:\n" << terminal_->screen_dump();
+  EXPECT_EQ(*ended, status);
 }
 
 void ReaderSession::expect_terminal_restored() const {

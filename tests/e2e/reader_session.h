@@ -82,6 +82,12 @@ class ReaderSession : public testing::Test {
   testing::AssertionResult shows_introduction_menu(const char* what);
   testing::AssertionResult shows_viewer();
 
+  // A run-time error report: the message, the module and a location on one
+  // row, the key prompt two rows below it.
+  testing::AssertionResult shows_report(std::string_view message);
+  // Once the prompt takes keys, a key ends the program with this status.
+  void expect_key_ends_with(int status);
+
   // The modes as before the start, with the cursor shown and autowrap on.
   void expect_terminal_restored() const;
 

@@ -16,7 +16,9 @@
 namespace {
 
 constexpr const char* kFileName = "input.dat";
-constexpr std::size_t kLongestLine = 32766;
+// A line or an item takes at most this many bytes of the file, its end
+// excepted and the NULs it drops included.
+constexpr std::size_t kLongestText = 32766;
 constexpr char kNul = '\0';
 constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
@@ -46,33 +48,38 @@ class Model {
     Result result;
     if (at_end()) return error(console::error::kInputPastEndOfFile);
     bool after_line_feed = false;
+    std::size_t taken = 0;
     while (!at_end()) {
       const char byte = data_[position_++];
       if (byte == kCarriageReturn && !after_line_feed) {
         if (!at_end() && data_[position_] == kLineFeed) ++position_;
         break;
       }
-      if (byte != kNul) {
-        if (result.line.size() == kLongestLine) return error(console::error::kIllegalFunctionCall);
-        result.line += byte;
-      }
+      if (++taken > kLongestText) return error(console::error::kIllegalFunctionCall);
+      if (byte != kNul) result.line += byte;
       after_line_feed = byte == kLineFeed;
     }
     return result;
   }
 
-  // The item's text, with the channel moved past what separates it from the next.
-  std::optional<std::string> read_item() {
+  // The item's text, with the channel moved past what separates it from the
+  // next; an item too long is an error of 5.
+  std::optional<std::string> read_item(int* error) {
     while (!at_end() && data_[position_] == kSpace) ++position_;
     if (at_end()) return std::nullopt;
     std::string item;
     std::optional<char> stop;
     bool after_line_feed = false;
+    std::size_t taken = 0;
     while (!at_end()) {
       const char byte = data_[position_++];
       if (byte == kComma || byte == kSpace || (byte == kCarriageReturn && !after_line_feed)) {
         stop = byte;
         break;
+      }
+      if (++taken > kLongestText) {
+        *error = console::error::kIllegalFunctionCall;
+        return item;
       }
       if (byte != kNul && byte != kCarriageReturn) item += byte;
       after_line_feed = byte == kLineFeed;
@@ -116,11 +123,12 @@ Result expected_result(Call call, Model& model) {
     case Call::kReadLine:
       return model.read_line();
     case Call::kReadNumber: {
-      const std::optional<std::string> item = model.read_item();
-      if (!item) {
-        Result past_end;
-        past_end.error = console::error::kInputPastEndOfFile;
-        return past_end;
+      int error = 0;
+      const std::optional<std::string> item = model.read_item(&error);
+      if (!item || error != 0) {
+        Result failed;
+        failed.error = item ? error : console::error::kInputPastEndOfFile;
+        return failed;
       }
       return number_of(*item);
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/file_name.h"
@@ -62,6 +63,13 @@ std::string bytes_of(const char* text, std::size_t size) {
 }
 
 const std::string kX511(511, 'x');
+const std::string kNuls32765(32765, '\0');
+
+std::string repeated(std::string_view text, int times) {
+  std::string bytes;
+  for (int k = 0; k < times; ++k) bytes += text;
+  return bytes;
+}
 const std::string kX510(510, 'x');
 
 const std::vector<Case> kLineCases = {
@@ -107,6 +115,12 @@ const std::vector<Case> kLineCases = {
     {"line one byte too long",
      std::string(32767, 'L') + "\r\n",
      {fails(Read::kLine, kIllegalFunctionCall)}},
+    {"dropped NULs count towards the longest line",
+     "A" + kNuls32765 + "\r\nB" + kNuls32765 + std::string(1, '\0') + "\r\n",
+     {line("A"), fails(Read::kLine, kIllegalFunctionCall)}},
+    {"a run of NULs longer than a line",
+     std::string(100000, '\0'),
+     {fails(Read::kLine, kIllegalFunctionCall)}},
 };
 
 const std::vector<Case> kNumberCases = {
@@ -138,6 +152,18 @@ const std::vector<Case> kNumberCases = {
     {"CR last in a block after the item",
      std::string(510, ' ') + "12\r\nN",
      {number(12), line("N"), at_end(true)}},
+    {"longest item, NULs and LFs counted",
+     "5\n" + std::string(32764, '\0') + ",5\n" + std::string(32764, '\0') + "\n",
+     {number(5), fails(Read::kNumber, kIllegalFunctionCall)}},
+    {"item of digits too long to read",
+     std::string(32767, '1'),
+     {fails(Read::kNumber, kIllegalFunctionCall)}},
+    {"CRs dropped after LFs count",
+     "7" + repeated("\n\r", 16383) + "\r\n",
+     {fails(Read::kNumber, kIllegalFunctionCall)}},
+    {"spaces before the item are not part of it",
+     std::string(40000, ' ') + "7\r\n",
+     {number(7), at_end(true)}},
 };
 
 class InputFileTest : public ::testing::Test {

@@ -105,9 +105,12 @@ const std::vector<Case> kCases = {
      {{"A", kLongest, "E"}, kPastEnd}},
     {"longest line", kLongest + "\r\nE\r\n", {{kLongest, "E"}, kPastEnd}},
     {"line one byte too long", "A\r\n" + kLongest + "L\r\nE\r\n", {{"A"}, kTooLong}},
-    {"long line with NULs still fits",
-     kLongest + std::string(3, '\0') + "\r\nE",
-     {{kLongest, "E"}, kPastEnd}},
+    {"long line with NULs fits when they are counted",
+     kLongest.substr(3) + std::string(3, '\0') + "\r\nE",
+     {{kLongest.substr(3), "E"}, kPastEnd}},
+    {"dropped NULs make a line too long",
+     "A\r\n" + kLongest + std::string(3, '\0') + "\r\nE",
+     {{"A"}, kTooLong}},
 };
 
 class InputSkipTest : public ::testing::TestWithParam<Case> {
@@ -170,6 +173,14 @@ TEST_P(InputSkipTest, StopsAfterTheFirstLineEqualToOneGiven) {
   }
 }
 
+// The bytes a mark holds are the file's bytes just before its offset.
+void expect_bytes_before(const console::InputMark& mark, const std::string& bytes) {
+  const std::size_t held = std::min<std::size_t>(mark.offset, console::kMarkedBytes);
+  EXPECT_EQ(std::string(mark.before.begin(), mark.before.begin() + mark.before_count),
+            bytes.substr(mark.offset - held, held))
+      << "offset " << mark.offset;
+}
+
 TEST_P(InputSkipTest, ResumesAtAMarkInALaterOpen) {
   const std::size_t lines = reference_.text.size();
   for (std::size_t skip = 0; skip < lines; ++skip) {
@@ -177,12 +188,22 @@ TEST_P(InputSkipTest, ResumesAtAMarkInALaterOpen) {
     reopen();
     console::skip_lines(skip, {});
     const console::InputMark mark = console::mark_input();
+    expect_bytes_before(mark, GetParam().bytes);
     reopen();
     ASSERT_TRUE(console::resume_input(mark));
     const Lines rest = read_all();
     EXPECT_EQ(rest.text,
               std::vector<std::string>(reference_.text.begin() + skip, reference_.text.end()));
     EXPECT_EQ(rest.error, reference_.error);
+
+    // A mark taken after the resume holds the bytes before it as well.
+    reopen();
+    ASSERT_TRUE(console::resume_input(mark));
+    console::skip_lines(1, {});
+    const console::InputMark next = console::mark_input();
+    expect_bytes_before(next, GetParam().bytes);
+    reopen();
+    ASSERT_TRUE(console::resume_input(next));
   }
 }
 
@@ -243,6 +264,54 @@ TEST_F(InputMarkTest, AChangedFileRefusesTheMarkAndIsReadFromTheStart) {
   std::filesystem::rename(dir_.path() / "NEW.DAT", path);  // another inode
   EXPECT_FALSE(resumes(replaced));
   EXPECT_EQ(console::read_line(), "first");
+}
+
+// A file rewritten in place can keep its size and times (written through a
+// shared mapping, say): the mark below is given the identity of the file
+// open now, as if nothing told the two apart but their contents.
+TEST_F(InputMarkTest, ARewriteThatKeepsTheIdentityIsCaughtByTheBytesBeforeTheMark) {
+  struct Rewrite {
+    const char* name;
+    std::string bytes;  // the same size as "first\r\nsecond\r\n"
+    std::string next_line;
+  };
+  const Rewrite rewrites[] = {
+      {"the line before the mark is longer", "firsts\r\necond\r\n", "firsts"},
+      {"the bytes before the mark differ", "FIRST\r\nsecond\r\n", "FIRST"},
+      {"the bytes after the mark alone differ", "first\r\nSECOND\r\n", "SECOND"},
+  };
+  for (const Rewrite& rewrite : rewrites) {
+    SCOPED_TRACE(rewrite.name);
+    console::InputMark mark = mark_in("first\r\nsecond\r\n");
+    dir_.write("IN.DAT", rewrite.bytes);
+    console::close_input();
+    console::open_input("in.dat");
+    mark.file = console::mark_input().file;
+    EXPECT_EQ(console::resume_input(mark), rewrite.next_line == "SECOND");
+    EXPECT_EQ(console::read_line(), rewrite.next_line);
+  }
+}
+
+TEST_F(InputMarkTest, ARefusedMarkLeavesTheReadingWhereItWas) {
+  constexpr int kLines = 1000;  // of 100 bytes: a few blocks
+  constexpr int kReadBefore = 400;
+  std::string bytes;
+  for (int n = 1; n <= kLines; ++n) {
+    const std::string number = std::to_string(n);
+    bytes += number + std::string(98 - number.size(), '.') + "\r\n";
+  }
+  dir_.write("IN.DAT", bytes);
+  console::open_input("in.dat");
+  console::read_line();
+  console::InputMark changed = console::mark_input();
+  changed.before[0] ^= 1;
+  console::skip_lines(kReadBefore - 1, {});
+  EXPECT_FALSE(console::resume_input(changed));
+  const Lines rest = read_all();
+  ASSERT_EQ(rest.text.size(), std::size_t{kLines - kReadBefore});
+  EXPECT_EQ(rest.text.front().substr(0, 4), std::to_string(kReadBefore + 1) + ".");
+  EXPECT_EQ(rest.text.back().substr(0, 5), std::to_string(kLines) + ".");
+  EXPECT_EQ(rest.error, kPastEnd);
 }
 
 TEST_F(InputMarkTest, ClosedChannelOrNoMarkIsRefused) {

@@ -1,7 +1,9 @@
 // `vorne-issue check`: the sample issue passes, and each fault a small issue
 // is given is reported where it is, with the words the reader's rules call for.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -106,6 +108,14 @@ void write_lines(const TempDirectory& dir, const std::string& file,
   dir.write(file, crlf_lines(lines));
 }
 
+// Gigabytes of NULs that take no room on the disk.
+constexpr std::uintmax_t kSparseBytes = std::uintmax_t{3} << 30;
+
+void replace_by_link(const std::string& file, const std::string& target) {
+  std::filesystem::remove(file);
+  std::filesystem::create_symlink(target, file);
+}
+
 void write_one_article(const TempDirectory& dir, const std::vector<std::string>& lines) {
   write_lines(dir, "vrn604sc.dat", lines);
 }
@@ -143,6 +153,26 @@ INSTANTIATE_TEST_SUITE_P(
             "NameInAnotherCaseIsFound",
             [](const TempDirectory&) { std::filesystem::rename("Vornepin.dat", "VORNEPIN.DAT"); },
             {}},
+        FaultCase{"ArticleFileIsADeviceOfEndlessNuls",
+                  [](const TempDirectory&) { replace_by_link(k604, "/dev/zero"); },
+                  {k604 + ": error: not a regular file; the reader takes what a device or a pipe "
+                          "gives, which may never end; the Articles menu opens its articles"}},
+        FaultCase{"ArticleFileIsAPipe",
+                  [](const TempDirectory&) {
+                    std::filesystem::remove(k604);
+                    ASSERT_EQ(mkfifo(k604.c_str(), 0600), 0);
+                  },
+                  {k604 + ": error: not a regular file; the reader takes what a device or a pipe "
+                          "gives, which may never end; the Articles menu opens its articles"}},
+        FaultCase{"ImageIsADevice",
+                  [](const TempDirectory&) { replace_by_link("vorne1.dat", "/dev/zero"); },
+                  {"vorne1.dat: error: not a regular file; the reader takes what a device or a "
+                   "pipe gives, which may never end; the reader starts with it as the title "
+                   "screen"}},
+        FaultCase{"ArticleFileTooLargeToCheck",
+                  [](const TempDirectory&) { std::filesystem::resize_file(k604, kSparseBytes); },
+                  {k604 + ": error: too large to check: 3221225472 bytes, over the 16 MiB read "
+                          "of an article"}},
         FaultCase{"TwoFilesDifferOnlyInCase",
                   [](const TempDirectory&) {
                     std::filesystem::copy_file("Vornepin.dat", "vornepin.dat");
@@ -353,6 +383,12 @@ INSTANTIATE_TEST_SUITE_P(
                     d.write("Vorne2.dat", image(kScreen, 0, kFull, kFull + 3));
                   },
                   {"Vorne2.dat: warning: 3 bytes after the image data are never read"}},
+        FaultCase{"GigabytesAfterTheData",
+                  [](const TempDirectory& d) {
+                    d.write("Vorne2.dat", screen(' ', '\x07'));
+                    std::filesystem::resize_file("Vorne2.dat", kSparseBytes);
+                  },
+                  {"Vorne2.dat: warning: 3221221465 bytes after the image data are never read"}},
         FaultCase{
             "Partial",
             [](const TempDirectory& d) { d.write("Vorne2.dat", image(kScreen, 0, 2000, 2000)); },

@@ -2,6 +2,7 @@
 // the files the commands write.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -50,6 +51,13 @@ TEST(VorneIssueCli, EveryCommandHasHelp) {
   }
 }
 
+TEST(VorneIssueCli, VersionIsTheBuildsVersion) {
+  const CliRun run = vorne_issue_run({"--version"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, std::string("vorne-issue ") + VORNE_VERSION + "\n");
+  EXPECT_EQ(run.err, "");
+}
+
 TEST(VorneIssueCli, AWrongCommandLineIsAUsageError) {
   for (const std::vector<std::string>& arguments : {std::vector<std::string>{},
                                                     {"frobnicate"},
@@ -92,6 +100,27 @@ TEST(VorneIssueCli, UnpackThenPackGivesTheFileBack) {
     ASSERT_EQ(pack.status, 0) << pack.err;
     EXPECT_EQ(read_bytes("again.dat"), read_bytes(image));
   }
+}
+
+// A device of endless bytes and a sparse file of gigabytes: both are
+// reported without being read to their end.
+TEST(VorneIssueCli, EndlessOrHugeFilesAreReportedNotRead) {
+  TempDirectory dir;
+  ASSERT_EQ(vorne_issue_run({"new", "fresh"}).status, 0);
+  std::filesystem::remove("fresh/vrnintro.dat");
+  std::filesystem::create_symlink("/dev/zero", "fresh/vrnintro.dat");
+  const CliRun check = vorne_issue_run({"check", "fresh"});
+  EXPECT_EQ(check.status, 1);
+  EXPECT_NE(check.out.find("fresh/vrnintro.dat: error: not a regular file"), std::string::npos)
+      << check.out;
+
+  std::filesystem::copy_file(std::string(VORNE_ISSUE_SAMPLE_DIR) + "/Vorne3.dat", "huge.dat");
+  std::filesystem::resize_file("huge.dat", std::uintmax_t{3} << 30);
+  const CliRun unpack = vorne_issue_run({"unpack", "huge.dat", "-o", "art.ans"});
+  EXPECT_EQ(unpack.status, 0) << unpack.err;
+  EXPECT_NE(unpack.err.find("huge.dat: warning: "), std::string::npos) << unpack.err;
+  EXPECT_NE(unpack.err.find(" bytes after the image data are never read"), std::string::npos)
+      << unpack.err;
 }
 
 TEST(VorneIssueCli, RenderAndShotWriteTheFormatAsked) {

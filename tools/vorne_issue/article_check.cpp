@@ -263,10 +263,10 @@ void check_article(std::string_view name, const ArticleFile& file, std::string_v
 }  // namespace
 
 Diagnostics check_article_file(std::string_view name, const std::string& shown,
-                               const std::vector<std::string_view>& markers) {
+                               const std::vector<std::string_view>& markers, std::string bytes) {
   Diagnostics diagnostics;
   Report report(shown, diagnostics);
-  const ArticleFile file = scan_article_file(name);
+  const ArticleFile file = scan_article_file(name, std::move(bytes));
   check_bytes(file.bytes, report);
   if (file.failure) report.error(line_after(file), reader_stops(*file.failure) + " on this line");
   for (std::string_view marker : markers) check_article(name, file, marker, markers, report);

@@ -11,8 +11,8 @@
 namespace vorne_issue {
 
 // `name` opens the file in the current directory, as the reader opens it;
-// `shown` names it in the messages.
+// `shown` names it in the messages; `bytes` are the file's, read before.
 Diagnostics check_article_file(std::string_view name, const std::string& shown,
-                               const std::vector<std::string_view>& markers);
+                               const std::vector<std::string_view>& markers, std::string bytes);
 
 }  // namespace vorne_issue

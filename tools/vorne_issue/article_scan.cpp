@@ -1,11 +1,10 @@
 #include "tools/vorne_issue/article_scan.h"
 
 #include <algorithm>
+#include <utility>
 
-#include "console/file_name.h"
 #include "console/input_file.h"
 #include "content/article_reader.h"
-#include "platform/files.h"
 
 namespace vorne_issue {
 namespace {
@@ -22,10 +21,6 @@ class OpenChannel {
   OpenChannel& operator=(const OpenChannel&) = delete;
   ~OpenChannel() { console::close_input(); }
 };
-
-std::string read_all_bytes(std::string_view name) {
-  return platform::read_to_end(console::open_for_input(name));
-}
 
 // Walks the file's bytes alongside the lines read_line gives: each line is
 // its text with the dropped NULs, then the CR that ended it and an LF after
@@ -106,9 +101,9 @@ void read_body(ArticleLayout& layout, const ArticleFile& file) {
 
 }  // namespace
 
-ArticleFile scan_article_file(std::string_view name) {
+ArticleFile scan_article_file(std::string_view name, std::string bytes) {
   ArticleFile file;
-  file.bytes = read_all_bytes(name);
+  file.bytes = std::move(bytes);
   OpenChannel channel(name);
   BytePosition position(file.bytes);
   try {

@@ -24,8 +24,9 @@ struct ArticleFile {
   std::optional<console::RunTimeError> failure;
 };
 
-// Reads every line with read_line until at_end. Raises the open errors.
-ArticleFile scan_article_file(std::string_view name);
+// Reads every line with read_line until at_end, alongside the file's bytes
+// as read before. Raises the open errors.
+ArticleFile scan_article_file(std::string_view name, std::string bytes);
 
 // One article as the viewer takes it in. Line positions are indexes into
 // ArticleFile::lines; the count's line may also hold the unused fifth read.

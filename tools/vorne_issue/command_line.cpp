@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "build_info.h"
 #include "tools/vorne_issue/commands.h"
 
 namespace vorne_issue {
@@ -32,7 +33,8 @@ code: they read the files the way the reader reads them.
 )";
 
 constexpr std::string_view kOverviewEnd = R"(
-"vorne-issue COMMAND --help" tells more about each command.
+"vorne-issue COMMAND --help" tells more about each command, and
+"vorne-issue --version" the version.
 )";
 
 constexpr std::string_view kCheckHelp = R"(usage: vorne-issue check [DIR]
@@ -237,6 +239,10 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
     return kUsageError;
   }
   const std::string& name = arguments[0];
+  if (name == "--version") {
+    out << "vorne-issue " << build_info::kVersion << '\n';
+    return kSuccess;
+  }
   if (is_help(name) || name == "help") {
     if (name == "help" && arguments.size() > 1) {
       for (const Command& command : commands()) {

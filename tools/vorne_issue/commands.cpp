@@ -6,6 +6,7 @@
 
 #include "console/run_time_error.h"
 #include "platform/ascii.h"
+#include "platform/files.h"
 #include "tools/vorne_issue/ansi_art.h"
 #include "tools/vorne_issue/console_font.h"
 #include "tools/vorne_issue/image_check.h"
@@ -158,7 +159,9 @@ int unpack_command(const Arguments& arguments, std::ostream& out, std::ostream& 
     if (!path) throw ToolError("unpack needs -o ART.ans");
     const ScreenCells cells = load_image(file);
     // What is not a full screen comes out as the screen it makes.
-    print_warnings(check_image_bytes(file, read_file(file)), err);
+    const platform::OpenedFile image = platform::open_for_reading(file);
+    if (!image.file.is_open()) throw ToolError(file + ": cannot read");
+    print_warnings(check_image_bytes(file, read_image_head(image.file)), err);
     const ArtEncoding encoding =
         arguments.flag("--utf8") ? ArtEncoding::kUtf8 : ArtEncoding::kCp437;
     write_output(path, unpack_art(cells, encoding), out);

@@ -7,7 +7,9 @@
 #include "console/run_time_error.h"
 #include "content/screen_image.h"
 #include "platform/cell_attribute.h"
+#include "platform/files.h"
 #include "platform/video.h"
+#include "tools/vorne_issue/bounded_read.h"
 
 namespace vorne_issue {
 namespace {
@@ -20,6 +22,7 @@ constexpr int kColumns = platform::kWideColumns;
 constexpr std::size_t kSegmentAt = 1;
 constexpr std::size_t kOffsetAt = 3;
 constexpr std::size_t kLengthAt = 5;
+constexpr std::size_t kLongestData = 0xFFFF;  // what a 16-bit length can promise
 
 unsigned little_endian(std::string_view bytes, std::size_t at) {
   return static_cast<std::uint8_t>(bytes[at]) | (static_cast<std::uint8_t>(bytes[at + 1]) << 8);
@@ -48,12 +51,13 @@ struct Landing {
   long last;
 };
 
-Landing landing_of(std::string_view bytes) {
+// bytes: the file's first bytes, at least the header; size: the whole file's.
+Landing landing_of(std::string_view bytes, std::uint64_t size) {
   Landing landing{};
   landing.segment = little_endian(bytes, kSegmentAt);
   landing.offset = little_endian(bytes, kOffsetAt);
   landing.length = little_endian(bytes, kLengthAt);
-  landing.held = static_cast<long>(bytes.size() - content::kImageHeaderBytes);
+  landing.held = static_cast<long>(size - content::kImageHeaderBytes);
   landing.start =
       static_cast<long>(landing.segment) * kParagraphBytes + landing.offset - kDisplayAddress;
   landing.first = std::max(landing.start, 0L);
@@ -68,7 +72,16 @@ std::string bad_file_mode() {
 
 }  // namespace
 
-Diagnostics check_image_bytes(const std::string& shown, std::string_view bytes) {
+ImageHead read_image_head(const platform::FileHandle& file) {
+  ImageHead image;
+  image.bytes = read_at_most(file, content::kImageHeaderBytes + kLongestData);
+  const platform::FileIdentity identity = platform::file_identity(file);
+  image.size = std::max<std::uint64_t>(identity.known ? identity.size : 0, image.bytes.size());
+  return image;
+}
+
+Diagnostics check_image_bytes(const std::string& shown, const ImageHead& image) {
+  const std::string_view bytes = image.bytes;
   Diagnostics out;
   const auto error = [&](std::string message) {
     out.push_back({shown, 0, Severity::kError, std::move(message)});
@@ -77,7 +90,7 @@ Diagnostics check_image_bytes(const std::string& shown, std::string_view bytes) 
     out.push_back({shown, 0, Severity::kWarning, std::move(message)});
   };
   if (bytes.size() < content::kImageHeaderBytes) {
-    error("short image: " + std::to_string(bytes.size()) + " bytes, less than its " +
+    error("short image: " + std::to_string(image.size) + " bytes, less than its " +
           std::to_string(content::kImageHeaderBytes) + "-byte header; " + bad_file_mode());
     return out;
   }
@@ -85,7 +98,7 @@ Diagnostics check_image_bytes(const std::string& shown, std::string_view bytes) 
   if (marker != content::kImageMarker) {
     warning("the first byte is " + hex(marker, 2) + ", not " + hex(content::kImageMarker, 2));
   }
-  const auto [segment, offset, length, held, start, first, last] = landing_of(bytes);
+  const auto [segment, offset, length, held, start, first, last] = landing_of(bytes, image.size);
   if (segment != content::kDisplaySegment || offset != 0) {
     warning("the header places the data at " + hex(segment, 4) + ":" + hex(offset, 4) + ", not " +
             hex(content::kDisplaySegment, 4) + ":0000");
@@ -121,7 +134,7 @@ Diagnostics check_image_bytes(const std::string& shown, std::string_view bytes) 
 
 Diagnostics check_image_cells(const std::string& shown, std::string_view bytes) {
   if (bytes.size() < content::kImageHeaderBytes) return {};
-  const Landing landing = landing_of(bytes);
+  const Landing landing = landing_of(bytes, bytes.size());
   if (landing.held < landing.length) return {};
   long count = 0;
   long first_blinking = 0;

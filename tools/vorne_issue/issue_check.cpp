@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 
@@ -13,6 +14,7 @@
 #include "platform/ascii.h"
 #include "platform/files.h"
 #include "tools/vorne_issue/article_check.h"
+#include "tools/vorne_issue/bounded_read.h"
 #include "tools/vorne_issue/image_check.h"
 #include "tools/vorne_issue/issue_files.h"
 #include "tools/vorne_issue/working_directory.h"
@@ -20,9 +22,15 @@
 namespace vorne_issue {
 namespace {
 
+// The most of an article file the check reads: it keeps the file and each
+// of its lines in memory.
+constexpr std::uint64_t kLargestArticle = std::uint64_t{16} << 20;
+constexpr int kMebibyteShift = 20;
+
 // A file the reader opened, and which directory entry it is.
 struct Found {
   platform::FileHandle file;
+  platform::FileIdentity identity;  // known for a regular file only
   std::string entry;
   std::vector<std::string> same_name;  // every entry that matches without regard to case
 };
@@ -30,6 +38,7 @@ struct Found {
 Found find_as_reader(std::string_view name) {
   Found found;
   found.file = console::open_for_input(name);
+  found.identity = platform::file_identity(found.file);
   struct stat opened;
   fstat(found.file.descriptor(), &opened);
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
@@ -59,9 +68,18 @@ class IssueChecker {
     for (const ArticleFileUse& use : article_files(catalog_)) {
       auto found = open(use.file, describe_use(use));
       if (!found) continue;
-      found->file.close();
       const std::string shown = prefix_ + found->entry;
-      append(check_article_file(use.file, shown, use.markers));
+      const std::uint64_t size = found->identity.size;
+      if (size > kLargestArticle) {
+        diagnostics_.push_back(
+            {shown, 0, Severity::kError,
+             "too large to check: " + std::to_string(size) + " bytes, over the " +
+                 std::to_string(kLargestArticle >> kMebibyteShift) + " MiB read of an article"});
+        continue;
+      }
+      std::string bytes = read_at_most(found->file, static_cast<std::size_t>(size));
+      found->file.close();
+      append(check_article_file(use.file, shown, use.markers, std::move(bytes)));
     }
   }
 
@@ -69,10 +87,10 @@ class IssueChecker {
     for (const ImageFileUse& use : image_files(catalog_)) {
       auto found = open(use.file, describe_use(use));
       if (!found) continue;
-      const std::string bytes = platform::read_to_end(found->file);
+      const ImageHead image = read_image_head(found->file);
       found->file.close();
-      append(check_image_bytes(prefix_ + found->entry, bytes));
-      append(check_image_cells(prefix_ + found->entry, bytes));
+      append(check_image_bytes(prefix_ + found->entry, image));
+      append(check_image_cells(prefix_ + found->entry, image.bytes));
     }
   }
 
@@ -90,6 +108,13 @@ class IssueChecker {
                                             std::string(console::error_message(failure.code)) +
                                             "\" opening it; " + use;
       diagnostics_.push_back({prefix_ + std::string(name), 0, Severity::kError, message});
+      return std::nullopt;
+    }
+    if (!found.identity.known) {
+      diagnostics_.push_back({prefix_ + found.entry, 0, Severity::kError,
+                              "not a regular file; the reader takes what a device or a pipe "
+                              "gives, which may never end; " +
+                                  use});
       return std::nullopt;
     }
     if (found.same_name.size() > 1) {
