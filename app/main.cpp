@@ -18,6 +18,6 @@ int main(int argc, char** argv) {
   if (request.directory && !app::enter_issue_directory(*request.directory, std::cerr)) {
     return app::kCommandLineErrorStatus;
   }
-  platform::install_terminal_backend();
+  platform::install_terminal_backend(request.utf8);
   return console::run_program(app::RunReader);
 }

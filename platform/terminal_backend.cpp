@@ -95,8 +95,8 @@ bool write_all(int handle, std::string_view bytes, WaitForRoom wait_for_room) {
 
 class TerminalBackend : public Backend {
  public:
-  TerminalBackend()
-      : colors_(color_mode_from_environment()), writer_(colors_, charset_from_environment()) {}
+  explicit TerminalBackend(TerminalCharset charset)
+      : colors_(color_mode_from_environment()), writer_(colors_, charset) {}
   ~TerminalBackend() override;
 
   void start() override;
@@ -511,8 +511,9 @@ void TerminalBackend::write_stderr(std::string_view bytes) {
 
 }  // namespace
 
-void install_terminal_backend() {
-  set_backend(std::make_unique<TerminalBackend>());
+void install_terminal_backend(bool utf8) {
+  set_backend(std::make_unique<TerminalBackend>(utf8 ? TerminalCharset::kUtf8
+                                                     : charset_from_environment()));
 }
 
 }  // namespace platform

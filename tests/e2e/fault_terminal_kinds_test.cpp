@@ -128,13 +128,21 @@ TEST_F(TerminalKindsTest, Latin1LocaleGetsItsLettersAndNoUpperControls) {
   EXPECT_NE(output.find("Caf\xE9 \xBD \x1b(0qq\x1b(B \xA2"), std::string::npos);
 }
 
-// A UTF-8 terminal under LANG=C, told so: the picture as on any UTF-8 terminal.
+// A UTF-8 terminal under LANG=C, told so by the environment or the command
+// line: the picture as on any UTF-8 terminal.
 TEST_F(TerminalKindsTest, ForcedUtf8DrawsTheCodePagesOwnGlyphs) {
-  e2e::PtyOptions options = options_for("C");
-  options.environment.emplace_back("VORNE_UTF8", "1");
-  start(std::move(options));
-  ASSERT_TRUE(shows(title_screen(), "title screen"));
-  ASSERT_NO_FATAL_FAILURE(quit_and_expect_restored());
+  for (const bool by_option : {false, true}) {
+    SCOPED_TRACE(by_option ? "--utf8" : "VORNE_UTF8=1");
+    e2e::PtyOptions options = options_for("C");
+    if (by_option) {
+      options.arguments = {"--utf8"};
+    } else {
+      options.environment.emplace_back("VORNE_UTF8", "1");
+    }
+    start(std::move(options));
+    ASSERT_TRUE(shows(title_screen(), "title screen"));
+    ASSERT_NO_FATAL_FAILURE(quit_and_expect_restored());
+  }
 }
 
 struct ColourCase {
