@@ -236,7 +236,7 @@ void TerminalBackend::wait_until_writable() {
 void TerminalBackend::enter_raw_mode() {
   const termios raw = raw_mode(*saved_mode_);
   tcsetattr(tty_, TCSADRAIN, &raw);
-  write_terminal(own_modes());
+  write_terminal(kOwnModes);
 }
 
 void TerminalBackend::refuse(std::string_view reason) {
@@ -264,12 +264,12 @@ void TerminalBackend::start() {
   tcsetattr(tty_, TCSADRAIN, &raw);
   writer_.forget();
   // The alternate screen is cleared in the display's blank colours.
-  std::string out(begin_frame());
+  std::string out(kBeginFrame);
   out += sgr_for_attribute(kBlankCellAttribute.byte, colors_);
-  out += take_screen();
-  out += own_modes();
+  out += kTakeScreen;
+  out += kOwnModes;
   out += frame();
-  out += end_frame();
+  out += kEndFrame;
   write_terminal(out);
 }
 
@@ -433,16 +433,16 @@ void TerminalBackend::give_back_terminal(bool paint) {
     try {
       const VideoState& v = video();
       const TerminalSize size = terminal_size(tty_);
-      std::string out(begin_frame());
-      out += give_screen_back();
+      std::string out(kBeginFrame);
+      out += kGiveScreenBack;
       if (paint) {
         out += writer_.final_screen(grid_from_display(v.memory, v.columns), size, v.cursor_row,
                                     v.cursor_column, v.columns);
       } else {
         out += writer_.place_cursor(v.cursor_row, v.cursor_column, v.columns);
       }
-      out += terminal_modes();
-      out += end_frame();
+      out += kTerminalModes;
+      out += kEndFrame;
       write_terminal(out);
       final_screen_seen_ = paint && !size.too_small();
     } catch (const Termination&) {

@@ -63,11 +63,7 @@ class ResizeTest : public ReaderSession {
   // From the start to the first page of the long article.
   void open_article() {
     start();
-    ASSERT_TRUE(shows_bar());
-    ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ENTER));
-    ASSERT_TRUE(shows_introduction_menu("menu"));
-    ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ENTER));
-    ASSERT_TRUE(shows_viewer());
+    open_first_article();
   }
 
   void page_down(int times) {

@@ -106,11 +106,7 @@ class ScreenHandoverTest : public ReaderSession {
 TEST_F(ScreenHandoverTest, TheWheelScrollsTheArticleOnTheAlternateScreen) {
   std::ofstream(issue_.path() / kIntroArticleFile, std::ios::binary) << long_article();
   start();
-  ASSERT_TRUE(shows_bar());
-  ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ENTER));
-  ASSERT_TRUE(shows_introduction_menu("menu"));
-  ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ENTER));
-  ASSERT_TRUE(shows_viewer());
+  ASSERT_NO_FATAL_FAILURE(open_first_article());
   EXPECT_TRUE(terminal_->on_alternate_screen());
   EXPECT_TRUE(terminal_->alternate_scroll());
   const auto first_text_row_is = [&](int n) {

@@ -112,11 +112,7 @@ TEST_F(TerminalKindsTest, Latin1LocaleGetsItsLettersAndNoUpperControls) {
   e2e::PtyOptions options = options_for("en_US.ISO-8859-1");
   options.utf8 = false;
   start(std::move(options));
-  ASSERT_TRUE(shows_bar());
-  ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ENTER));
-  ASSERT_TRUE(shows_introduction_menu("menu"));
-  ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ENTER));
-  ASSERT_TRUE(shows_viewer());
+  ASSERT_NO_FATAL_FAILURE(open_first_article());
   ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ESCAPE));
   ASSERT_TRUE(shows_introduction_menu("menu again"));
   ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ESCAPE));

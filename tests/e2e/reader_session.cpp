@@ -71,6 +71,14 @@ testing::AssertionResult ReaderSession::shows_viewer() {
                "viewer");
 }
 
+void ReaderSession::open_first_article() {
+  ASSERT_TRUE(shows_bar());
+  ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ENTER));
+  ASSERT_TRUE(shows_introduction_menu("menu"));
+  ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ENTER));
+  ASSERT_TRUE(shows_viewer());
+}
+
 std::optional<int> ReaderSession::quit() {
   for (int i = 0; i < kQuitSteps; ++i) {
     if (!terminal_->send_key(VTERM_KEY_RIGHT)) return std::nullopt;

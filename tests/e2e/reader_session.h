@@ -91,6 +91,10 @@ class ReaderSession : public testing::Test {
   // The modes as before the start, with the cursor shown and autowrap on.
   void expect_terminal_restored() const;
 
+  // From the bar as the run starts to the first page of the first
+  // Introduction article.
+  void open_first_article();
+
   // Along the bar to "Quit" and Enter; the exit status, once it ended.
   std::optional<int> quit();
 
