@@ -44,6 +44,9 @@ constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kModuleName = "TEMP    ";  // an 8-character field
 
 constexpr int kLastNumberedError = 255;
+constexpr unsigned kWordMask = 0xFFFF;
+constexpr int kHalfWordBits = 16;
+constexpr unsigned kOffsetPerLine = 64;
 
 bool has_location(int code) {
   return code <= kLastNumberedError || code == error::kStringSpaceCorrupt ||
@@ -76,18 +79,24 @@ std::string_view error_message(int code) {
   return kUnprintable;
 }
 
-std::string location_text(std::source_location where) {
+std::string location_text(std::string_view file_name, unsigned line) {
   // The file's own name, not the path it was built from, keeps the value
   // stable across build directories.
-  std::string_view file = where.file_name();
-  if (auto slash = file.find_last_of('/'); slash != std::string_view::npos) {
-    file.remove_prefix(slash + 1);
+  if (auto slash = file_name.find_last_of('/'); slash != std::string_view::npos) {
+    file_name.remove_prefix(slash + 1);
   }
-  const unsigned segment = fnv1a(file) & 0xFFFF;
-  const unsigned offset = (where.line() * 64 + where.column()) & 0xFFFF;
+  const std::uint32_t hash = fnv1a(file_name);
+  const unsigned segment = hash & kWordMask;
+  // Lines a fixed step apart, each file starting at its own place in the step.
+  const unsigned offset =
+      (line * kOffsetPerLine + ((hash >> kHalfWordBits) % kOffsetPerLine)) & kWordMask;
   char text[16];
   std::snprintf(text, sizeof text, "%04X:%04X", segment, offset);
   return text;
+}
+
+std::string location_text(std::source_location where) {
+  return location_text(where.file_name(), where.line());
 }
 
 std::string report_line(const RunTimeError& failure) {

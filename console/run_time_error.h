@@ -53,7 +53,9 @@ struct RunTimeError {
 // The message of a code; "Unprintable error" for a number without one.
 std::string_view error_message(int code);
 
-// "XXXX:XXXX", the same for the same call site from run to run.
+// "XXXX:XXXX" from the source file's own name and the line of the call, so
+// that every build and every compiler gives a call site the same text.
+std::string location_text(std::string_view file_name, unsigned line);
 std::string location_text(std::source_location where);
 
 // The report's line: the message, then " in module TEMP     at address "

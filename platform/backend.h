@@ -1,5 +1,5 @@
 // What stands behind the display, the keyboard and the standard handles: the
-// real terminal, or a headless one for tests.
+// real terminal, a web page, or a headless one for tests.
 #pragma once
 
 #include <cstdint>

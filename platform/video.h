@@ -15,9 +15,11 @@ inline constexpr int kWideColumns = 80;
 inline constexpr int kNarrowColumns = 40;
 inline constexpr std::size_t kDisplayMemoryBytes = 2 * kRows * kWideColumns;  // 4000
 
+// Row by row from the top, two bytes a cell: character, then attribute.
+using DisplayMemory = std::array<std::uint8_t, kDisplayMemoryBytes>;
+
 struct VideoState {
-  // Row by row from the top, two bytes a cell: character, then attribute.
-  std::array<std::uint8_t, kDisplayMemoryBytes> memory{};
+  DisplayMemory memory{};
   int columns = kWideColumns;
   int rows = kRows;
   // The hardware cursor, 1-based; the column may be one past the last.

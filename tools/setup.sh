@@ -18,6 +18,7 @@ readonly TEST_PACKAGES=(
   pkg-config libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev
   clang clang-14 libclang-rt-14-dev python3 less zlib1g-dev
   lintian man-db
+  emscripten chromium nodejs
 )
 
 usage() {
@@ -62,6 +63,11 @@ for package in "${packages[@]}"; do
     missing+=("${package}")
   fi
 done
+
+# The page's tests run under npm; Debian keeps it apart from node.
+if [[ " ${packages[*]} " == *" nodejs "* ]] && ! command -v npm >/dev/null; then
+  missing+=(npm)
+fi
 
 if ((${#missing[@]} > 0)); then
   echo "setup: installing ${missing[*]}"

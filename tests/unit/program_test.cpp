@@ -51,6 +51,16 @@ TEST(ReportTest, MessagesAndLocations) {
             0u);
 }
 
+// The segment is the low word of the FNV-1a hash of the file's own name
+// (0xE72D03A5 for "main_menu.cpp"), the offset 64 a line plus the hash's
+// high word modulo 64 (0x2D): no column, no path, nothing of the compiler.
+TEST(ReportTest, LocationIsTheFileNameAndLineAlone) {
+  EXPECT_EQ(console::location_text("main_menu.cpp", 60), "03A5:0F2D");
+  EXPECT_EQ(console::location_text("/src/vorne/app/main_menu.cpp", 60), "03A5:0F2D");
+  EXPECT_EQ(console::location_text("main_menu.cpp", 61), "03A5:0F6D");
+  EXPECT_EQ(console::location_text("main_menu.cpp", 1024), "03A5:002D");
+}
+
 TEST(ExitStatusTest, ByTheWayTheProgramEnds) {
   EXPECT_EQ(run(end_normally, {}).status, 0);
   EXPECT_EQ(run(fail_with_file_not_found, {letter('k')}).status, 53);

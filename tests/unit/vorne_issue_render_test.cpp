@@ -1,20 +1,23 @@
-// `vorne-issue render`: a known screen drawn as pixels and as a PNG that
-// zlib reads back, compared at chosen places with the font's glyphs and the
-// VGA palette.
+// `vorne-issue render` and the page's raster: a known screen drawn as pixels
+// (in colour numbers, in RGBA, in both blink phases) and as a PNG that zlib
+// reads back, compared at chosen places with the font's glyphs and the VGA
+// palette.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "platform/raster/console_font.h"
+#include "platform/raster/screen_raster.h"
 #include "temp_directory.h"
-#include "tools/vorne_issue/console_font.h"
 #include "tools/vorne_issue/deflate.h"
 #include "tools/vorne_issue/image_file.h"
 #include "tools/vorne_issue/png_writer.h"
-#include "tools/vorne_issue/screen_raster.h"
 
 namespace {
 
@@ -56,29 +59,37 @@ constexpr Cell kCells[] = {
     {3, 66, 0x03, 0x2D, 13, 2},  {20, 11, 0xFF, 0x35, 5, 3},
 };
 
-ScreenCells known_screen() {
+ScreenCells blank_screen() {
   ScreenCells cells;
   for (std::size_t k = 0; k < cells.size(); k += 2) {
     cells[k] = ' ';
     cells[k + 1] = 0x07;
   }
-  for (const Cell& cell : kCells) {
-    const std::size_t at = 2 * (static_cast<std::size_t>(cell.row) * 80 + cell.column);
-    cells[at] = cell.character;
-    cells[at + 1] = cell.attribute;
-  }
+  return cells;
+}
+
+// row, column: 0-based.
+void put(ScreenCells& cells, int row, int column, std::uint8_t character, std::uint8_t attribute) {
+  const std::size_t at = 2 * (static_cast<std::size_t>(row) * 80 + column);
+  cells[at] = character;
+  cells[at + 1] = attribute;
+}
+
+ScreenCells known_screen() {
+  ScreenCells cells = blank_screen();
+  for (const Cell& cell : kCells) put(cells, cell.row, cell.column, cell.character, cell.attribute);
   return cells;
 }
 
 // What a pixel of a cell shows, from the font's glyph and the cell's colours.
 Rgb expected_pixel(const Cell& cell, int x, int y) {
-  const std::uint8_t row = vorne_issue::builtin_glyphs()[cell.character][y];
+  const std::uint8_t row = platform::builtin_glyphs()[cell.character][y];
   return kVga[(row & (0x80 >> x)) ? cell.foreground : cell.background];
 }
 
 TEST(VorneIssueRender, EveryPixelOfAKnownCellIsItsGlyphInItsColours) {
-  const vorne_issue::IndexedImage image =
-      vorne_issue::rasterize(known_screen(), vorne_issue::builtin_glyphs());
+  const platform::IndexedImage image =
+      platform::rasterize(known_screen(), platform::builtin_glyphs());
   ASSERT_EQ(image.width, 640);
   ASSERT_EQ(image.height, 400);
   for (const Cell& cell : kCells) {
@@ -93,8 +104,8 @@ TEST(VorneIssueRender, EveryPixelOfAKnownCellIsItsGlyphInItsColours) {
 }
 
 TEST(VorneIssueRender, TheFullBlockCoversItsCellAndTheLeftHalfHalf) {
-  const vorne_issue::IndexedImage image =
-      vorne_issue::rasterize(known_screen(), vorne_issue::builtin_glyphs());
+  const platform::IndexedImage image =
+      platform::rasterize(known_screen(), platform::builtin_glyphs());
   // Row 0, column 1: the full block, light grey throughout.
   for (int y = 0; y < 16; ++y) {
     for (int x = 8; x < 16; ++x) EXPECT_EQ(image.at(x, y), 7);
@@ -102,6 +113,77 @@ TEST(VorneIssueRender, TheFullBlockCoversItsCellAndTheLeftHalfHalf) {
   // Row 24, column 0: the left half in black on light grey, blink bit set.
   for (int y = 384; y < 400; ++y) {
     for (int x = 0; x < 8; ++x) EXPECT_EQ(image.at(x, y), x < 4 ? 0 : 7);
+  }
+}
+
+// Colour numbers of one cell's pixels, row by row.
+std::array<std::uint8_t, 8 * 16> cell_pixels(const platform::IndexedImage& image, int row,
+                                             int column) {
+  std::array<std::uint8_t, 8 * 16> pixels{};
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 8; ++x) pixels[y * 8 + x] = image.at(column * 8 + x, row * 16 + y);
+  }
+  return pixels;
+}
+
+TEST(ScreenRaster, HiddenPhaseLeavesBlinkingCellsTheirBackgroundOnly) {
+  // A blinking full block, yellow on blue; beside it the same without blink.
+  ScreenCells cells = blank_screen();
+  put(cells, 3, 10, 0xDB, 0x9E);
+  put(cells, 3, 11, 0xDB, 0x1E);
+  const auto& glyphs = platform::builtin_glyphs();
+  const platform::IndexedImage visible =
+      platform::rasterize(cells, glyphs, platform::BlinkPhase::kVisible);
+  const platform::IndexedImage hidden =
+      platform::rasterize(cells, glyphs, platform::BlinkPhase::kHidden);
+  for (std::uint8_t number : cell_pixels(visible, 3, 10)) EXPECT_EQ(number, 14);
+  for (std::uint8_t number : cell_pixels(hidden, 3, 10)) EXPECT_EQ(number, 1);
+  EXPECT_EQ(cell_pixels(hidden, 3, 11), cell_pixels(visible, 3, 11));
+  // Everything but the blinking cell is the same in both phases.
+  int differing = 0;
+  for (std::size_t k = 0; k < visible.pixels.size(); ++k) {
+    differing += visible.pixels[k] != hidden.pixels[k];
+  }
+  EXPECT_EQ(differing, 8 * 16);
+}
+
+TEST(ScreenRaster, OnlyTheBlinkBitMakesAScreenBlink) {
+  ScreenCells cells = blank_screen();
+  put(cells, 0, 0, 'A', 0x7F);
+  EXPECT_FALSE(platform::has_blinking_cells(cells));
+  put(cells, 24, 79, ' ', 0x80);
+  EXPECT_TRUE(platform::has_blinking_cells(cells));
+}
+
+TEST(ScreenRaster, RgbaPixelsAreTheVgaColoursOpaqueInBothPhases) {
+  // A blinking full block, light red on cyan, at the top left, and a space after it.
+  ScreenCells cells = blank_screen();
+  put(cells, 0, 0, 0xDB, 0xBC);
+  put(cells, 0, 1, ' ', 0x3C);
+  std::vector<std::uint32_t> visible(640 * 400), hidden(640 * 400);
+  const auto& glyphs = platform::builtin_glyphs();
+  platform::rasterize_rgba(cells, glyphs, platform::BlinkPhase::kVisible, visible.data());
+  platform::rasterize_rgba(cells, glyphs, platform::BlinkPhase::kHidden, hidden.data());
+  // Red, green, blue and alpha, in that order in memory.
+  const auto pixel = [](const std::vector<std::uint32_t>& image, int x, int y) {
+    std::array<std::uint8_t, 4> bytes{};
+    std::memcpy(bytes.data(), &image[static_cast<std::size_t>(y) * 640 + x], 4);
+    EXPECT_EQ(bytes[3], 0xFF);
+    return Rgb{bytes[0], bytes[1], bytes[2]};
+  };
+  EXPECT_EQ(pixel(visible, 0, 0), kVga[12]);
+  EXPECT_EQ(pixel(visible, 7, 15), kVga[12]);
+  EXPECT_EQ(pixel(hidden, 0, 0), kVga[3]);
+  EXPECT_EQ(pixel(hidden, 7, 15), kVga[3]);
+  EXPECT_EQ(pixel(visible, 8, 0), kVga[3]);
+  EXPECT_EQ(pixel(visible, 639, 399), kVga[0]);
+  // Every pixel is the colour of the number the indexed drawing has there.
+  const platform::IndexedImage numbers =
+      platform::rasterize(known_screen(), glyphs, platform::BlinkPhase::kHidden);
+  platform::rasterize_rgba(known_screen(), glyphs, platform::BlinkPhase::kHidden, hidden.data());
+  for (int y = 0; y < 400; ++y) {
+    for (int x = 0; x < 640; ++x)
+      ASSERT_EQ(pixel(hidden, x, y), kVga[numbers.at(x, y)]) << x << "," << y;
   }
 }
 
@@ -144,8 +226,8 @@ std::string inflate(const std::string& stream, std::size_t size) {
 }
 
 TEST(VorneIssueRender, ThePngHoldsTheScreenInThePalette) {
-  const std::string png = vorne_issue::encode_png(
-      vorne_issue::rasterize(known_screen(), vorne_issue::builtin_glyphs()));
+  const std::string png =
+      vorne_issue::encode_png(platform::rasterize(known_screen(), platform::builtin_glyphs()));
   const std::vector<Chunk> chunks = read_chunks(png);
   ASSERT_EQ(chunks.size(), 4u);
   EXPECT_EQ(chunks[0].type, "IHDR");

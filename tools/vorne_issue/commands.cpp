@@ -7,14 +7,14 @@
 #include "console/run_time_error.h"
 #include "platform/ascii.h"
 #include "platform/files.h"
+#include "platform/raster/console_font.h"
+#include "platform/raster/screen_raster.h"
 #include "tools/vorne_issue/ansi_art.h"
-#include "tools/vorne_issue/console_font.h"
 #include "tools/vorne_issue/image_check.h"
 #include "tools/vorne_issue/issue_check.h"
 #include "tools/vorne_issue/new_issue.h"
 #include "tools/vorne_issue/png_writer.h"
 #include "tools/vorne_issue/reader_shot.h"
-#include "tools/vorne_issue/screen_raster.h"
 #include "tools/vorne_issue/screen_text.h"
 #include "tools/vorne_issue/tool_error.h"
 
@@ -72,7 +72,7 @@ void write_screen(const Arguments& arguments, const ScreenCells& cells, const st
   if (format == Format::kPng && !path) throw ToolError("a PNG needs -o FILE.png");
   switch (format) {
     case Format::kPng:
-      write_output(path, encode_png(rasterize(cells, builtin_glyphs())), out);
+      write_output(path, encode_png(platform::rasterize(cells, platform::builtin_glyphs())), out);
       break;
     case Format::kAnsi:
       write_output(path, screen_to_ansi(cells), out);

@@ -11,8 +11,7 @@
 
 namespace vorne_issue {
 
-// Row by row from the top, two bytes a cell: character, then attribute.
-using ScreenCells = std::array<std::uint8_t, platform::kDisplayMemoryBytes>;
+using ScreenCells = platform::DisplayMemory;
 
 // The screen the reader shows after loading the image onto a blank screen.
 // Throws ToolError with the reader's error when it cannot.

@@ -15,7 +15,6 @@ constexpr std::uint8_t kDeflateMethod = 0;
 constexpr std::uint8_t kAdaptiveFilters = 0;
 constexpr std::uint8_t kNoInterlace = 0;
 constexpr std::uint8_t kNoFilter = 0;
-constexpr int kPaletteColours = 16;
 constexpr std::uint32_t kCrcPolynomial = 0xEDB88320u;
 constexpr std::uint32_t kAllOnes = 0xFFFFFFFFu;
 constexpr int kByteBits = 8;
@@ -49,7 +48,7 @@ void put_chunk(std::string& out, std::string_view type, std::string_view data) {
   put_u32(out, crc32(typed));
 }
 
-std::string header(const IndexedImage& image) {
+std::string header(const platform::IndexedImage& image) {
   std::string data;
   put_u32(data, static_cast<std::uint32_t>(image.width));
   put_u32(data, static_cast<std::uint32_t>(image.height));
@@ -62,7 +61,7 @@ std::string header(const IndexedImage& image) {
 
 std::string palette() {
   std::string data;
-  for (int number = 0; number < kPaletteColours; ++number) {
+  for (int number = 0; number < platform::kPcColorCount; ++number) {
     const platform::Rgb rgb = platform::pc_color(number);
     data += static_cast<char>(rgb.red);
     data += static_cast<char>(rgb.green);
@@ -71,7 +70,7 @@ std::string palette() {
   return data;
 }
 
-std::string scanlines(const IndexedImage& image) {
+std::string scanlines(const platform::IndexedImage& image) {
   std::string rows;
   rows.reserve(static_cast<std::size_t>(image.width + 1) * image.height);
   for (int y = 0; y < image.height; ++y) {
@@ -90,7 +89,7 @@ std::uint32_t crc32(std::string_view data) {
   return c ^ kAllOnes;
 }
 
-std::string encode_png(const IndexedImage& image) {
+std::string encode_png(const platform::IndexedImage& image) {
   std::string out(kSignature);
   put_chunk(out, "IHDR", header(image));
   put_chunk(out, "PLTE", palette());

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "tools/vorne_issue/screen_raster.h"
+#include "platform/raster/screen_raster.h"
 
 namespace vorne_issue {
 
-std::string encode_png(const IndexedImage& image);
+std::string encode_png(const platform::IndexedImage& image);
 
 std::uint32_t crc32(std::string_view data);
 

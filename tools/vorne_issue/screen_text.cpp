@@ -4,6 +4,7 @@
 
 #include "platform/cell_attribute.h"
 #include "platform/cp437.h"
+#include "platform/raster/screen_raster.h"
 #include "platform/terminal_palette.h"
 
 namespace vorne_issue {
@@ -25,6 +26,13 @@ std::string css_colour(int number) {
   const platform::Rgb rgb = platform::pc_color(number);
   char text[8];
   std::snprintf(text, sizeof text, "#%02x%02x%02x", rgb.red, rgb.green, rgb.blue);
+  return text;
+}
+
+std::string css_seconds(int milliseconds) {
+  constexpr double kMillisecondsPerSecond = 1000.0;
+  char text[16];
+  std::snprintf(text, sizeof text, "%gs", milliseconds / kMillisecondsPerSecond);
   return text;
 }
 
@@ -70,7 +78,9 @@ body { background: #000000; margin: 1em; }
 pre.screen { font-family: "Perfect DOS VGA 437", "Consolas", "DejaVu Sans Mono", monospace;
              font-size: 16px; line-height: 16px; margin: 0; display: inline-block; }
 @keyframes blink { 50% { color: transparent; } }
-.blink { animation: blink 1.07s step-start infinite; }
+.blink { animation: blink )";
+
+constexpr std::string_view kPageBody = R"( step-start infinite; }
 </style>
 </head>
 <body>
@@ -102,6 +112,8 @@ std::string screen_to_html(const ScreenCells& cells, std::string_view title) {
   std::string out(kPageStart);
   out += html_escaped(title);
   out += kPageStyle;
+  out += css_seconds(platform::kBlinkPeriodMilliseconds);
+  out += kPageBody;
   for (int row = 0; row < kRows; ++row) {
     int column = 0;
     while (column < kColumns) {

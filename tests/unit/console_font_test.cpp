@@ -1,18 +1,19 @@
 // The console font: PSF files of both versions read with their Unicode
 // tables, and the glyph of every code page 437 byte found by its character.
+#include "platform/raster/console_font.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <string>
 
 #include "platform/cp437.h"
-#include "tools/vorne_issue/console_font.h"
-#include "tools/vorne_issue/console_font_data.h"
+#include "platform/raster/console_font_data.h"
 
 namespace {
 
-using vorne_issue::Glyph;
-using vorne_issue::parse_psf;
+using platform::Glyph;
+using platform::parse_psf;
 
 constexpr int kHeight = 16;
 
@@ -70,7 +71,7 @@ std::string psf2_font(bool with_table, int extra_glyph = -1, std::string_view ex
   return font;
 }
 
-TEST(VorneIssueFont, BothVersionsAreReadWithTheirUnicodeTables) {
+TEST(ConsoleFont, BothVersionsAreReadWithTheirUnicodeTables) {
   for (const std::string& bytes : {psf1_font(), psf2_font(true)}) {
     const auto font = parse_psf(bytes);
     ASSERT_TRUE(font);
@@ -86,7 +87,7 @@ TEST(VorneIssueFont, BothVersionsAreReadWithTheirUnicodeTables) {
 
 // An overlong 'A' (C1 81), a surrogate (ED A0 80), a stray continuation byte
 // and a lead byte cut short by the list's end: none is a character.
-TEST(VorneIssueFont, BytesThatAreNoUtf8StandForNothing) {
+TEST(ConsoleFont, BytesThatAreNoUtf8StandForNothing) {
   const auto font = parse_psf(psf2_font(true, 3, "\xC1\x81\xED\xA0\x80\x80\xE2\x96"));
   ASSERT_TRUE(font);
   EXPECT_EQ(font->by_code_point.at('A'), 7u);
@@ -96,8 +97,8 @@ TEST(VorneIssueFont, BytesThatAreNoUtf8StandForNothing) {
   }
 }
 
-TEST(VorneIssueFont, CellBytesTakeTheGlyphOfTheirCharacter) {
-  const auto glyphs = vorne_issue::cp437_glyphs(*parse_psf(psf1_font()));
+TEST(ConsoleFont, CellBytesTakeTheGlyphOfTheirCharacter) {
+  const auto glyphs = platform::cp437_glyphs(*parse_psf(psf1_font()));
   ASSERT_TRUE(glyphs);
   EXPECT_EQ((*glyphs)[0xDB][0], 5);  // full block
   EXPECT_EQ((*glyphs)['A'][0], 7);
@@ -105,13 +106,13 @@ TEST(VorneIssueFont, CellBytesTakeTheGlyphOfTheirCharacter) {
   EXPECT_EQ((*glyphs)['B'], Glyph{});
 }
 
-TEST(VorneIssueFont, AFontWithoutTableIsInCodePageOrder) {
-  const auto glyphs = vorne_issue::cp437_glyphs(*parse_psf(psf2_font(false)));
+TEST(ConsoleFont, AFontWithoutTableIsInCodePageOrder) {
+  const auto glyphs = platform::cp437_glyphs(*parse_psf(psf2_font(false)));
   ASSERT_TRUE(glyphs);
   EXPECT_EQ((*glyphs)[0xB1][kHeight - 1], 0xB1);
 }
 
-TEST(VorneIssueFont, OtherDataIsNoFont) {
+TEST(ConsoleFont, OtherDataIsNoFont) {
   EXPECT_FALSE(parse_psf(""));
   EXPECT_FALSE(parse_psf("\x36\x04\x02"));
   EXPECT_FALSE(parse_psf(psf1_font().substr(0, 1000)));
@@ -130,14 +131,14 @@ std::string gunzip(const char* path) {
   return bytes;
 }
 
-TEST(VorneIssueFont, TheBuiltInFontIsTheConsoleFontWithEveryGlyph) {
+TEST(ConsoleFont, TheBuiltInFontIsTheConsoleFontWithEveryGlyph) {
   const std::string installed = gunzip(VORNE_ISSUE_FONT);
-  const std::string built_in(reinterpret_cast<const char*>(vorne_issue::kBuiltinFontPsf),
-                             vorne_issue::kBuiltinFontPsfSize);
+  const std::string built_in(reinterpret_cast<const char*>(platform::kBuiltinFontPsf),
+                             platform::kBuiltinFontPsfSize);
   EXPECT_EQ(built_in, installed);
   const auto font = parse_psf(installed);
   ASSERT_TRUE(font);
-  const auto& glyphs = vorne_issue::builtin_glyphs();
+  const auto& glyphs = platform::builtin_glyphs();
   for (int byte = 0; byte < 256; ++byte) {
     const char32_t character = platform::cp437::to_unicode(static_cast<std::uint8_t>(byte));
     ASSERT_TRUE(font->by_code_point.count(character)) << byte;
@@ -146,8 +147,8 @@ TEST(VorneIssueFont, TheBuiltInFontIsTheConsoleFontWithEveryGlyph) {
   }
 }
 
-TEST(VorneIssueFont, BlockGlyphsHaveTheirShapes) {
-  const auto& glyphs = vorne_issue::builtin_glyphs();
+TEST(ConsoleFont, BlockGlyphsHaveTheirShapes) {
+  const auto& glyphs = platform::builtin_glyphs();
   for (int row = 0; row < kHeight; ++row) {
     EXPECT_EQ(glyphs[0xDB][row], 0xFF) << row;  // full block
     EXPECT_EQ(glyphs[0xDD][row], 0xF0) << row;  // left half

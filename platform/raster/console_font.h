@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace vorne_issue {
+namespace platform {
 
 inline constexpr int kGlyphWidth = 8;
 inline constexpr int kGlyphHeight = 16;
@@ -34,7 +34,7 @@ std::optional<PsfFont> parse_psf(std::string_view bytes);
 // order. Nothing unless the font is 8 wide and 16 high.
 std::optional<std::array<Glyph, 256>> cp437_glyphs(const PsfFont& font);
 
-// The font built into the tool (from the console-data package).
+// The font built in (from the console-data package).
 const std::array<Glyph, 256>& builtin_glyphs();
 
-}  // namespace vorne_issue
+}  // namespace platform

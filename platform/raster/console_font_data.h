@@ -3,9 +3,9 @@
 
 #include <cstddef>
 
-namespace vorne_issue {
+namespace platform {
 
 extern const unsigned char kBuiltinFontPsf[];
 extern const std::size_t kBuiltinFontPsfSize;
 
-}  // namespace vorne_issue
+}  // namespace platform

@@ -1,10 +1,10 @@
-#include "tools/vorne_issue/console_font.h"
+#include "platform/raster/console_font.h"
 
 #include "platform/cp437.h"
+#include "platform/raster/console_font_data.h"
 #include "platform/utf8.h"
-#include "tools/vorne_issue/console_font_data.h"
 
-namespace vorne_issue {
+namespace platform {
 namespace {
 
 constexpr std::uint8_t kPsf1Magic[] = {0x36, 0x04};
@@ -54,9 +54,8 @@ bool read_glyphs(const Bytes& bytes, std::size_t at, std::size_t count, std::siz
   if (at + count * glyph_bytes > bytes.size()) return false;
   font.glyphs.resize(count);
   for (std::size_t g = 0; g < count; ++g) {
-    for (std::size_t k = 0; k < glyph_bytes; ++k) {
-      font.glyphs[g].push_back(bytes.at(at + g * glyph_bytes + k));
-    }
+    const std::string_view rows = bytes.from(at + g * glyph_bytes).substr(0, glyph_bytes);
+    font.glyphs[g].assign(rows.begin(), rows.end());
   }
   return true;
 }
@@ -93,8 +92,8 @@ void read_psf2_table(const Bytes& bytes, std::size_t at, PsfFont& font) {
         ++at;
         continue;
       }
-      const platform::utf8::Decoded decoded = platform::utf8::decode(bytes.from(at));
-      if (!in_sequence && decoded.status == platform::utf8::Status::kComplete) {
+      const utf8::Decoded decoded = utf8::decode(bytes.from(at));
+      if (!in_sequence && decoded.status == utf8::Status::kComplete) {
         add_code_point(font, decoded.code_point, glyph);
       }
       at += decoded.length;
@@ -155,7 +154,7 @@ std::optional<std::array<Glyph, 256>> cp437_glyphs(const PsfFont& font) {
   for (int byte = 0; byte < kCellBytes; ++byte) {
     std::optional<std::size_t> index = static_cast<std::size_t>(byte);
     if (!font.by_code_point.empty()) {
-      index = glyph_of(platform::cp437::to_unicode(static_cast<std::uint8_t>(byte)));
+      index = glyph_of(cp437::to_unicode(static_cast<std::uint8_t>(byte)));
       if (!index) index = glyph_of(kReplacement);
     }
     if (!index || *index >= font.glyphs.size()) continue;
@@ -176,4 +175,4 @@ const std::array<Glyph, 256>& builtin_glyphs() {
   return glyphs;
 }
 
-}  // namespace vorne_issue
+}  // namespace platform

@@ -1,0 +1,160 @@
+#include "platform/browser_backend.h"
+
+#include <emscripten.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/backend.h"
+#include "platform/browser_keys.h"
+#include "platform/cp437.h"
+#include "platform/keyboard_buffer.h"
+#include "platform/raster/screen_raster.h"
+#include "platform/video.h"
+
+// What the host script does for the back end. The pixels are the screen in
+// RGBA (the hidden phase null when nothing blinks), the text its glyphs as
+// UTF-8, a line a row.
+EM_JS(void, host_present,
+      (const std::uint32_t* visible, const std::uint32_t* hidden, int pixel_bytes, const char* text,
+       int text_bytes, int blink_phase_milliseconds),
+      {
+        Module.host.present(HEAPU8.slice(visible, visible + pixel_bytes),
+                            hidden ? HEAPU8.slice(hidden, hidden + pixel_bytes) : null,
+                            UTF8ToString(text, text_bytes), blink_phase_milliseconds);
+      });
+// Until a key comes or the time is up; without a limit when it is negative.
+EM_ASYNC_JS(void, host_wait_for_key, (int milliseconds),
+            { await Module.host.waitForKey(milliseconds); });
+EM_ASYNC_JS(void, host_pause, (int milliseconds), { await Module.host.pause(milliseconds); });
+EM_JS(void, host_finished, (), { Module.host.finished(); });
+// New key words are waiting: a wait for a key ends.
+EM_JS(void, host_key_arrived, (), { Module.host.keyArrived(); });
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kLongestKeyName = 64;
+
+// Key words from the page that the keyboard buffer has no room for yet.
+std::deque<KeyWord>& page_keys() {
+  static std::deque<KeyWord> keys;
+  return keys;
+}
+
+char g_key_name[kLongestKeyName + 1];
+
+// The screen's glyphs, a line a row.
+std::string screen_text(const DisplayMemory& memory) {
+  std::string text;
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kWideColumns; ++column) {
+      text += cp437::to_utf8(memory[cell_offset(row + 1, column + 1)]);
+    }
+    if (row + 1 < kRows) text += '\n';
+  }
+  return text;
+}
+
+class BrowserBackend : public Backend {
+ public:
+  void start() override {}
+  void present() override;
+  void wait_for_input(int milliseconds) override;
+  void discard_input() override { page_keys().clear(); }
+  void pause(int milliseconds) override;
+  void bell() override {}
+  bool finish() override;
+  bool stdin_is_console() override { return true; }
+  bool stdout_is_console() override { return true; }
+  std::optional<std::uint8_t> read_stdin_byte() override { return std::nullopt; }
+  void write_stdout(std::string_view) override {}
+  void write_stderr(std::string_view) override {}
+
+ private:
+  bool transfer_keys();
+
+  std::optional<DisplayMemory> presented_;
+  // Each frame draws every pixel: nothing to clear first.
+  std::unique_ptr<std::uint32_t[]> visible_{new std::uint32_t[kScreenPixels]};
+  std::unique_ptr<std::uint32_t[]> hidden_{new std::uint32_t[kScreenPixels]};
+  bool finished_ = false;
+};
+
+void BrowserBackend::present() {
+  if (finished_) return;
+  const DisplayMemory& memory = video().memory;
+  // Nothing new since the last frame: what every idle poll finds.
+  if (presented_ == memory) return;
+  presented_ = memory;
+  const auto& glyphs = builtin_glyphs();
+  rasterize_rgba(memory, glyphs, BlinkPhase::kVisible, visible_.get());
+  const bool blinking = has_blinking_cells(memory);
+  if (blinking) rasterize_rgba(memory, glyphs, BlinkPhase::kHidden, hidden_.get());
+  const std::string text = screen_text(memory);
+  host_present(visible_.get(), blinking ? hidden_.get() : nullptr,
+               static_cast<int>(kScreenPixels * sizeof visible_[0]), text.data(),
+               static_cast<int>(text.size()), kBlinkPhaseMilliseconds);
+}
+
+bool BrowserBackend::transfer_keys() {
+  bool stored = false;
+  while (!page_keys().empty() && store_key(page_keys().front())) {
+    page_keys().pop_front();
+    stored = true;
+  }
+  return stored || !page_keys().empty();
+}
+
+void BrowserBackend::wait_for_input(int milliseconds) {
+  if (transfer_keys()) return;
+  host_wait_for_key(milliseconds);
+  transfer_keys();
+}
+
+void BrowserBackend::pause(int milliseconds) {
+  present();
+  host_pause(milliseconds);
+}
+
+// The page shows every cell of the screen, whatever its size.
+bool BrowserBackend::finish() {
+  if (finished_) return true;
+  present();
+  finished_ = true;
+  host_finished();
+  return true;
+}
+
+}  // namespace
+
+void install_browser_backend() {
+  set_backend(std::make_unique<BrowserBackend>());
+}
+
+}  // namespace platform
+
+// Where the page writes a keydown event's key value, UTF-8 of that many bytes
+// with a NUL after them; null when it is longer than any key's name ...
+extern "C" EMSCRIPTEN_KEEPALIVE char* vorne_key_name_buffer(int bytes) {
+  if (bytes < 0 || static_cast<std::size_t>(bytes) > platform::kLongestKeyName) return nullptr;
+  return platform::g_key_name;
+}
+
+// ... and calls this with the event's modifier keys. True when the page must
+// keep the browser from acting on the key.
+extern "C" EMSCRIPTEN_KEEPALIVE bool vorne_key(bool shift, bool alt, bool ctrl, bool meta) {
+  using namespace platform;
+  const auto modifiers = static_cast<Modifiers>(
+      (shift ? modifier::kShift : 0) | (alt ? modifier::kAlt : 0) | (ctrl ? modifier::kCtrl : 0));
+  const BrowserKey key = browser_key(std::string_view(g_key_name), modifiers, meta);
+  if (const auto word = browser_key_word(key)) {
+    page_keys().push_back(*word);
+    host_key_arrived();
+  }
+  return !key.browser_acts;
+}

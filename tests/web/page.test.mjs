@@ -1,0 +1,277 @@
+// The reader's web page in headless chromium: every screen of a tour of the
+// sample issue pixel for pixel equal to `vorne-issue shot` of the same keys,
+// and its text layer glyph for glyph; the report of a missing file and a new
+// start after it; blinking; the keys the browser keeps for itself; the touch
+// screen's keys and the wheel.
+import assert from 'node:assert/strict';
+import { cpSync, mkdtempSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { launchBrowser } from './browser.mjs';
+import { startServer } from './page_server.mjs';
+import {
+  canvasPixels, firstDifference, kPageDirectory, kSampleIssue, openReader, settle, shot, textRows,
+  typeKeys,
+} from './reader_page.mjs';
+
+// The VGA text palette, colour numbers 0-15.
+const kVga = [
+  [0x00, 0x00, 0x00], [0x00, 0x00, 0xaa], [0x00, 0xaa, 0x00], [0x00, 0xaa, 0xaa],
+  [0xaa, 0x00, 0x00], [0xaa, 0x00, 0xaa], [0xaa, 0x55, 0x00], [0xaa, 0xaa, 0xaa],
+  [0x55, 0x55, 0x55], [0x55, 0x55, 0xff], [0x55, 0xff, 0x55], [0x55, 0xff, 0xff],
+  [0xff, 0x55, 0x55], [0xff, 0x55, 0xff], [0xff, 0xff, 0x55], [0xff, 0xff, 0xff],
+];
+const kImageHeader = 7;
+const kBlinkBit = 0x80;
+const kBlinkRow = 24;  // 1-based: a row of the title screen that no menu covers
+
+let scratch;
+let server;
+let chromium;
+
+// Beside the sample issue: one without its introduction articles, one whose
+// title screen blinks on one row, and one whose files a case-sensitive server
+// has under other letter cases.
+function makeIssues() {
+  scratch = mkdtempSync(join(tmpdir(), 'vorne-page-test-'));
+  const missing = join(scratch, 'missing');
+  cpSync(kSampleIssue, missing, { recursive: true });
+  rmSync(join(missing, 'vrnintro.dat'));
+  const blinking = join(scratch, 'blinking');
+  cpSync(kSampleIssue, blinking, { recursive: true });
+  const title = readFileSync(join(blinking, 'vorne1.dat'));
+  for (let column = 1; column <= 80; ++column) {
+    title[kImageHeader + 2 * ((kBlinkRow - 1) * 80 + column - 1) + 1] |= kBlinkBit;
+  }
+  writeFileSync(join(blinking, 'vorne1.dat'), title);
+  const cases = join(scratch, 'cases');
+  cpSync(kSampleIssue, cases, { recursive: true });
+  renameSync(join(cases, 'vorne1.dat'), join(cases, 'VORNE1.DAT'));
+  renameSync(join(cases, 'Vornepin.dat'), join(cases, 'vornepin.dat'));
+  return { missing, blinking, cases };
+}
+
+let issues;
+
+before(async () => {
+  issues = makeIssues();
+  server = await startServer({ '/': kPageDirectory, '/issues/': scratch });
+  chromium = await launchBrowser();
+});
+
+after(async () => {
+  await chromium?.close();
+  await server?.close();
+  if (scratch) rmSync(scratch, { recursive: true, force: true });
+});
+
+async function expectScreen(page, issue, keys) {
+  const expected = shot(issue, keys);
+  const difference = firstDifference(await canvasPixels(page), expected);
+  assert.equal(difference, null, `after "${keys}": ${difference}`);
+  assert.deepEqual(await textRows(page), expected.rows, `text layer after "${keys}"`);
+}
+
+// Each step's keys come after those of the steps before it.
+const kTour = [
+  ['the title screen', ''],
+  ['the Introduction menu', 'enter'],
+  ['the Articles menu', 'esc right enter'],
+  ['an article', 'enter'],
+  ['the article paged down', 'pgdn pgdn'],
+  ['the article paged up', 'pgup'],
+  ['the article a line down and up', 'down down up'],
+  ['back in the menu', 'esc'],
+  ['the picture before the story', 'down*5 enter'],
+  ['the story after the picture', 'space'],
+  ['the Pinion menu', 'esc esc right enter'],
+  ['the Art menu', 'esc right enter'],
+  ['an Art background', 'down enter esc'],
+  ['the Member List menu', 'right enter'],
+  ['Quit', 'esc right enter'],
+];
+
+describe('a tour of the sample issue', () => {
+  let page;
+  let problems;
+  let typed = '';
+
+  before(async () => {
+    ({ page, problems } = await openReader(chromium.browser, server.url));
+  });
+  after(() => page?.close());
+
+  for (const [name, keys] of kTour) {
+    test(name, async () => {
+      if (keys) await typeKeys(page, keys);
+      typed = `${typed} ${keys}`.trim();
+      await expectScreen(page, kSampleIssue, typed);
+      assert.deepEqual(problems, []);
+    });
+  }
+
+  test('after Quit the page says the program has ended and offers a new start', async () => {
+    assert.equal(await page.evaluate(() => vorne.ended), true);
+    assert.equal(await page.$eval('#ended', (panel) => panel.hidden), false);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'restart');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => vorne.runs === 2 && !vorne.ended);
+    await settle(page, 0);
+    await expectScreen(page, kSampleIssue, '');
+  });
+});
+
+describe('a missing file', () => {
+  test('gives the reader\'s report on the screen, then the end and a new start', async () => {
+    const { page } = await openReader(chromium.browser, `${server.url}?issue=issues/missing/`);
+    try {
+      await typeKeys(page, 'enter enter');
+      await expectScreen(page, issues.missing, 'enter enter');
+      assert.match((await textRows(page)).join('\n'), /File not found in module TEMP {5}at address/);
+      await typeKeys(page, 'space');
+      assert.equal(await page.evaluate(() => vorne.ended), true);
+      await page.click('#restart');
+      await page.waitForFunction(() => vorne.runs === 2);
+      await settle(page, 0);
+      await expectScreen(page, issues.missing, '');
+    } finally {
+      await page.close();
+    }
+  });
+});
+
+describe('letter case', () => {
+  test('a file under its name in lower or upper case is found, as the reader finds it', async () => {
+    const { page } = await openReader(chromium.browser, `${server.url}?issue=issues/cases/`);
+    try {
+      await expectScreen(page, kSampleIssue, '');
+      await typeKeys(page, 'right*2 enter enter');
+      await expectScreen(page, kSampleIssue, 'right*2 enter enter');
+    } finally {
+      await page.close();
+    }
+  });
+});
+
+describe('blinking', () => {
+  // The hidden phase: the blinking cells in their background colour alone.
+  function hiddenPhase(visible, issue) {
+    const title = readFileSync(join(issue, 'vorne1.dat'));
+    const rgba = Uint8Array.from(visible.rgba);
+    for (let column = 0; column < 80; ++column) {
+      const attribute = title[kImageHeader + 2 * ((kBlinkRow - 1) * 80 + column) + 1];
+      const background = kVga[(attribute >> 4) & 0x07];
+      for (let y = (kBlinkRow - 1) * 16; y < kBlinkRow * 16; ++y) {
+        for (let x = column * 8; x < column * 8 + 8; ++x) {
+          rgba.set([...background, 0xff], (y * 640 + x) * 4);
+        }
+      }
+    }
+    return { ...visible, rgba };
+  }
+
+  test('shows both phases while blinking cells are on the screen, and no timer after', async () => {
+    const { page } = await openReader(chromium.browser, `${server.url}?issue=issues/blinking/`);
+    try {
+      const visible = shot(issues.blinking, '');
+      const hidden = hiddenPhase(visible, issues.blinking);
+      assert.equal(await page.evaluate(() => vorne.blinking), true);
+      for (const [phase, expected] of [['hidden', hidden], ['visible', visible]]) {
+        assert.equal(firstDifference(await canvasPixels(page, phase), expected), null, `${phase} phase`);
+      }
+      // The viewer clears the screen: nothing blinks, and the timer stops.
+      await typeKeys(page, 'enter enter');
+      assert.equal(await page.evaluate(() => vorne.blinking), false);
+      await expectScreen(page, issues.blinking, 'enter enter');
+    } finally {
+      await page.close();
+    }
+  });
+});
+
+describe('keys', () => {
+  let page;
+  before(async () => {
+    ({ page } = await openReader(chromium.browser, server.url));
+  });
+  after(() => page?.close());
+
+  test('scrolling, paging and finding are the program\'s; copying and reloading the browser\'s', async () => {
+    const prevented = await page.evaluate(() => {
+      const press = (key, modifiers = {}) => !window.dispatchEvent(
+        new KeyboardEvent('keydown', { key, cancelable: true, ...modifiers }));
+      return {
+        down: press('ArrowDown'), space: press(' '), backspace: press('Backspace'),
+        slash: press('/'), pageDown: press('PageDown'), copy: press('c', { ctrlKey: true }),
+        reload: press('F5'), shift: press('Shift', { shiftKey: true }),
+      };
+    });
+    assert.deepEqual(prevented, {
+      down: true, space: true, backspace: true, slash: true, pageDown: true, copy: false,
+      reload: false, shift: false,
+    });
+  });
+});
+
+// Where the screen is on the page, and the height of one of its rows.
+async function screenBox(page) {
+  const box = await page.$eval('#screen-box', (element) => {
+    const { x, y, width, height } = element.getBoundingClientRect();
+    return { x, y, width, height };
+  });
+  return { ...box, row: box.height / 25, middleX: box.x + box.width / 2, middleY: box.y + box.height / 2 };
+}
+
+describe('a touch screen', () => {
+  test('has on-screen keys, and a swipe scrolls the viewer', async () => {
+    const viewport = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
+    const { page } = await openReader(chromium.browser, server.url, viewport);
+    try {
+      // The keys show where the pointer is coarse, and on any screen once it is touched.
+      const box = await screenBox(page);
+      await page.touchscreen.tap(box.middleX, box.middleY);
+      assert.equal(await page.$eval('#keys', (row) => getComputedStyle(row).display), 'flex');
+      const tap = async (key) => {
+        const before = await page.evaluate(() => vorne.keys);
+        await page.tap(`#keys button[data-key="${key}"]`);
+        await settle(page, before + 1);
+      };
+      for (const key of ['ArrowRight', 'Enter', 'Enter']) await tap(key);
+      await expectScreen(page, kSampleIssue, 'right enter enter');
+
+      // A finger moving up two rows brings two lines into view.
+      const swipe = await screenBox(page);
+      const before = await page.evaluate(() => vorne.keys);
+      await page.touchscreen.touchStart(swipe.middleX, swipe.middleY);
+      await page.touchscreen.touchMove(swipe.middleX, swipe.middleY - swipe.row * 2 - 1);
+      await page.touchscreen.touchEnd();
+      await settle(page, before + 2);
+      await expectScreen(page, kSampleIssue, 'right enter enter down*2');
+      await tap('Escape');
+      await expectScreen(page, kSampleIssue, 'right enter enter down*2 esc');
+    } finally {
+      await page.close();
+    }
+  });
+});
+
+describe('the wheel', () => {
+  test('scrolls the viewer a line for each row of movement', async () => {
+    const { page } = await openReader(chromium.browser, server.url);
+    try {
+      await typeKeys(page, 'right enter enter');
+      const box = await screenBox(page);
+      const before = await page.evaluate(() => vorne.keys);
+      await page.mouse.move(box.middleX, box.middleY);
+      await page.mouse.wheel({ deltaY: Math.ceil(box.row * 3) });
+      await settle(page, before + 3);
+      await expectScreen(page, kSampleIssue, 'right enter enter down*3');
+      await page.mouse.wheel({ deltaY: -Math.ceil(box.row) });
+      await settle(page, before + 4);
+      await expectScreen(page, kSampleIssue, 'right enter enter down*3 up');
+    } finally {
+      await page.close();
+    }
+  });
+});

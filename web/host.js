@@ -1,0 +1,367 @@
+// The page around the reader: it fetches the issue's files for the program,
+// paints the screens the program presents on the canvas (and their glyphs in
+// a text layer), hands it the keys, and does its waits, so that the page is
+// idle while the program waits for a key.
+'use strict';
+
+(function () {
+  const kScreenWidth = 640;
+  const kScreenHeight = 400;
+  const kRows = 25;
+  // From this many device pixels to a screen pixel on, whole numbers keep every pixel square.
+  const kWholeScaleFrom = 2;
+  const kDefaultIssue = 'issue/';
+
+  const box = document.getElementById('screen-box');
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d', { alpha: false });
+  const textLayer = document.getElementById('screen-text');
+  const keyRow = document.getElementById('keys');
+  const endPanel = document.getElementById('ended');
+  const endText = document.getElementById('ended-text');
+  const restartButton = document.getElementById('restart');
+  const encoder = new TextEncoder();
+
+  // What tests and benchmarks watch: counters and times, no timers.
+  const state = {
+    runs: 0, // programs started
+    presented: 0, // screens the program presented
+    painted: 0, // the last presented screen painted on the canvas, by its number
+    described: 0, // the last presented screen in the text layer, by its number
+    keys: 0, // keys the program got
+    waiting: false, // the program waits for a key
+    waits: 0, // times it began to wait
+    ended: false,
+    firstPaintMs: null, // after the start of navigation
+    keyToPaintMs: null, // from the last key's event to the paint of the screen it made
+    blinking: false, // the blink timer runs
+    blinkPhase: 'visible', // the phase on the canvas
+    error: null,
+  };
+  window.vorne = state;
+
+  let program = null; // the running module
+  let screens = { visible: null, hidden: null };
+  let screenText = null; // { text, number } of a screen the text layer does not show yet
+  let hiddenPhase = false;
+  let blinkTimer = null;
+  let paintRequested = false;
+  let endWait = null; // ends the program's wait for a key
+  let keyTime = null; // the event time of a key whose screen is not painted yet
+  const fitPending = new Set(); // text rows to fit to the screen's width
+  let scale = 1;
+  const issueFiles = new Map(); // what the server had under each name the program asked for
+  let heldKeys = null; // keys typed before the issue's files are all in
+
+  // The issue's directory: ?issue=DIR, beside the page by default.
+  function issueDirectory() {
+    let directory = new URLSearchParams(location.search).get('issue') || kDefaultIssue;
+    if (!directory.endsWith('/')) directory += '/';
+    return directory;
+  }
+
+  // A name as the program asks for it, else in lower or upper case (the
+  // reader finds its files without regard to letter case; a server may not).
+  async function fetchFile(directory, name) {
+    for (const candidate of new Set([name, name.toLowerCase(), name.toUpperCase()])) {
+      const response = await fetch(directory + encodeURIComponent(candidate));
+      if (response.ok) return { name: candidate, bytes: new Uint8Array(await response.arrayBuffer()) };
+    }
+    return null;
+  }
+
+  // Writes each file found with write(); resolves once the first name is
+  // done, which is all the program's first screen needs. Keys are held back
+  // until the others are done too.
+  async function fetchIssue(names, write) {
+    const directory = issueDirectory();
+    const done = names.map(async (name) => {
+      if (!issueFiles.has(name)) issueFiles.set(name, await fetchFile(directory, name));
+      const file = issueFiles.get(name);
+      if (file) write(file);
+    });
+    const run = state.runs;
+    Promise.all(done).then(() => {
+      if (run === state.runs) releaseKeys();
+    });
+    await done[0];
+  }
+
+  // Scales the screen to the window: whole device pixels where there are
+  // enough of them, smoothing where there are fewer than screen pixels.
+  function layout() {
+    const ratio = window.devicePixelRatio || 1;
+    const spare = keyRow.offsetHeight + endPanel.offsetHeight + 24;
+    const fit = Math.min(window.innerWidth / kScreenWidth,
+                         Math.max(window.innerHeight - spare, kScreenHeight / 4) / kScreenHeight);
+    const devicePixels = fit * ratio;
+    scale = devicePixels >= kWholeScaleFrom ? Math.floor(devicePixels) / ratio : fit;
+    box.style.width = `${kScreenWidth * scale}px`;
+    box.style.height = `${kScreenHeight * scale}px`;
+    box.classList.toggle('smooth', devicePixels < 1);
+    const rowHeight = (kScreenHeight / kRows) * scale;
+    textLayer.style.fontSize = `${rowHeight}px`;
+    textLayer.style.lineHeight = `${rowHeight}px`;
+    for (const row of textLayer.children) fitPending.add(row);
+    fitRows();
+  }
+
+  // Each text row as wide as the screen, whatever the font's glyph widths.
+  function fitRows() {
+    const width = kScreenWidth * scale;
+    for (const row of fitPending) {
+      row.style.transform = '';
+      const natural = row.offsetWidth;
+      if (natural > 0) row.style.transform = `scaleX(${width / natural})`;
+    }
+    fitPending.clear();
+  }
+
+  function showText(text) {
+    const lines = text.split('\n');
+    while (textLayer.children.length < lines.length) {
+      textLayer.appendChild(document.createElement('div'));
+    }
+    lines.forEach((line, index) => {
+      const row = textLayer.children[index];
+      // Only rows that changed are announced.
+      if (row.textContent !== line) {
+        row.textContent = line;
+        fitPending.add(row);
+      }
+    });
+  }
+
+  function requestPaint() {
+    if (paintRequested) return;
+    paintRequested = true;
+    requestAnimationFrame(paint);
+  }
+
+  // The text layer follows once the frame is out, so that its layout never holds up the canvas.
+  function describe() {
+    if (screenText === null) return;
+    showText(screenText.text);
+    state.described = screenText.number;
+    screenText = null;
+    fitRows();
+  }
+
+  function paint() {
+    paintRequested = false;
+    const hidden = hiddenPhase && screens.hidden !== null;
+    const image = hidden ? screens.hidden : screens.visible;
+    if (image) context.putImageData(image, 0, 0);
+    state.blinkPhase = hidden ? 'hidden' : 'visible';
+    if (state.painted === state.presented) return;
+    setTimeout(describe);
+    state.painted = state.presented;
+    const now = performance.now();
+    if (state.firstPaintMs === null) state.firstPaintMs = now;
+    if (keyTime !== null) {
+      state.keyToPaintMs = now - keyTime;
+      keyTime = null;
+    }
+  }
+
+  function stopBlinking() {
+    clearInterval(blinkTimer);
+    blinkTimer = null;
+    hiddenPhase = false;
+    state.blinking = false;
+  }
+
+  // A timer only while blinking cells are on the screen.
+  function blink(phaseMilliseconds) {
+    if (!screens.hidden) {
+      if (blinkTimer !== null) stopBlinking();
+      return;
+    }
+    if (blinkTimer !== null) return;
+    hiddenPhase = false;
+    state.blinking = true;
+    blinkTimer = setInterval(() => {
+      hiddenPhase = !hiddenPhase;
+      requestPaint();
+    }, phaseMilliseconds);
+  }
+
+  function imageOf(pixels) {
+    return pixels && new ImageData(new Uint8ClampedArray(pixels.buffer), kScreenWidth, kScreenHeight);
+  }
+
+  function endTheWait() {
+    if (endWait) endWait();
+  }
+
+  // What the program's back end calls, for the program of one run.
+  function hostFor(run) {
+    const current = () => run === state.runs;
+    return {
+      fetchIssue,
+      present(visible, hidden, text, blinkPhaseMilliseconds) {
+        if (!current()) return;
+        ++state.presented;
+        screens = { visible: imageOf(visible), hidden: imageOf(hidden) };
+        screenText = { text, number: state.presented };
+        blink(blinkPhaseMilliseconds);
+        requestPaint();
+      },
+      // Until a key comes, or the time is up when it is not negative.
+      waitForKey(milliseconds) {
+        return new Promise((resolve) => {
+          let timer = null;
+          state.waiting = true;
+          ++state.waits;
+          endWait = () => {
+            clearTimeout(timer);
+            endWait = null;
+            state.waiting = false;
+            resolve();
+          };
+          if (milliseconds >= 0) timer = setTimeout(endTheWait, milliseconds);
+        });
+      },
+      pause(milliseconds) {
+        return new Promise((resolve) => setTimeout(resolve, milliseconds));
+      },
+      keyArrived() {
+        ++state.keys;
+        endTheWait();
+      },
+      finished() {
+        if (!current()) return;
+        stopBlinking();
+        requestPaint();
+        state.ended = true;
+        program = null;
+        showEnd('The program has ended.');
+      },
+    };
+  }
+
+  function showEnd(message) {
+    endText.textContent = message;
+    endPanel.hidden = false;
+    layout();
+    restartButton.focus();
+  }
+
+  function failed(error) {
+    state.error = String(error);
+    showEnd('The reader could not be loaded from this address.');
+  }
+
+  function aborted(what) {
+    state.error = String(what);
+    state.ended = true;
+    program = null;
+    stopBlinking();
+    showEnd('The program stopped unexpectedly.');
+  }
+
+  function start() {
+    const run = ++state.runs;
+    state.ended = false;
+    endPanel.hidden = true;
+    program = null;
+    endWait = null;
+    heldKeys = [];
+    createVorne({
+      host: hostFor(run),
+      onAbort: aborted,
+      // The code that index.html began to compile, the same for every start.
+      instantiateWasm(imports, receive) {
+        window.vorneCode.then((code) => WebAssembly.instantiate(code, imports))
+          .then((instance) => receive(instance)).catch(failed);
+        return {};
+      },
+    }).then((module) => {
+      if (run === state.runs && !state.ended) program = module;
+    }).catch(failed);
+    layout();
+  }
+
+  function releaseKeys() {
+    const keys = heldKeys;
+    heldKeys = null;
+    for (const key of keys) deliverKey(...key);
+  }
+
+  // A key for the program: true when the browser must not act on it too.
+  function deliverKey(key, shift, alt, ctrl, meta, time) {
+    if (heldKeys) {
+      heldKeys.push([key, shift, alt, ctrl, meta, time]);
+      return !ctrl && !meta;
+    }
+    if (!program) return false;
+    const bytes = encoder.encode(key);
+    const at = program._vorne_key_name_buffer(bytes.length);
+    if (!at) return false;
+    program.HEAPU8.set(bytes, at);
+    program.HEAPU8[at + bytes.length] = 0;
+    const keysBefore = state.keys;
+    const keepFromBrowser = program._vorne_key(shift, alt, ctrl, meta);
+    if (state.keys !== keysBefore) keyTime = time;
+    return keepFromBrowser;
+  }
+
+  function pressKey(key) {
+    deliverKey(key, false, false, false, false, performance.now());
+  }
+
+  window.addEventListener('keydown', (event) => {
+    if (event.isComposing || state.ended) return;
+    if (deliverKey(event.key, event.shiftKey, event.altKey, event.ctrlKey, event.metaKey,
+                   performance.now())) {
+      event.preventDefault();
+    }
+  });
+
+  // The on-screen keys, for a touch screen.
+  keyRow.addEventListener('pointerdown', (event) => {
+    const button = event.target.closest('button[data-key]');
+    if (!button) return;
+    event.preventDefault();
+    pressKey(button.dataset.key);
+  });
+  window.addEventListener('touchstart', () => {
+    if (!document.body.classList.contains('touch')) {
+      document.body.classList.add('touch');
+      layout();
+    }
+  }, { passive: true, once: true });
+
+  // The wheel and a vertical swipe over the screen: a row of movement is Up or Down.
+  let wheelRest = 0;
+  box.addEventListener('wheel', (event) => {
+    event.preventDefault();
+    const rowHeight = box.clientHeight / kRows;
+    const rows = event.deltaMode === WheelEvent.DOM_DELTA_PIXEL ? event.deltaY / rowHeight
+                                                                : Math.sign(event.deltaY);
+    // Turning the wheel back starts afresh.
+    if (Math.sign(rows) !== Math.sign(wheelRest)) wheelRest = 0;
+    wheelRest += rows;
+    for (; wheelRest >= 1; --wheelRest) pressKey('ArrowDown');
+    for (; wheelRest <= -1; ++wheelRest) pressKey('ArrowUp');
+  }, { passive: false });
+
+  let swipeY = null;
+  box.addEventListener('pointerdown', (event) => {
+    if (event.pointerType === 'touch') swipeY = event.clientY;
+  });
+  box.addEventListener('pointermove', (event) => {
+    if (swipeY === null || event.pointerType !== 'touch') return;
+    const rowHeight = box.clientHeight / kRows;
+    // A finger moving up brings the lines below into view.
+    for (; event.clientY <= swipeY - rowHeight; swipeY -= rowHeight) pressKey('ArrowDown');
+    for (; event.clientY >= swipeY + rowHeight; swipeY += rowHeight) pressKey('ArrowUp');
+  });
+  for (const type of ['pointerup', 'pointercancel']) {
+    box.addEventListener(type, () => { swipeY = null; });
+  }
+
+  restartButton.addEventListener('click', start);
+  window.addEventListener('resize', layout);
+  start();
+})();
