@@ -254,9 +254,12 @@ void TerminalBackend::start() {
   }
   const TerminalHandle terminal = find_terminal();
   if (terminal.descriptor < 0) refuse(terminal.why_none);
-  tty_ = terminal.descriptor;
   termios mode{};
-  if (tcgetattr(tty_, &mode) != 0) refuse("the terminal's modes cannot be read");
+  if (tcgetattr(terminal.descriptor, &mode) != 0) {
+    close(terminal.descriptor);
+    refuse("the terminal's modes cannot be read");
+  }
+  tty_ = terminal.descriptor;
   install_signal_handlers();
   keys_from_terminal_ = isatty(STDIN_FILENO) == 1;
   saved_mode_ = mode;
