@@ -12,12 +12,15 @@ set -euo pipefail
 cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.."
 
 readonly READER_PACKAGES=(cmake g++ make)
-# vorne-issue's glyphs, and the tools that make the package and compute its dependencies.
-readonly PACKAGE_PACKAGES=(console-data dpkg-dev file)
+# vorne-issue's glyphs and zlib, and the tools that make the package and compute its
+# dependencies.
+readonly PACKAGE_PACKAGES=(console-data zlib1g-dev dpkg-dev file)
+# ansilove draws the art that vorne-issue's tests compare pack with; libpng
+# reads its pictures.
 readonly TEST_PACKAGES=(
   pkg-config libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev
-  clang clang-14 libclang-rt-14-dev python3 less zlib1g-dev
-  lintian man-db
+  clang clang-14 libclang-rt-14-dev python3 less
+  lintian man-db ansilove libpng-dev
   emscripten chromium nodejs
 )
 

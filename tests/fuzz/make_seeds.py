@@ -137,6 +137,35 @@ def key_decoder_seeds():
     }
 
 
+def sauce(width=80, rows=25, ice_colours=False, comment_lines=0):
+    """A SAUCE record for ANSI art, after its comment block when it has one."""
+    record = (b"SAUCE00" + b" " * 75 + b"19940704" + struct.pack("<IBBHHHHBB", 0, 1, 1, width,
+              rows, 0, 0, comment_lines, 1 if ice_colours else 0) + b"IBM VGA".ljust(22, b"\0"))
+    comments = b"COMNT" + b"a comment".ljust(64) * comment_lines if comment_lines else b""
+    return comments + record
+
+
+# The option byte: the encoding in bits 0-1 (auto, code page 437, UTF-8), a
+# wrap rule in bit 2 (immediate, or pending with bit 3), dark bright
+# backgrounds in bit 4.
+AUTO, UTF8, PENDING, DARK = 0, 2, 4 | 8, 16
+
+
+def ansi_art_seeds():
+    return {
+        "full_row": bytes([AUTO]) + b"\x1b[1;33;44m" + b"x" * 80 + b"\r\ny",
+        "pending_wrap": bytes([PENDING]) + b"x" * 80 + b"\x1b[A\x1b[2;5H\x1b[sy\x1b[u\x1b[K",
+        "sauce_width": bytes([AUTO]) + b"\xdb" * 40 + b"\x1a" + sauce(width=16),
+        "sauce_without_ctrl_z": bytes([AUTO]) + b"art\r\n" + sauce(comment_lines=2),
+        "ice_colours": bytes([DARK]) + b"\x1b[5;44mX\x1b[104mY\x1b[?33h\x1b[5;41mZ\x1a"
+        + sauce(ice_colours=True),
+        "strings": bytes([AUTO]) + b"\x1b]0;title\x07A\x1bPq\x1b\\B\x1b(B\x1b[31\x1b[32mC\x1b_x",
+        "colours": bytes([AUTO]) + b"\x1b[38;5;196;48;2;1;2;3mA\x1b[1;255;0;0tB\x1b[8;7mC\x1b[2J",
+        "utf8": bytes([UTF8]) + "\u2588\u4e2d\uff21\u20ac\ufeff".encode() + b"x" * 78 + "\u4e2d".encode(),
+        "glyph_sequences": bytes([AUTO]) + b"\x1b[<27h\x11\x1b[<13~\x0e\x1b[<999h",
+    }
+
+
 def write(target, seeds):
     folder = HERE / "corpus" / target
     folder.mkdir(parents=True, exist_ok=True)
@@ -149,6 +178,7 @@ def main():
     write("screen_image", screen_image_seeds())
     write("reader", reader_seeds())
     write("key_decoder", key_decoder_seeds())
+    write("ansi_art", ansi_art_seeds())
 
 
 if __name__ == "__main__":

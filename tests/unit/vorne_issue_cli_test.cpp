@@ -132,12 +132,81 @@ TEST(VorneIssueCli, RenderAndShotWriteTheFormatAsked) {
   EXPECT_EQ(read_bytes("title.html").rfind("<!DOCTYPE html>", 0), 0u);
   const CliRun ansi = vorne_issue_run({"render", image});
   EXPECT_EQ(ansi.out.rfind("\x1b[0;38;2;", 0), 0u);
-  EXPECT_EQ(vorne_issue_run({"render", image, "--png"}).status, 1);  // a PNG needs a file
+  EXPECT_EQ(vorne_issue_run({"render", image, "--png"}).status, 2);  // a PNG needs a file
   const CliRun shot =
       vorne_issue_run({"shot", VORNE_ISSUE_SAMPLE_DIR, "--keys", "enter", "--html"});
   EXPECT_EQ(shot.status, 0);
   EXPECT_NE(shot.out.find("Intro To Vorne"), std::string::npos);
   EXPECT_EQ(vorne_issue_run({"render", "missing.dat", "-o", "x.png"}).status, 1);
+}
+
+// 0 done, 1 an error in the input, 2 a usage error: each named in the help.
+TEST(VorneIssueCli, TheHelpNamesTheExitStatuses) {
+  const std::string help = vorne_issue_run({"--help"}).out;
+  for (const char* status :
+       {"\n  0  done\n", "\n  1  an error in the input", "\n  2  a usage error"}) {
+    EXPECT_NE(help.find(status), std::string::npos) << status;
+  }
+}
+
+struct StatusCase {
+  std::vector<std::string> arguments;
+  int status;
+  std::string said;  // a part of what goes to standard error
+};
+
+TEST(VorneIssueCli, EveryCommandFollowsTheExitStatuses) {
+  TempDirectory dir;
+  const std::string image = std::string(VORNE_ISSUE_SAMPLE_DIR) + "/vorne1.dat";
+  dir.write("art.ans", "\x1b[1;31mhello\r\n");
+  dir.write("empty.ans", "");
+  dir.write("afile", "x");
+  // 4000 bytes whose header puts them at 0000:0000, far below the screen.
+  dir.write("nowhere.dat", std::string("\xFD\x00\x00\x00\x00\xA0\x0F", 7) + std::string(4000, 'x'));
+  const StatusCase cases[] = {
+      {{"help", "nosuch"}, 2, "unknown command \"nosuch\""},
+      {{"check", "afile"}, 1, "afile: not a directory"},
+      {{"check", "nowhere"}, 1, "nowhere: no such directory"},
+      {{"render", image, "-o", "x.jpg"}, 2, "cannot write x.jpg: the formats are PNG"},
+      {{"render", image, "-o", "-", "--png"}, 2, "a PNG needs -o FILE.png"},
+      {{"render", "art.ans", "-o", "x.png"}, 1, "art.ans: not a screen image: short image"},
+      {{"unpack", "nowhere.dat", "-o", "x.ans"}, 1, "nowhere.dat: not a screen image"},
+      {{"unpack", image}, 2, "unpack needs -o ART.ans"},
+      {{"pack", "art.ans"}, 2, "pack needs -o FILE.dat"},
+      {{"pack", "art.ans", "-o", "x.dat", "--wrap", "sideways"},
+       2,
+       "--wrap takes immediate or pending, not \"sideways\""},
+      {{"pack", "art.ans", "-o", "x.dat", "--ice", "bright"}, 2, "--ice takes blink or dark"},
+      {{"pack", "missing.ans", "-o", "x.dat"},
+       1,
+       "missing.ans: cannot read: No such file or directory"},
+      {{"pack", ".", "-o", "x.dat"}, 1, ".: cannot read: Is a directory"},
+      {{"pack", "empty.ans", "-o", "x.dat"}, 1, "empty.ans: the file is empty"},
+      {{"pack", "/dev/zero", "-o", "x.dat"}, 1, "/dev/zero: too large: over 16777216 bytes"},
+      {{"pack", "art.ans", "-o", "no/such/dir/x.dat"},
+       1,
+       "no/such/dir/x.dat: cannot write: No such file or directory"},
+  };
+  for (const StatusCase& c : cases) {
+    const CliRun run = vorne_issue_run(c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments[0] << " " << c.arguments[1];
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+  }
+  // Nothing is written under a name of a format that cannot be written.
+  EXPECT_FALSE(std::filesystem::exists("x.jpg"));
+  EXPECT_FALSE(std::filesystem::exists("x.ans"));
+}
+
+TEST(VorneIssueCli, PackWarnsAndWritesTheImage) {
+  TempDirectory dir;
+  dir.write("tall.ans", "\x1b[104mX\x1b[0m" + std::string(30, '\n') + "x");
+  const CliRun run = vorne_issue_run({"pack", "tall.ans", "-o", "tall.dat"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.err.find("tall.ans: warning: the art runs to row 31"), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("tall.ans: warning: 1 cell has a bright background"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(read_bytes("tall.dat").size(), 4007u);
 }
 
 TEST(VorneIssueCli, AShotOfAReaderErrorFails) {

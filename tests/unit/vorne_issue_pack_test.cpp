@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "case_names.h"
+#include "pack_cases.h"
 #include "tools/vorne_issue/ansi_art.h"
 #include "tools/vorne_issue/image_file.h"
 #include "tools/vorne_issue/screen_text.h"
@@ -21,6 +22,7 @@ using vorne_issue::ArtEncoding;
 using vorne_issue::pack_art;
 using vorne_issue::ScreenCells;
 using vorne_issue::unpack_art;
+using vorne_issue::WrapRule;
 
 ScreenCells random_screen(std::mt19937& random) {
   ScreenCells cells;
@@ -44,12 +46,24 @@ const ArtEncoding kEncodings[] = {ArtEncoding::kCp437, ArtEncoding::kUtf8};
 
 TEST(VorneIssuePack, AnyScreenComesBackByteForByte) {
   std::mt19937 random(1994);
-  std::vector<ScreenCells> screens = {every_byte_screen()};
+  // A screen of ASCII glyphs too, which in UTF-8 is no different from code page 437.
+  ScreenCells ascii;
+  for (std::size_t k = 0; k < ascii.size(); k += 2) {
+    ascii[k] = static_cast<std::uint8_t>('a' + k / 2 % 26);
+    ascii[k + 1] = static_cast<std::uint8_t>(k / 160);
+  }
+  // And one whose bytes, read in a row, are UTF-8 (é, é ...).
+  ScreenCells utf8_bytes;
+  for (std::size_t k = 0; k < utf8_bytes.size(); k += 2) {
+    utf8_bytes[k] = k % 4 == 0 ? 0xC3 : 0xA9;
+    utf8_bytes[k + 1] = 0x1E;
+  }
+  std::vector<ScreenCells> screens = {every_byte_screen(), ascii, utf8_bytes};
   for (int k = 0; k < 40; ++k) screens.push_back(random_screen(random));
   for (const ArtEncoding encoding : kEncodings) {
     for (const ScreenCells& screen : screens) {
       const std::string art = unpack_art(screen, encoding);
-      const vorne_issue::PackedArt packed = pack_art(art, ArtEncoding::kAuto);
+      const vorne_issue::PackedArt packed = pack_art(art);
       EXPECT_EQ(packed.encoding, encoding);
       ASSERT_EQ(packed.cells, screen);
       EXPECT_TRUE(packed.notes.empty());
@@ -71,7 +85,9 @@ TEST(VorneIssuePack, TheSampleImagesComeBackAsTheirFiles) {
     const ScreenCells cells = vorne_issue::load_image(file);
     for (const ArtEncoding encoding : kEncodings) {
       const std::string art = unpack_art(cells, encoding);
-      EXPECT_EQ(vorne_issue::image_bytes(pack_art(art, encoding).cells), read_bytes(file)) << name;
+      EXPECT_EQ(vorne_issue::image_bytes(pack_art(art, {.encoding = encoding}).cells),
+                read_bytes(file))
+          << name;
     }
   }
 }
@@ -104,7 +120,7 @@ TEST(VorneIssuePack, ControlGlyphsShowAsLookAlikesElsewhere) {
   screen[0] = 0x1B;
   const std::string art = unpack_art(screen, ArtEncoding::kCp437);
   // The sequence, then the left arrow's look-alike, a left-pointing triangle.
-  EXPECT_NE(art.find("\x1b[<27~\x11"), std::string::npos);
+  EXPECT_NE(art.find("\x1b[<27h\x11"), std::string::npos);
 }
 
 TEST(VorneIssuePack, TerminalTextOfAScreenPacksBack) {
@@ -113,30 +129,19 @@ TEST(VorneIssuePack, TerminalTextOfAScreenPacksBack) {
   for (std::size_t k = 0; k < screen.size(); k += 2) {
     if (screen[k] == 0) screen[k] = ' ';  // both are blanks as text
   }
-  EXPECT_EQ(pack_art(vorne_issue::screen_to_ansi(screen), ArtEncoding::kAuto).cells, screen);
+  EXPECT_EQ(pack_art(vorne_issue::screen_to_ansi(screen)).cells, screen);
+  // Also when every glyph is ASCII, which wraps as code page 437 art unless marked.
+  for (std::size_t k = 0; k < screen.size(); k += 2)
+    screen[k] = static_cast<std::uint8_t>('0' + k % 10);
+  EXPECT_EQ(pack_art(vorne_issue::screen_to_ansi(screen)).cells, screen);
 }
 
-struct Expected {
-  int row, column;  // 1-based
-  std::uint8_t character, attribute;
-};
-
-struct DrawCase {
-  std::string name;
-  std::string art;
-  std::vector<Expected> cells;
-  ArtEncoding encoding = ArtEncoding::kAuto;
-};
+using pack_cases::DrawCase;
 
 class VorneIssuePackDraws : public ::testing::TestWithParam<DrawCase> {};
 
 TEST_P(VorneIssuePackDraws, AsAnArtViewerDoes) {
-  const vorne_issue::PackedArt packed = pack_art(GetParam().art, GetParam().encoding);
-  for (const Expected& cell : GetParam().cells) {
-    const std::size_t at = 2 * (static_cast<std::size_t>(cell.row - 1) * 80 + cell.column - 1);
-    EXPECT_EQ(packed.cells[at], cell.character) << cell.row << "," << cell.column;
-    EXPECT_EQ(packed.cells[at + 1], cell.attribute) << cell.row << "," << cell.column;
-  }
+  pack_cases::expect_cells(pack_art(GetParam().art, GetParam().options).cells, GetParam().cells);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -167,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {{5, 5, 'X', 0x07}, {3, 6, 'Y', 0x07}, {3, 4, 'Z', 0x07}, {4, 5, 'W', 0x07}}},
         DrawCase{"CursorStopsAtTheEdges",
                  "\x1b[99C\x1b[9AX\x1b[99DY",
-                 {{1, 80, 'X', 0x07}, {1, 1, 'Y', 0x07}}},
+                 {{1, 80, 'X', 0x07}, {1, 1, 'Y', 0x07}},
+                 {.wrap = WrapRule::kPending}},
         DrawCase{
             "HugeCountsStopAtTheEdges", "\x1b[2147483647C\x1b[99999999999AX", {{1, 80, 'X', 0x07}}},
         DrawCase{"SaveAndRestore", "\x1b[sABC\x1b[uX", {{1, 1, 'X', 0x07}, {1, 2, 'B', 0x07}}},
@@ -178,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {{1, 80, 'x', 0x07}, {2, 1, 'x', 0x07}, {2, 2, 'y', 0x07}}},
         DrawCase{"AFullRowThenALineEndIsOneRow",
                  std::string(80, 'x') + "\r\ny",
-                 {{2, 1, 'y', 0x07}, {3, 1, ' ', 0x07}}},
+                 {{2, 1, 'y', 0x07}, {3, 1, ' ', 0x07}},
+                 {.wrap = WrapRule::kPending}},
         DrawCase{"SauceAfterCtrlZIsSkipped",
                  "A\x1A"
                  "SAUCE00 title",
@@ -194,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {1, 3, 0x82, 0x07},
                   {1, 4, 0x00, 0x07},
                   {1, 5, 0x7F, 0x07}},
-                 ArtEncoding::kCp437},
+                 {.encoding = ArtEncoding::kCp437}},
         DrawCase{"CodePageArtIsNoUtf8",
                  "\xDB\xDB\xB2\xC4\xC4",
                  {{1, 1, 0xDB, 0x07}, {1, 3, 0xB2, 0x07}, {1, 5, 0xC4, 0x07}}},
@@ -229,14 +236,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {1, 7, '?', 0x07},
                   {1, 8, 'Y', 0x07},
                   {1, 9, ' ', 0x07}},
-                 ArtEncoding::kUtf8},
+                 {.encoding = ArtEncoding::kUtf8}},
         DrawCase{"Utf8ReadAsCodePage",
                  "\u2588",
                  {{1, 1, 0xE2, 0x07}, {1, 2, 0x96, 0x07}, {1, 3, 0x88, 0x07}},
-                 ArtEncoding::kCp437},
+                 {.encoding = ArtEncoding::kCp437}},
+        // As earlier versions wrote it, and as now.
         DrawCase{"TheToolsGlyphSequence",
-                 "\x1b[<27~\x11\x1b[<13~\x0E",
-                 {{1, 1, 0x1B, 0x07}, {1, 2, 0x0D, 0x07}}},
+                 "\x1b[<27~\x11\x1b[<13~\x0E\x1b[<27h\x11\x1b[<0h ",
+                 {{1, 1, 0x1B, 0x07}, {1, 2, 0x0D, 0x07}, {1, 3, 0x1B, 0x07}, {1, 4, 0x00, 0x07}}},
         DrawCase{"OtherSequencesDrawNothing",
                  "\x1b[?7hA\x1b[=1hB\x1b"
                  "cC\x1b[1;2;3tD",
@@ -246,7 +254,7 @@ TEST(VorneIssuePack, WhatDoesNotFitIsNoted) {
   std::string art;
   for (int row = 0; row < 30; ++row) art += "row\r\n";
   art += "\u20AC";  // no glyph for the euro sign
-  const vorne_issue::PackedArt packed = pack_art(art, ArtEncoding::kAuto);
+  const vorne_issue::PackedArt packed = pack_art(art);
   EXPECT_EQ(packed.notes,
             (std::vector<std::string>{"the art runs to row 31; what is below row 25 is dropped",
                                       "1 character has no code page 437 glyph and became \"?\""}));

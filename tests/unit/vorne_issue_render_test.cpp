@@ -8,43 +8,22 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/raster/console_font.h"
 #include "platform/raster/screen_raster.h"
 #include "temp_directory.h"
-#include "tools/vorne_issue/deflate.h"
 #include "tools/vorne_issue/image_file.h"
 #include "tools/vorne_issue/png_writer.h"
+#include "vga_palette.h"
 
 namespace {
 
 using vorne_issue::ScreenCells;
 
-struct Rgb {
-  int red, green, blue;
-  bool operator==(const Rgb&) const = default;
-};
-
-// The VGA text palette, colour numbers 0-15.
-constexpr std::array<Rgb, 16> kVga = {{{0x00, 0x00, 0x00},
-                                       {0x00, 0x00, 0xAA},
-                                       {0x00, 0xAA, 0x00},
-                                       {0x00, 0xAA, 0xAA},
-                                       {0xAA, 0x00, 0x00},
-                                       {0xAA, 0x00, 0xAA},
-                                       {0xAA, 0x55, 0x00},
-                                       {0xAA, 0xAA, 0xAA},
-                                       {0x55, 0x55, 0x55},
-                                       {0x55, 0x55, 0xFF},
-                                       {0x55, 0xFF, 0x55},
-                                       {0x55, 0xFF, 0xFF},
-                                       {0xFF, 0x55, 0x55},
-                                       {0xFF, 0x55, 0xFF},
-                                       {0xFF, 0xFF, 0x55},
-                                       {0xFF, 0xFF, 0xFF}}};
+using vga::Rgb;
+constexpr auto& kVga = vga::kPalette;
 
 struct Cell {
   int row, column;  // 0-based
@@ -293,26 +272,6 @@ TEST(VorneIssueRender, AShortImageFailsAsInTheReader) {
     EXPECT_NE(std::string(failure.what()).find("\"Bad file mode\""), std::string::npos)
         << failure.what();
   }
-}
-
-// The compressor against zlib's own inflate, on data with and without repeats.
-TEST(VorneIssueRender, ZlibStreamsInflateToTheirData) {
-  std::mt19937 random(8);
-  std::string noise(70000, '\0');
-  for (char& c : noise) c = static_cast<char>(random());
-  std::string far_repeat =
-      noise.substr(0, 20000) + std::string(15000, 'q') + noise.substr(0, 20000);
-  std::string text;
-  for (int k = 0; k < 3000; ++k) text += "row " + std::to_string(k % 37) + " of the screen\n";
-  for (const std::string& data : {std::string(), std::string("x"), std::string(1000, 'a'),
-                                  std::string("abcabcabcabcab"), noise, far_repeat, text}) {
-    const std::string stream = vorne_issue::zlib_compress(data);
-    EXPECT_EQ(inflate(stream, data.size() + 1), data) << data.size();
-    EXPECT_EQ(vorne_issue::adler32(data),
-              adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(data.data()),
-                      static_cast<uInt>(data.size())));
-  }
-  EXPECT_LT(vorne_issue::zlib_compress(text).size(), text.size() / 10);
 }
 
 }  // namespace

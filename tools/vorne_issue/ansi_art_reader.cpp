@@ -3,90 +3,58 @@
 #include <charconv>
 #include <unordered_map>
 
-#include "platform/cell_attribute.h"
 #include "platform/cp437.h"
-#include "platform/terminal_palette.h"
 #include "platform/utf8.h"
 #include "tools/vorne_issue/ansi_art.h"
+#include "tools/vorne_issue/sauce_record.h"
+#include "tools/vorne_issue/terminal_width.h"
+#include "tools/vorne_issue/tool_error.h"
 
 namespace vorne_issue {
 namespace {
 
 constexpr int kColumns = platform::kWideColumns;
 constexpr int kRows = platform::kRows;
-constexpr int kTabStop = 8;
-constexpr int kBright = platform::kBrightColorBit;
-constexpr int kDefaultForeground = platform::kBlankCellAttribute.foreground();
 constexpr int kByteValues = 256;
 
+constexpr char32_t kBell = 0x07;
 constexpr char32_t kTab = '\t';
 constexpr char32_t kLineFeed = '\n';
+constexpr char32_t kFormFeed = '\f';
 constexpr char32_t kCarriageReturn = '\r';
 constexpr char32_t kCtrlZ = 0x1A;
 constexpr char32_t kEscape = 0x1B;
+constexpr char32_t kFirstPrintable = 0x20;
 constexpr char32_t kByteOrderMark = 0xFEFF;
 constexpr char32_t kFirstNonAscii = 0x80;
 constexpr std::uint8_t kUnknownGlyph = '?';
 
+// What may follow ESC (ECMA-48 and ECMA-35).
 constexpr char kControlSequence = '[';
-constexpr char kFirstParameterByte = 0x30;
-constexpr char kLastParameterByte = 0x3F;
+constexpr std::string_view kStringIntroducers = "]P_^X";  // OSC, DCS, APC, PM, SOS
+constexpr char kStringTerminatorEnd = '\\';               // ESC \ ends a string
+constexpr char kSaveCursor = '7';
+constexpr char kRestoreCursor = '8';
 constexpr char kFirstIntermediateByte = 0x20;
 constexpr char kLastIntermediateByte = 0x2F;
+constexpr char kFirstParameterByte = 0x30;
+constexpr char kLastParameterByte = 0x3F;
 constexpr char kFirstFinalByte = 0x40;
 constexpr char kLastFinalByte = 0x7E;
 constexpr std::string_view kPrivateMarks = "<=>?";
 
-// SGR parameters.
-enum Sgr {
-  kReset = 0,
-  kBold = 1,
-  kFaint = 2,
-  kSlowBlink = 5,
-  kFastBlink = 6,
-  kReverse = 7,
-  kNormalIntensity = 22,
-  kBlinkOff = 25,
-  kReverseOff = 27,
-  kForeground = 30,
-  kExtendedForeground = 38,
-  kDefaultForegroundSgr = 39,
-  kBackground = 40,
-  kExtendedBackground = 48,
-  kDefaultBackgroundSgr = 49,
-  kBrightForeground = 90,
-  kBrightBackground = 100,
-  kColourCount = 8,
-};
-constexpr int kIndexedColour = 5;
-constexpr int kDirectColour = 2;
+// ESC [ ? 33 h and l: blinking as bright backgrounds, on and off.
+constexpr char kDecPrivate = '?';
+constexpr int kIceColoursMode = 33;
 
-int ansi_to_pc(int ansi) {
-  return platform::ansi_color(ansi);  // the swap of red and blue maps both ways
-}
-
-// The first 16 entries are the ANSI colours, normal then bright.
-int pc_colour_of_index(int index) {
-  if (index < platform::kPalette256Start) return ansi_to_pc(index) | (index & kBright);
-  const platform::Rgb entry = platform::palette_256_color(index);
-  return platform::nearest_pc_color(entry.red, entry.green, entry.blue);
-}
-
-// The colours that SGR sequences set, and the attribute they come to.
-struct Pen {
-  int foreground = kDefaultForeground;  // 0-15
-  bool bold = false;
-  int background = 0;  // 0-15; a bright one sets the blink bit, as on the PC
-  bool blink = false;
-  bool reverse = false;
-
-  std::uint8_t attribute() const {
-    int fore = foreground | (bold ? kBright : 0);
-    int back = background;
-    if (reverse) std::swap(fore, back);
-    return platform::CellAttribute::of(fore, back, blink || (back & kBright)).byte;
-  }
-};
+// A file is taken for binary, not art, when it is no shorter than this, more
+// than one byte in 16 is a control character, and escape sequences are fewer
+// than one in this many bytes. Art has few controls or many sequences.
+constexpr std::size_t kBinaryLeastBytes = 1024;
+constexpr std::size_t kBinaryControlShare = 16;
+constexpr std::size_t kBinaryBytesPerSequence = 1024;
+constexpr std::string_view kSequenceStart = "\x1b[";
+constexpr std::string_view kPadding{"\0\x1A", 2};
 
 // Far beyond the screen, and small enough that cursor arithmetic cannot overflow.
 constexpr int kLargestParameter = 9999;
@@ -105,137 +73,60 @@ std::vector<int> parameters(std::string_view text) {
   return values;
 }
 
-// An extended colour (38 or 48): 5;n or 2;r;g;b from parameter k on, which
-// moves past them.
-std::optional<int> extended_colour(const std::vector<int>& p, std::size_t& k) {
-  if (k + 1 >= p.size()) return std::nullopt;
-  if (p[k + 1] == kIndexedColour && k + 2 < p.size()) {
-    k += 2;
-    return pc_colour_of_index(std::clamp(p[k], 0, kByteValues - 1));
-  }
-  if (p[k + 1] == kDirectColour && k + 4 < p.size()) {
-    k += 4;
-    return platform::nearest_pc_color(p[k - 2], p[k - 1], p[k]);
-  }
-  return std::nullopt;
+bool is_control_glyph(char byte) {
+  const auto c = static_cast<std::uint8_t>(byte);
+  return c < kFirstPrintable && c != kTab && c != kLineFeed && c != kFormFeed &&
+         c != kCarriageReturn && c != kCtrlZ && c != kEscape;
 }
 
-void apply_sgr(const std::vector<int>& p, Pen& pen) {
-  for (std::size_t k = 0; k < p.size(); ++k) {
-    const int code = p[k];
-    if (code == kReset) {
-      pen = Pen{};
-    } else if (code == kBold) {
-      pen.bold = true;
-    } else if (code == kFaint || code == kNormalIntensity) {
-      pen.bold = false;
-    } else if (code == kSlowBlink || code == kFastBlink) {
-      pen.blink = true;
-    } else if (code == kBlinkOff) {
-      pen.blink = false;
-    } else if (code == kReverse) {
-      pen.reverse = true;
-    } else if (code == kReverseOff) {
-      pen.reverse = false;
-    } else if (code >= kForeground && code < kForeground + kColourCount) {
-      pen.foreground = ansi_to_pc(code - kForeground);
-    } else if (code >= kBrightForeground && code < kBrightForeground + kColourCount) {
-      pen.foreground = ansi_to_pc(code - kBrightForeground) | kBright;
-    } else if (code >= kBackground && code < kBackground + kColourCount) {
-      pen.background = ansi_to_pc(code - kBackground);
-    } else if (code >= kBrightBackground && code < kBrightBackground + kColourCount) {
-      pen.background = ansi_to_pc(code - kBrightBackground) | kBright;
-    } else if (code == kExtendedForeground) {
-      if (const auto colour = extended_colour(p, k)) pen.foreground = *colour;
-    } else if (code == kExtendedBackground) {
-      if (const auto colour = extended_colour(p, k)) pen.background = *colour;
-    } else if (code == kDefaultForegroundSgr) {
-      pen.foreground = kDefaultForeground;
-    } else if (code == kDefaultBackgroundSgr) {
-      pen.background = 0;
-    }
+std::size_t sequence_starts(std::string_view bytes) {
+  std::size_t count = 0;
+  for (std::size_t at = bytes.find(kSequenceStart); at != std::string_view::npos;
+       at = bytes.find(kSequenceStart, at + kSequenceStart.size())) {
+    ++count;
   }
+  return count;
 }
 
-// The screen being drawn on, with a cursor that may stand below it: what is
-// written there is counted, not kept.
-class Canvas {
- public:
-  Canvas() {
-    for (std::size_t k = 0; k < cells_.size(); k += 2) {
-      cells_[k] = ' ';
-      cells_[k + 1] = platform::kBlankCellAttribute.byte;
-    }
-  }
-
-  // Written at the last column, a glyph leaves the cursor there until the
-  // next glyph, which goes to the start of the next row.
-  void put(std::uint8_t glyph, std::uint8_t attribute) {
-    if (wrap_pending_) {
-      ++row_;
-      column_ = 0;
-      wrap_pending_ = false;
-    }
-    if (next_glyph_) {
-      glyph = *next_glyph_;
-      next_glyph_.reset();
-    }
-    if (row_ < kRows) {
-      set(row_, column_, glyph, attribute);
-    } else {
-      last_row_dropped_ = std::max(last_row_dropped_, row_ + 1);
-    }
-    if (column_ == kColumns - 1) {
-      wrap_pending_ = true;
-    } else {
-      ++column_;
-    }
-  }
-
-  void move_to(int row, int column) {
-    row_ = std::max(row, 0);
-    column_ = std::clamp(column, 0, kColumns - 1);
-    wrap_pending_ = false;
-  }
-  void move_by(int rows, int columns) { move_to(row_ + rows, column_ + columns); }
-  void carriage_return() { move_to(row_, 0); }
-  void line_feed() { move_to(row_ + 1, 0); }
-  void tab() { move_to(row_, (column_ / kTabStop + 1) * kTabStop); }
-  void save() {
-    saved_row_ = row_;
-    saved_column_ = column_;
-  }
-  void restore() { move_to(saved_row_, saved_column_); }
-  void set_next_glyph(std::uint8_t glyph) { next_glyph_ = glyph; }
-
-  // Blanks cells from (row, column) up to but not including (last_row, last_column).
-  void erase(int row, int column, int last_row, int last_column, std::uint8_t attribute) {
-    for (int index = row * kColumns + column; index < last_row * kColumns + last_column; ++index) {
-      if (index / kColumns < kRows) set(index / kColumns, index % kColumns, ' ', attribute);
-    }
-  }
-  int row() const { return row_; }
-  int column() const { return column_; }
-
-  const ScreenCells& cells() const { return cells_; }
-  int last_row_dropped() const { return last_row_dropped_; }
-
- private:
-  void set(int row, int column, std::uint8_t glyph, std::uint8_t attribute) {
-    const std::size_t cell = 2 * (static_cast<std::size_t>(row) * kColumns + column);
-    cells_[cell] = glyph;
-    cells_[cell + 1] = attribute;
-  }
-
-  ScreenCells cells_{};
-  int row_ = 0;
-  int column_ = 0;
-  bool wrap_pending_ = false;
-  int saved_row_ = 0;
-  int saved_column_ = 0;
-  std::optional<std::uint8_t> next_glyph_;
-  int last_row_dropped_ = 0;
+// The bytes of an art file that are drawn, and its SAUCE record.
+struct ArtParts {
+  std::string_view drawn;
+  std::optional<SauceRecord> sauce;
 };
+
+ArtParts art_parts(std::string_view file) {
+  if (file.empty()) throw ToolError("the file is empty");
+  ArtParts parts;
+  parts.sauce = find_sauce(file);
+  std::string_view before_sauce =
+      file.substr(0, parts.sauce ? parts.sauce->art_bytes : file.size());
+  parts.drawn = before_sauce.substr(0, before_sauce.find(static_cast<char>(kCtrlZ)));
+
+  const std::size_t end = before_sauce.find_last_not_of(kPadding);
+  const std::string_view content =
+      before_sauce.substr(0, end == std::string_view::npos ? 0 : end + 1);
+  if (content.empty()) {
+    throw ToolError(parts.sauce ? "it holds no art, only a SAUCE record" : "it holds no art");
+  }
+  if (content.size() < kBinaryLeastBytes) return parts;
+  const auto controls =
+      static_cast<std::size_t>(std::count_if(content.begin(), content.end(), is_control_glyph));
+  const std::size_t sequences = sequence_starts(content);
+  if (controls * kBinaryControlShare > content.size() &&
+      sequences * kBinaryBytesPerSequence < content.size()) {
+    throw ToolError("not ANSI art or text: " + std::to_string(controls) + " of its " +
+                    std::to_string(content.size()) + " bytes are control characters, and " +
+                    std::to_string(sequences) + " are the start of an escape sequence");
+  }
+  return parts;
+}
+
+bool valid_utf8_beyond_ascii(std::string_view art) {
+  const bool beyond_ascii = std::any_of(art.begin(), art.end(), [](char byte) {
+    return static_cast<std::uint8_t>(byte) >= kFirstNonAscii;
+  });
+  return beyond_ascii && platform::utf8::is_valid(art);
+}
 
 // The art's characters, one at a time, in either encoding.
 class Characters {
@@ -264,15 +155,6 @@ class Characters {
   std::size_t at_ = 0;
 };
 
-// Up to the Ctrl-Z, which no multi-byte character holds.
-bool valid_utf8_beyond_ascii(std::string_view art) {
-  const std::string_view drawn = art.substr(0, art.find(static_cast<char>(kCtrlZ)));
-  const bool beyond_ascii = std::any_of(drawn.begin(), drawn.end(), [](char byte) {
-    return static_cast<std::uint8_t>(byte) >= kFirstNonAscii;
-  });
-  return beyond_ascii && platform::utf8::is_valid(drawn);
-}
-
 const std::unordered_map<char32_t, std::uint8_t>& glyph_bytes() {
   static const std::unordered_map<char32_t, std::uint8_t> bytes = [] {
     std::unordered_map<char32_t, std::uint8_t> map;
@@ -286,14 +168,24 @@ const std::unordered_map<char32_t, std::uint8_t>& glyph_bytes() {
   return bytes;
 }
 
+std::string plural(int count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
 class ArtReader {
  public:
-  ArtReader(std::string_view art, bool utf8) : characters_(art, utf8), utf8_(utf8) {}
+  ArtReader(const ArtParts& parts, bool utf8, WrapRule wrap, BrightBackground bright)
+      : characters_(parts.drawn, utf8),
+        utf8_(utf8),
+        wrap_(wrap),
+        bright_(bright),
+        canvas_(parts.sauce && parts.sauce->width > 0 ? parts.sauce->width : kColumns, wrap) {
+    pen_.set_ice_colours(parts.sauce && parts.sauce->ice_colours);
+  }
 
   PackedArt read() {
     while (!characters_.done()) {
       const char32_t c = characters_.next();
-      if (c == kCtrlZ) break;
       if (c == kEscape) {
         escape();
       } else if (c == kCarriageReturn) {
@@ -303,70 +195,171 @@ class ArtReader {
       } else if (c == kTab) {
         canvas_.tab();
       } else if (c != kByteOrderMark) {
-        canvas_.put(glyph(c), pen_.attribute());
+        draw(c);
       }
     }
-    PackedArt packed{canvas_.cells(), utf8_ ? ArtEncoding::kUtf8 : ArtEncoding::kCp437, {}};
-    if (canvas_.last_row_dropped() > 0) {
-      packed.notes.push_back("the art runs to row " + std::to_string(canvas_.last_row_dropped()) +
-                             "; what is below row " + std::to_string(kRows) + " is dropped");
-    }
-    if (unknown_ > 0) {
-      packed.notes.push_back(std::to_string(unknown_) +
-                             (unknown_ == 1 ? " character has" : " characters have") +
-                             " no code page 437 glyph and became \"?\"");
-    }
+    PackedArt packed{canvas_.cells(), utf8_ ? ArtEncoding::kUtf8 : ArtEncoding::kCp437, wrap_, {}};
+    add_notes(packed.notes);
     return packed;
   }
 
  private:
-  std::uint8_t glyph(char32_t c) {
-    if (!utf8_ || c < kFirstNonAscii) return static_cast<std::uint8_t>(c);
+  void draw(char32_t c) {
+    if (next_glyph_) {
+      canvas_.put(*next_glyph_, pen_.ink(bright_));
+      next_glyph_.reset();
+      return;
+    }
+    if (!utf8_ || c < kFirstNonAscii) {
+      canvas_.put(static_cast<std::uint8_t>(c), pen_.ink(bright_));
+      return;
+    }
     const auto found = glyph_bytes().find(c);
-    if (found != glyph_bytes().end()) return found->second;
+    if (found != glyph_bytes().end()) {
+      canvas_.put(found->second, pen_.ink(bright_));
+      return;
+    }
     ++unknown_;
-    return kUnknownGlyph;
+    if (terminal_width(c) > 1) {
+      canvas_.put_wide(kUnknownGlyph, pen_.ink(bright_));
+    } else {
+      canvas_.put(kUnknownGlyph, pen_.ink(bright_));
+    }
   }
 
+  void add_notes(std::vector<std::string>& notes) const {
+    if (canvas_.rows_written() > kRows) {
+      notes.push_back("the art runs to row " + std::to_string(canvas_.rows_written()) +
+                      "; what is below row " + std::to_string(kRows) + " is dropped");
+    }
+    if (canvas_.width() > kColumns) {
+      notes.push_back("its SAUCE record makes the art " + std::to_string(canvas_.width()) +
+                      " columns wide; the " +
+                      plural(canvas_.width() - kColumns, "column", "columns") +
+                      " right of column " + std::to_string(kColumns) + " are dropped");
+    }
+    if (const int bright = canvas_.bright_background_cells(); bright > 0) {
+      const std::string cells = plural(bright, "cell has", "cells have");
+      notes.push_back(cells + " a bright background (iCE colours), which the screen cannot show: " +
+                      (bright_ == BrightBackground::kBlink
+                           ? "it shows the colour at normal intensity, blinking; "
+                             "--ice dark keeps the colour and drops the blinking"
+                           : "each has the colour at normal intensity instead"));
+    }
+    if (unknown_ > 0) {
+      notes.push_back(plural(unknown_, "character has", "characters have") +
+                      " no code page 437 glyph and became \"?\"");
+    }
+  }
+
+  // After an ESC: one escape sequence, and the next one wherever an ESC cuts
+  // a sequence short.
   void escape() {
-    const std::optional<char> next = characters_.peek_byte();
-    if (!next) return;
-    characters_.skip_byte();
-    if (*next != kControlSequence) return;  // a two-byte escape: nothing to draw
-    std::string parameter_bytes;
     for (;;) {
-      const std::optional<char> byte = characters_.peek_byte();
-      if (!byte) return;
+      const std::optional<char> next = characters_.peek_byte();
+      if (!next) return;
+      const char introducer = *next;
+      if (introducer < kFirstIntermediateByte || introducer > kLastFinalByte) {
+        return;  // no escape sequence: the ESC is dropped, the byte stays
+      }
       characters_.skip_byte();
+      bool ended = true;
+      if (introducer == kControlSequence) {
+        ended = control_sequence();
+      } else if (kStringIntroducers.find(introducer) != std::string_view::npos) {
+        ended = skip_string();
+      } else if (introducer <= kLastIntermediateByte) {
+        ended = skip_designation();
+      } else if (introducer == kSaveCursor) {
+        canvas_.save();
+      } else if (introducer == kRestoreCursor) {
+        canvas_.restore();
+      }
+      if (ended) return;
+    }
+  }
+
+  // The next byte, unless it is the ESC that starts a new sequence, which is
+  // taken; nothing at the end of the art.
+  std::optional<char> sequence_byte(bool& new_escape) {
+    const std::optional<char> byte = characters_.peek_byte();
+    if (!byte) return std::nullopt;
+    characters_.skip_byte();
+    new_escape = *byte == static_cast<char>(kEscape);
+    return byte;
+  }
+
+  // Each returns false when an ESC inside cut it short.
+  bool control_sequence() {
+    std::string parameter_bytes;
+    bool intermediates = false;
+    bool new_escape = false;
+    while (const std::optional<char> byte = sequence_byte(new_escape)) {
+      if (new_escape) return false;
       if (*byte >= kFirstParameterByte && *byte <= kLastParameterByte) {
         parameter_bytes += *byte;
       } else if (*byte >= kFirstIntermediateByte && *byte <= kLastIntermediateByte) {
-        continue;
+        intermediates = true;
       } else if (*byte >= kFirstFinalByte && *byte <= kLastFinalByte) {
-        control(parameter_bytes, *byte);
-        return;
+        // Intermediate bytes make other functions, none of which draws.
+        if (!intermediates) control(parameter_bytes, *byte);
+        return true;
       } else {
-        return;  // not a control sequence after all
+        return true;  // not a control sequence after all
       }
+    }
+    return true;
+  }
+
+  // OSC, DCS, APC, PM and SOS strings end at BEL or at ST (ESC \).
+  bool skip_string() {
+    bool new_escape = false;
+    while (const std::optional<char> byte = sequence_byte(new_escape)) {
+      if (new_escape) {
+        if (characters_.peek_byte() != kStringTerminatorEnd) return false;
+        characters_.skip_byte();
+        return true;
+      }
+      if (*byte == static_cast<char>(kBell)) return true;
+    }
+    return true;
+  }
+
+  // Character set designations and the like: intermediate bytes, then a final byte.
+  bool skip_designation() {
+    bool new_escape = false;
+    while (const std::optional<char> byte = sequence_byte(new_escape)) {
+      if (new_escape) return false;
+      if (*byte < kFirstIntermediateByte || *byte > kLastIntermediateByte) return true;
+    }
+    return true;
+  }
+
+  void private_control(std::string_view parameter_bytes, char final_byte) {
+    const char mark = parameter_bytes[0];
+    const std::vector<int> p = parameters(parameter_bytes.substr(1));
+    if (mark == kGlyphSequenceStart.back() &&
+        (final_byte == kGlyphSequenceEnd || final_byte == kOldGlyphSequenceEnd)) {
+      if (p.front() < kByteValues) next_glyph_ = static_cast<std::uint8_t>(p.front());
+    } else if (mark == kDecPrivate && (final_byte == 'h' || final_byte == 'l') &&
+               std::find(p.begin(), p.end(), kIceColoursMode) != p.end()) {
+      pen_.set_ice_colours(final_byte == 'h');
     }
   }
 
   void control(std::string_view parameter_bytes, char final_byte) {
-    const bool is_private =
-        !parameter_bytes.empty() && kPrivateMarks.find(parameter_bytes[0]) != std::string::npos;
-    if (is_private) {
-      if (parameter_bytes[0] == kGlyphSequenceStart.back() && final_byte == kGlyphSequenceEnd) {
-        const int byte = parameters(parameter_bytes.substr(1)).front();
-        if (byte >= 0 && byte < kByteValues)
-          canvas_.set_next_glyph(static_cast<std::uint8_t>(byte));
-      }
+    if (!parameter_bytes.empty() && kPrivateMarks.find(parameter_bytes[0]) != std::string::npos) {
+      private_control(parameter_bytes, final_byte);
       return;
     }
     const std::vector<int> p = parameters(parameter_bytes);
     const int count = std::max(p.front(), 1);
     switch (final_byte) {
       case 'm':
-        apply_sgr(p, pen_);
+        pen_.apply_sgr(p);
+        break;
+      case 't':
+        pen_.apply_direct_colour(p);
         break;
       case 'A':
         canvas_.move_by(-count, 0);
@@ -404,37 +397,49 @@ class ArtReader {
   enum Erase { kToEnd = 0, kToStart = 1, kAll = 2 };
 
   void erase_display(int which) {
-    const std::uint8_t blank = pen_.attribute();
-    const int row = canvas_.row(), column = canvas_.column();
-    if (which == kToEnd) canvas_.erase(row, column, kRows, 0, blank);
-    if (which == kToStart) canvas_.erase(0, 0, row, column + 1, blank);
+    const Ink blank = pen_.ink(bright_);
+    const int row = canvas_.row();
+    if (which == kToEnd || which == kToStart) erase_line(which);
+    if (which == kToEnd) {
+      for (int below = row + 1; below < kRows; ++below) canvas_.erase(below, 0, kColumns, blank);
+    }
+    if (which == kToStart) {
+      for (int above = 0; above < row; ++above) canvas_.erase(above, 0, kColumns, blank);
+    }
     if (which == kAll) {
-      canvas_.erase(0, 0, kRows, 0, blank);
+      for (int each = 0; each < kRows; ++each) canvas_.erase(each, 0, kColumns, blank);
       canvas_.move_to(0, 0);
     }
   }
 
   void erase_line(int which) {
-    const std::uint8_t blank = pen_.attribute();
+    const Ink blank = pen_.ink(bright_);
     const int row = canvas_.row(), column = canvas_.column();
-    if (which == kToEnd) canvas_.erase(row, column, row + 1, 0, blank);
-    if (which == kToStart) canvas_.erase(row, 0, row, column + 1, blank);
-    if (which == kAll) canvas_.erase(row, 0, row + 1, 0, blank);
+    if (which == kToEnd) canvas_.erase(row, column, kColumns, blank);
+    if (which == kToStart) canvas_.erase(row, 0, column + 1, blank);
+    if (which == kAll) canvas_.erase(row, 0, kColumns, blank);
   }
 
   Characters characters_;
   bool utf8_;
-  Canvas canvas_;
-  Pen pen_;
+  WrapRule wrap_;
+  BrightBackground bright_;
+  ArtCanvas canvas_;
+  ArtPen pen_;
+  std::optional<std::uint8_t> next_glyph_;
   int unknown_ = 0;
 };
 
 }  // namespace
 
-PackedArt pack_art(std::string_view art, ArtEncoding encoding) {
-  const bool utf8 = encoding == ArtEncoding::kUtf8 ||
-                    (encoding == ArtEncoding::kAuto && valid_utf8_beyond_ascii(art));
-  return ArtReader(art, utf8).read();
+PackedArt pack_art(std::string_view file, const PackOptions& options) {
+  const ArtParts parts = art_parts(file);
+  // A SAUCE record is the art editors', which save code page 437.
+  const bool utf8 = options.encoding == ArtEncoding::kUtf8 ||
+                    (options.encoding == ArtEncoding::kAuto && !parts.sauce &&
+                     valid_utf8_beyond_ascii(parts.drawn));
+  const WrapRule wrap = options.wrap.value_or(utf8 ? WrapRule::kPending : WrapRule::kImmediate);
+  return ArtReader(parts, utf8, wrap, options.bright_background).read();
 }
 
 }  // namespace vorne_issue

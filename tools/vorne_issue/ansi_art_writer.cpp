@@ -1,18 +1,16 @@
 // `unpack`: a screen written as ANSI art.
-#include <cstdio>
-#include <ctime>
-
 #include "platform/cell_attribute.h"
 #include "platform/cp437.h"
 #include "platform/terminal_palette.h"
 #include "tools/vorne_issue/ansi_art.h"
+#include "tools/vorne_issue/sauce_record.h"
+#include "tools/vorne_issue/utf8_mark.h"
 
 namespace vorne_issue {
 namespace {
 
 constexpr int kColumns = platform::kWideColumns;
 constexpr int kRows = platform::kRows;
-constexpr char kCtrlZ = '\x1A';
 
 // Glyph bytes that art viewers or editors take as something else, and the
 // glyph they are shown as where this tool's sequence is not understood.
@@ -33,17 +31,6 @@ constexpr LookAlike kCp437LookAlikes[] = {
 // In UTF-8 every other byte has a character of its own.
 constexpr LookAlike kUtf8LookAlikes[] = {{0x00, 0x20}};
 
-// SAUCE: the record ANSI art tools keep after the art and a Ctrl-Z.
-constexpr std::string_view kSauceId = "SAUCE00";
-constexpr std::size_t kSauceTitle = 35, kSauceAuthor = 20, kSauceGroup = 20;
-constexpr std::size_t kSauceFontName = 22;
-constexpr std::uint8_t kCharacterData = 1;
-constexpr std::uint8_t kAnsiFile = 1;
-constexpr std::uint8_t kEightPixelFont = 0x02;  // letter spacing: 8 pixels, blink as blink
-constexpr std::string_view kSauceFont = "IBM VGA";
-constexpr int kByteBits = 8;
-constexpr unsigned kByteMask = 0xFF;
-
 std::string sgr(std::uint8_t attribute) {
   const platform::CellAttribute cell{attribute};
   std::string out = "\x1b[0";
@@ -54,47 +41,6 @@ std::string sgr(std::uint8_t attribute) {
   out += ";3" + std::to_string(platform::ansi_color(cell.foreground()));
   out += ";4" + std::to_string(platform::ansi_color(cell.background()));
   return out + "m";
-}
-
-void put_field(std::string& out, std::string_view text, std::size_t width) {
-  std::string field(text.substr(0, width));
-  field.resize(width, ' ');
-  out += field;
-}
-
-void put_number(std::string& out, unsigned value, int bytes) {
-  for (int k = 0; k < bytes; ++k) out += static_cast<char>((value >> (k * kByteBits)) & kByteMask);
-}
-
-std::string today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  localtime_r(&now, &parts);
-  char text[9];
-  std::strftime(text, sizeof text, "%Y%m%d", &parts);
-  return text;
-}
-
-std::string sauce(std::size_t art_bytes) {
-  std::string out(1, kCtrlZ);
-  out += kSauceId;
-  put_field(out, "", kSauceTitle);
-  put_field(out, "", kSauceAuthor);
-  put_field(out, "", kSauceGroup);
-  out += today();
-  put_number(out, static_cast<unsigned>(art_bytes), 4);
-  out += static_cast<char>(kCharacterData);
-  out += static_cast<char>(kAnsiFile);
-  put_number(out, kColumns, 2);
-  put_number(out, kRows, 2);
-  put_number(out, 0, 2);
-  put_number(out, 0, 2);
-  out += '\0';  // no comment lines
-  out += static_cast<char>(kEightPixelFont);
-  std::string font(kSauceFont);
-  font.resize(kSauceFontName, '\0');
-  out += font;
-  return out;
 }
 
 }  // namespace
@@ -142,9 +88,9 @@ std::string unpack_art(const ScreenCells& cells, ArtEncoding encoding) {
       current = -1;
     }
   }
-  if (utf8) return out;
+  if (utf8) return marked_as_utf8(out);
   out += "\x1b[0m";
-  return out + sauce(out.size());
+  return out + sauce_for_screen(out.size());
 }
 
 }  // namespace vorne_issue

@@ -5,12 +5,11 @@
 
 #include "build_info.h"
 #include "tools/vorne_issue/commands.h"
+#include "tools/vorne_issue/exit_status.h"
+#include "tools/vorne_issue/tool_error.h"
 
 namespace vorne_issue {
 namespace {
-
-constexpr int kSuccess = 0;
-constexpr int kUsageError = 2;
 
 using Handler = int (*)(const Arguments&, std::ostream&, std::ostream&);
 
@@ -35,6 +34,12 @@ code: they read the files the way the reader reads them.
 constexpr std::string_view kOverviewEnd = R"(
 "vorne-issue COMMAND --help" tells more about each command, and
 "vorne-issue --version" the version.
+
+Exit status, the same for every command:
+  0  done
+  1  an error in the input: a file missing, unreadable or not what the
+     command reads (or, for check, errors in the issue)
+  2  a usage error: a wrong command line
 )";
 
 constexpr std::string_view kCheckHelp = R"(usage: vorne-issue check [DIR]
@@ -46,7 +51,8 @@ author, line count, an unused line) and the body to its <EOF> line; every
 screen image against the full screen at B800:0000.
 
 Reports like a compiler, "file:line: error: message" or "file: warning:
-message", and exits with status 1 when there is an error, 0 otherwise.
+message", and exits with status 1 when there is an error (or DIR is no
+directory), 0 otherwise.
 Errors are what the reader fails on or cannot show (a missing file or marker,
 a line count that hides lines, LF-only line ends); warnings are what shows,
 but not as meant (titles over 17 characters, lines over 80 columns, partial
@@ -62,7 +68,10 @@ Draws the screen image FILE.dat as the reader shows it on a blank screen:
   --ansi  24-bit SGR colour text with UTF-8 glyphs, for a terminal
   --html  a web page
 Without one of them the extension of OUT chooses (.png, .ans or .txt, .html or
-.htm); without -o, or with "-o -", ANSI text goes to standard output.
+.htm; any other is a usage error); without -o, or with "-o -", ANSI text goes
+to standard output. A file that is no screen image (one the reader cannot
+load, or whose bytes land nowhere on the screen) is an error; what check
+warns of in an image is written to standard error.
 )";
 
 constexpr std::string_view kShotHelp =
@@ -80,20 +89,49 @@ is the title screen with the menu bar. For example, the first article:
 Exits with 1 when the reader ended with an error (its report is on the shot).
 )";
 
-constexpr std::string_view kPackHelp = R"(usage: vorne-issue pack ART -o FILE.dat [--cp437 | --utf8]
+constexpr std::string_view kPackHelp =
+    R"(usage: vorne-issue pack ART -o OUT [--cp437 | --utf8] [--wrap RULE] [--ice WAY]
 
-Draws ANSI art on the 80x25 screen and writes the screen image for it (4007
-bytes: the header for B800:0000, then the cells). The art is code page 437
-bytes, as ANSI art editors save it, or UTF-8 text; either way with
-  SGR colours: 0 1 22 5 25 7 27 30-37 39 40-47 49, 90-97 and 100-107 (a bright
-    background sets the blink bit), 38/48 with 5;n or 2;r;g;b (nearest colour)
-  cursor moves: CUU CUD CUF CUB (A B C D), CUP (H f), save and restore (s u)
-  erase: ED (J) and EL (K); CR, LF (to the next row's start), TAB (every 8)
-  a wrap after column 80; Ctrl-Z ends the art, and a SAUCE record after it is
-  skipped.
-Every other byte (or character) is a glyph. Cells below row 25 are dropped,
-with a warning. Without an option the art is read as UTF-8 when it is valid
-UTF-8 with characters beyond ASCII, as code page 437 otherwise.
+Draws ANSI art on the 80x25 screen as the art's own tools show it and writes
+the screen image for it to OUT (4007 bytes: the header for B800:0000, then
+the cells; "-o -" is standard output). The art is code page 437 bytes, as ANSI art editors save it, or UTF-8
+text. Without --cp437 or --utf8 it is read as UTF-8 when it is valid UTF-8
+with characters beyond ASCII and has no SAUCE record, as code page 437
+otherwise. Pack reads:
+  SGR colours: 0 1 22 5 25 7 27 8 28 30-37 39 40-47 49 90-97 100-107, 38 and
+    48 with 5;n or 2;r;g;b, and PabloDraw's ESC [ 0;r;g;b t (background) and
+    ESC [ 1;r;g;b t (foreground); a colour given so is the nearest of the 16,
+    and bold does not brighten it
+  cursor moves: CUU CUD CUF CUB (A B C D), CUP (H f), save and restore (s u,
+    ESC 7 ESC 8); erase: ED (J) and EL (K); CR, LF (to the next row's start),
+    TAB (every 8)
+  a SAUCE record at the end of the file, with or without a Ctrl-Z before it:
+    the art wraps at its width, and in its iCE colours blinking is a bright
+    background (also after ESC [ ? 33 h, up to ESC [ ? 33 l)
+Every other escape sequence is skipped whole: control sequences, OSC, DCS,
+APC, PM and SOS strings up to BEL or ESC \, character set designations such
+as ESC ( B; an ESC inside one starts the next. Ctrl-Z ends the art. Every
+other byte (or character) is a glyph; a character that code page 437 lacks
+becomes "?", in two cells when a terminal shows it two cells wide.
+
+  --wrap immediate  after the last column the next row starts at once, as in
+                    DOS and the art editors: the rule for code page 437 art
+  --wrap pending    the cursor waits at the last column until the next glyph,
+                    as in a terminal: the rule for UTF-8 text
+  --ice blink       a bright background (iCE colours, SGR 100-107), which the
+                    screen cannot show, is stored as the PC stores it: the
+                    colour at normal intensity and the blink bit, so that the
+                    reader shows the cell blinking (the default)
+  --ice dark        the nearest colour without blinking: the colour at normal
+                    intensity (light blue becomes blue, yellow brown, white
+                    light grey, dark grey black)
+
+It warns of rows below row 25 and columns right of column 80, which are
+dropped, of cells with a bright background, and of characters without a
+glyph; the image is written all the same. An empty file is an error, and so
+is a binary one, such as a sound or a picture: 1 KiB or more, over one byte in
+16 a control character, and fewer than one escape sequence in 1024 bytes; so
+is a file over 16 MiB.
 )";
 
 constexpr std::string_view kUnpackHelp = R"(usage: vorne-issue unpack FILE.dat -o ART.ans [--utf8]
@@ -101,14 +139,16 @@ constexpr std::string_view kUnpackHelp = R"(usage: vorne-issue unpack FILE.dat -
 Writes the screen image as ANSI art that pack turns back into the same image,
 byte for byte, whatever its cells hold: code page 437 bytes, every row of 80
 cells wrapping into the next, and a SAUCE record for 80x25 (or, with --utf8,
-UTF-8 text, a line a row). Colours are SGR sequences (bold for the bright
+UTF-8 text, a line a row, after a byte order mark when all its glyphs are
+ASCII, so that pack does not take it for code page 437 art). Colours are SGR sequences (bold for the bright
 foregrounds, blink for the blink bit).
 
 Glyphs that art programs take as controls (in code page 437 NUL, BEL, BS, TAB,
-LF, CR, Ctrl-Z and ESC; in UTF-8 only NUL) are written as ESC [ < n ~ and a
-look-alike glyph: other programs skip the sequence and show the look-alike,
-pack puts the real glyph back. An image that is not a full screen is written
-as the screen it makes, with a warning.
+LF, CR, Ctrl-Z and ESC; in UTF-8 only NUL) are written as ESC [ < n h and a
+look-alike glyph: other programs take the sequence for a mode they do not
+have and show the look-alike, pack puts the real glyph back. An image that
+is not a full screen is written as the screen it makes, with a warning; a
+file that is no screen image is an error.
 )";
 
 constexpr std::string_view kNewHelp = R"(usage: vorne-issue new DIR
@@ -149,7 +189,7 @@ const std::vector<Command>& commands() {
       {"pack",
        "make a screen image from ANSI art or UTF-8 text with colours",
        kPackHelp,
-       {"-o"},
+       {"-o", "--wrap", "--ice"},
        {"--cp437", "--utf8"},
        1,
        1,
@@ -184,6 +224,19 @@ void print_overview(std::ostream& out) {
   out << kOverviewEnd;
 }
 
+const Command* find_command(std::string_view name) {
+  for (const Command& command : commands()) {
+    if (command.name == name) return &command;
+  }
+  return nullptr;
+}
+
+int unknown_command(std::string_view name, std::ostream& err) {
+  err << "vorne-issue: unknown command \"" << name << "\"\n\n";
+  print_overview(err);
+  return kUsageError;
+}
+
 bool is_help(std::string_view argument) {
   return argument == "--help" || argument == "-h";
 }
@@ -206,7 +259,7 @@ int run(const Command& command, const std::vector<std::string>& arguments, std::
     const std::string& argument = arguments[k];
     if (!options_end && is_help(argument)) {
       out << command.help;
-      return kSuccess;
+      return kDone;
     }
     if (!options_end && argument == "--") {
       options_end = true;
@@ -227,7 +280,11 @@ int run(const Command& command, const std::vector<std::string>& arguments, std::
   if (parsed.positional.size() > command.most_positional) {
     return usage_error(command, "too many arguments", err);
   }
-  return command.handler(parsed, out, err);
+  try {
+    return command.handler(parsed, out, err);
+  } catch (const UsageError& problem) {
+    return usage_error(command, problem.what(), err);
+  }
 }
 
 }  // namespace
@@ -241,26 +298,20 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
   const std::string& name = arguments[0];
   if (name == "--version") {
     out << "vorne-issue " << build_info::kVersion << '\n';
-    return kSuccess;
+    return kDone;
+  }
+  if (name == "help" && arguments.size() > 1) {
+    const Command* command = find_command(arguments[1]);
+    if (!command) return unknown_command(arguments[1], err);
+    out << command->help;
+    return kDone;
   }
   if (is_help(name) || name == "help") {
-    if (name == "help" && arguments.size() > 1) {
-      for (const Command& command : commands()) {
-        if (command.name == arguments[1]) {
-          out << command.help;
-          return kSuccess;
-        }
-      }
-    }
     print_overview(out);
-    return kSuccess;
+    return kDone;
   }
-  for (const Command& command : commands()) {
-    if (command.name == name) return run(command, arguments, out, err);
-  }
-  err << "vorne-issue: unknown command \"" << name << "\"\n\n";
-  print_overview(err);
-  return kUsageError;
+  if (const Command* command = find_command(name)) return run(*command, arguments, out, err);
+  return unknown_command(name, err);
 }
 
 }  // namespace vorne_issue

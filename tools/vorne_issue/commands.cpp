@@ -1,8 +1,9 @@
 #include "tools/vorne_issue/commands.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <initializer_list>
+#include <optional>
+#include <utility>
 
 #include "console/run_time_error.h"
 #include "platform/ascii.h"
@@ -10,6 +11,7 @@
 #include "platform/raster/console_font.h"
 #include "platform/raster/screen_raster.h"
 #include "tools/vorne_issue/ansi_art.h"
+#include "tools/vorne_issue/exit_status.h"
 #include "tools/vorne_issue/image_check.h"
 #include "tools/vorne_issue/issue_check.h"
 #include "tools/vorne_issue/new_issue.h"
@@ -17,76 +19,99 @@
 #include "tools/vorne_issue/reader_shot.h"
 #include "tools/vorne_issue/screen_text.h"
 #include "tools/vorne_issue/tool_error.h"
+#include "tools/vorne_issue/whole_file.h"
 
 namespace vorne_issue {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kSuccess = 0;
-constexpr int kFailure = 1;
 constexpr std::string_view kStandardOutput = "-";
+// Far more than the art of any screen, and little enough to read whole.
+constexpr std::size_t kLargestArt = std::size_t{16} << 20;
 
 enum class Format { kPng, kAnsi, kHtml };
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ToolError(path + ": cannot read");
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 void write_output(const std::string* path, const std::string& bytes, std::ostream& out) {
   if (!path || *path == kStandardOutput) {
     out << bytes;
     return;
   }
-  std::ofstream file(*path, std::ios::binary);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!file) throw ToolError(*path + ": cannot write");
+  write_whole_file(*path, bytes);
 }
 
 std::string lower_extension(const std::string& path) {
   return platform::ascii::lowered(fs::path(path).extension().string());
 }
 
-// The option says it; else the output's extension; else text to standard
-// output, a PNG to a file.
-Format output_format(const Arguments& arguments) {
-  if (arguments.flag("--png")) return Format::kPng;
-  if (arguments.flag("--ansi")) return Format::kAnsi;
-  if (arguments.flag("--html")) return Format::kHtml;
+// Where a picture of the screen goes, in which format.
+struct ScreenOutput {
+  Format format;
+  const std::string* path;  // null for standard output
+};
+
+// The option says the format; else the output's extension; else text to
+// standard output. Refused before any work is done.
+ScreenOutput screen_output(const Arguments& arguments) {
   const std::string* path = arguments.value("-o");
-  if (!path || *path == kStandardOutput) return Format::kAnsi;
-  const std::string extension = lower_extension(*path);
-  if (extension == ".html" || extension == ".htm") return Format::kHtml;
-  if (extension == ".ans" || extension == ".txt") return Format::kAnsi;
-  return Format::kPng;
+  if (path && *path == kStandardOutput) path = nullptr;
+  const auto format = [&] {
+    if (arguments.flag("--png")) return Format::kPng;
+    if (arguments.flag("--ansi")) return Format::kAnsi;
+    if (arguments.flag("--html")) return Format::kHtml;
+    if (!path) return Format::kAnsi;
+    const std::string extension = lower_extension(*path);
+    if (extension == ".png") return Format::kPng;
+    if (extension == ".html" || extension == ".htm") return Format::kHtml;
+    if (extension == ".ans" || extension == ".txt") return Format::kAnsi;
+    throw UsageError("cannot write " + *path +
+                     ": the formats are PNG (.png), ANSI text (.ans, .txt) and HTML (.html, "
+                     ".htm); --png, --ansi or --html chooses one for any name");
+  }();
+  if (format == Format::kPng && !path) throw UsageError("a PNG needs -o FILE.png");
+  return {format, path};
 }
 
-void write_screen(const Arguments& arguments, const ScreenCells& cells, const std::string& title,
+void write_screen(const ScreenOutput& output, const ScreenCells& cells, const std::string& title,
                   std::ostream& out) {
-  const Format format = output_format(arguments);
-  const std::string* path = arguments.value("-o");
-  if (format == Format::kPng && !path) throw ToolError("a PNG needs -o FILE.png");
-  switch (format) {
+  switch (output.format) {
     case Format::kPng:
-      write_output(path, encode_png(platform::rasterize(cells, platform::builtin_glyphs())), out);
+      write_output(output.path, encode_png(platform::rasterize(cells, platform::builtin_glyphs())),
+                   out);
       break;
     case Format::kAnsi:
-      write_output(path, screen_to_ansi(cells), out);
+      write_output(output.path, screen_to_ansi(cells), out);
       break;
     case Format::kHtml:
-      write_output(path, screen_to_html(cells, title), out);
+      write_output(output.path, screen_to_html(cells, title), out);
       break;
   }
+}
+
+// The value of an option that names one of a few choices, or the fallback without it.
+template <typename Value>
+Value choice(const Arguments& arguments, const std::string& option,
+             std::initializer_list<std::pair<std::string_view, Value>> choices, Value fallback) {
+  const std::string* given = arguments.value(option);
+  if (!given) return fallback;
+  std::string names;
+  for (const auto& [name, value] : choices) {
+    if (name == *given) return value;
+    names += (names.empty() ? "" : " or ") + std::string(name);
+  }
+  throw UsageError(option + " takes " + names + ", not \"" + *given + "\"");
+}
+
+void require_directory(const std::string& path) {
+  if (!fs::exists(path)) throw ToolError(path + ": no such directory");
+  if (!fs::is_directory(path)) throw ToolError(path + ": not a directory; give an issue directory");
 }
 
 void print_warnings(const Diagnostics& diagnostics, std::ostream& err) {
   for (const Diagnostic& diagnostic : diagnostics) err << format_diagnostic(diagnostic) << '\n';
 }
 
+// A usage error is left to the command line, which reports it with the usage.
 template <typename Body>
 int reporting_failures(std::string_view command, std::ostream& err, Body body) {
   try {
@@ -97,7 +122,24 @@ int reporting_failures(std::string_view command, std::ostream& err, Body body) {
     err << "vorne-issue " << command << ": " << failure.path1().string() << ": "
         << failure.code().message() << '\n';
   }
-  return kFailure;
+  return kInputError;
+}
+
+// A screen image's cells, refused when it is no screen image: one that the
+// reader cannot load or that puts nothing on the screen. What it warns of
+// goes to err.
+ScreenCells load_checked_image(const std::string& file, std::ostream& err) {
+  const platform::OpenedFile image = platform::open_for_reading(file);
+  // What the reader cannot open, load_image reports as the reader would.
+  if (!image.file.is_open() || !fs::is_regular_file(file)) return load_image(file);
+  const Diagnostics diagnostics = check_image_bytes(file, read_image_head(image.file));
+  for (const Diagnostic& diagnostic : diagnostics) {
+    if (diagnostic.severity == Severity::kError) {
+      throw ToolError(file + ": not a screen image: " + diagnostic.message);
+    }
+  }
+  print_warnings(diagnostics, err);
+  return load_image(file);
 }
 
 }  // namespace
@@ -105,35 +147,37 @@ int reporting_failures(std::string_view command, std::ostream& err, Body body) {
 int check_command(const Arguments& arguments, std::ostream& out, std::ostream& err) {
   return reporting_failures("check", err, [&] {
     const std::string directory = arguments.positional.empty() ? "." : arguments.positional[0];
-    if (!fs::is_directory(directory)) throw ToolError(directory + ": no such directory");
+    require_directory(directory);
     const Diagnostics diagnostics = check_issue(directory);
     for (const Diagnostic& diagnostic : diagnostics) out << format_diagnostic(diagnostic) << '\n';
-    return has_errors(diagnostics) ? kFailure : kSuccess;
+    return has_errors(diagnostics) ? kInputError : kDone;
   });
 }
 
 int render_command(const Arguments& arguments, std::ostream& out, std::ostream& err) {
   return reporting_failures("render", err, [&] {
     const std::string& file = arguments.positional[0];
-    write_screen(arguments, load_image(file), fs::path(file).filename().string(), out);
-    return kSuccess;
+    const ScreenOutput output = screen_output(arguments);
+    write_screen(output, load_checked_image(file, err), fs::path(file).filename().string(), out);
+    return kDone;
   });
 }
 
 int shot_command(const Arguments& arguments, std::ostream& out, std::ostream& err) {
   return reporting_failures("shot", err, [&] {
     const std::string& directory = arguments.positional[0];
-    if (!fs::is_directory(directory)) throw ToolError(directory + ": no such directory");
+    const ScreenOutput output = screen_output(arguments);
+    require_directory(directory);
     const std::string* keys = arguments.value("--keys");
     const Shot shot = shoot(directory, parse_keys(keys ? *keys : ""));
-    write_screen(arguments, shot.cells, fs::path(directory).filename().string(), out);
+    write_screen(output, shot.cells, fs::path(directory).filename().string(), out);
     if (shot.error_reported) {
       err << "vorne-issue shot: the reader stopped on an error; its report is on the shot\n";
-      return kFailure;
+      return kInputError;
     }
-    if (shot.status == kKeysRanOut || shot.status == kSuccess) return kSuccess;
+    if (shot.status == kKeysRanOut || shot.status == 0) return kDone;
     err << "vorne-issue shot: the reader ended with status " << shot.status << '\n';
-    return kFailure;
+    return kInputError;
   });
 }
 
@@ -141,14 +185,28 @@ int pack_command(const Arguments& arguments, std::ostream& out, std::ostream& er
   return reporting_failures("pack", err, [&] {
     const std::string& art = arguments.positional[0];
     const std::string* path = arguments.value("-o");
-    if (!path) throw ToolError("pack needs -o FILE.dat");
-    ArtEncoding encoding = ArtEncoding::kAuto;
-    if (arguments.flag("--cp437")) encoding = ArtEncoding::kCp437;
-    if (arguments.flag("--utf8")) encoding = ArtEncoding::kUtf8;
-    const PackedArt packed = pack_art(read_file(art), encoding);
+    if (!path) throw UsageError("pack needs -o FILE.dat");
+    PackOptions options;
+    if (arguments.flag("--cp437")) options.encoding = ArtEncoding::kCp437;
+    if (arguments.flag("--utf8")) options.encoding = ArtEncoding::kUtf8;
+    options.wrap = choice<std::optional<WrapRule>>(
+        arguments, "--wrap", {{"immediate", WrapRule::kImmediate}, {"pending", WrapRule::kPending}},
+        std::nullopt);
+    options.bright_background =
+        choice(arguments, "--ice",
+               {{"blink", BrightBackground::kBlink}, {"dark", BrightBackground::kDark}},
+               BrightBackground::kBlink);
+    const std::string bytes = read_whole_file(art, kLargestArt);
+    const PackedArt packed = [&] {
+      try {
+        return pack_art(bytes, options);
+      } catch (const ToolError& failure) {
+        throw ToolError(art + ": " + failure.what());
+      }
+    }();
     for (const std::string& note : packed.notes) err << art << ": warning: " << note << '\n';
     write_output(path, image_bytes(packed.cells), out);
-    return kSuccess;
+    return kDone;
   });
 }
 
@@ -156,16 +214,13 @@ int unpack_command(const Arguments& arguments, std::ostream& out, std::ostream& 
   return reporting_failures("unpack", err, [&] {
     const std::string& file = arguments.positional[0];
     const std::string* path = arguments.value("-o");
-    if (!path) throw ToolError("unpack needs -o ART.ans");
-    const ScreenCells cells = load_image(file);
+    if (!path) throw UsageError("unpack needs -o ART.ans");
     // What is not a full screen comes out as the screen it makes.
-    const platform::OpenedFile image = platform::open_for_reading(file);
-    if (!image.file.is_open()) throw ToolError(file + ": cannot read");
-    print_warnings(check_image_bytes(file, read_image_head(image.file)), err);
+    const ScreenCells cells = load_checked_image(file, err);
     const ArtEncoding encoding =
         arguments.flag("--utf8") ? ArtEncoding::kUtf8 : ArtEncoding::kCp437;
     write_output(path, unpack_art(cells, encoding), out);
-    return kSuccess;
+    return kDone;
   });
 }
 
@@ -174,7 +229,7 @@ int new_command(const Arguments& arguments, std::ostream& out, std::ostream& err
     const std::string& directory = arguments.positional[0];
     create_issue(directory);
     out << "vorne-issue new: made " << directory << "; try: cd " << directory << " && vorne\n";
-    return kSuccess;
+    return kDone;
   });
 }
 

@@ -1,9 +1,9 @@
 #include "tools/vorne_issue/png_writer.h"
 
-#include <array>
+#include <zlib.h>
 
 #include "platform/terminal_palette.h"
-#include "tools/vorne_issue/deflate.h"
+#include "tools/vorne_issue/tool_error.h"
 
 namespace vorne_issue {
 namespace {
@@ -15,23 +15,26 @@ constexpr std::uint8_t kDeflateMethod = 0;
 constexpr std::uint8_t kAdaptiveFilters = 0;
 constexpr std::uint8_t kNoInterlace = 0;
 constexpr std::uint8_t kNoFilter = 0;
-constexpr std::uint32_t kCrcPolynomial = 0xEDB88320u;
-constexpr std::uint32_t kAllOnes = 0xFFFFFFFFu;
 constexpr int kByteBits = 8;
 constexpr std::uint32_t kByteMask = 0xFF;
-constexpr int kTableSize = 256;
 
-const std::array<std::uint32_t, kTableSize>& crc_table() {
-  static const std::array<std::uint32_t, kTableSize> table = [] {
-    std::array<std::uint32_t, kTableSize> t{};
-    for (std::uint32_t n = 0; n < kTableSize; ++n) {
-      std::uint32_t c = n;
-      for (int k = 0; k < kByteBits; ++k) c = (c & 1) ? kCrcPolynomial ^ (c >> 1) : c >> 1;
-      t[n] = c;
-    }
-    return t;
-  }();
-  return table;
+const Bytef* zlib_bytes(std::string_view data) {
+  return reinterpret_cast<const Bytef*>(data.data());
+}
+
+std::uint32_t crc_of(std::string_view data) {
+  return static_cast<std::uint32_t>(
+      crc32(crc32(0, nullptr, 0), zlib_bytes(data), static_cast<uInt>(data.size())));
+}
+
+std::string compressed(std::string_view data) {
+  uLongf size = compressBound(static_cast<uLong>(data.size()));
+  std::string out(size, '\0');
+  const int status = compress2(reinterpret_cast<Bytef*>(out.data()), &size, zlib_bytes(data),
+                               static_cast<uLong>(data.size()), Z_BEST_COMPRESSION);
+  if (status != Z_OK) throw ToolError("zlib cannot compress the picture");
+  out.resize(size);
+  return out;
 }
 
 void put_u32(std::string& out, std::uint32_t value) {
@@ -45,7 +48,7 @@ void put_chunk(std::string& out, std::string_view type, std::string_view data) {
   std::string typed(type);
   typed += data;
   out += typed;
-  put_u32(out, crc32(typed));
+  put_u32(out, crc_of(typed));
 }
 
 std::string header(const platform::IndexedImage& image) {
@@ -83,17 +86,11 @@ std::string scanlines(const platform::IndexedImage& image) {
 
 }  // namespace
 
-std::uint32_t crc32(std::string_view data) {
-  std::uint32_t c = kAllOnes;
-  for (unsigned char byte : data) c = crc_table()[(c ^ byte) & kByteMask] ^ (c >> kByteBits);
-  return c ^ kAllOnes;
-}
-
 std::string encode_png(const platform::IndexedImage& image) {
   std::string out(kSignature);
   put_chunk(out, "IHDR", header(image));
   put_chunk(out, "PLTE", palette());
-  put_chunk(out, "IDAT", zlib_compress(scanlines(image)));
+  put_chunk(out, "IDAT", compressed(scanlines(image)));
   put_chunk(out, "IEND", {});
   return out;
 }

@@ -6,6 +6,7 @@
 #include "platform/cp437.h"
 #include "platform/raster/screen_raster.h"
 #include "platform/terminal_palette.h"
+#include "tools/vorne_issue/utf8_mark.h"
 
 namespace vorne_issue {
 namespace {
@@ -105,7 +106,7 @@ std::string screen_to_ansi(const ScreenCells& cells) {
     out += kReset;
     out += '\n';
   }
-  return out;
+  return marked_as_utf8(out);
 }
 
 std::string screen_to_html(const ScreenCells& cells, std::string_view title) {

@@ -10,7 +10,8 @@
 namespace vorne_issue {
 
 // 25 lines of 80 glyphs, each run of one attribute after its 24-bit colour
-// rendition (blinking where the cell blinks), every line ending in a reset.
+// rendition (blinking where the cell blinks), every line ending in a reset;
+// a byte order mark in front when all the glyphs are ASCII.
 std::string screen_to_ansi(const ScreenCells& cells);
 
 // A page with the screen as a block of coloured runs of text.
