@@ -7,15 +7,17 @@
 #include "app/command_line.h"
 #include "app/main_menu.h"
 #include "console/program.h"
+#include "platform/standard_handles.h"
 #include "platform/terminal_backend.h"
 
 int main(int argc, char** argv) {
+  platform::open_missing_standard_handles();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const app::ReaderRequest request = app::read_command_line(arguments, std::cout, std::cerr);
   if (request.exit_status) return *request.exit_status;
   if (request.directory && !app::enter_issue_directory(*request.directory, std::cerr)) {
     return app::kCommandLineErrorStatus;
   }
-  platform::install_terminal_backend();
+  platform::install_terminal_backend(request.utf8);
   return console::run_program(app::RunReader);
 }
