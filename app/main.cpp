@@ -8,9 +8,11 @@
 #include "app/command_line.h"
 #include "app/main_menu.h"
 #include "app/reader_catalog.h"
+#include "platform/standard_handles.h"
 #include "platform/terminal_backend.h"
 
 int main(int argc, char** argv) {
+  platform::open_missing_standard_handles();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const app::ReaderRequest request = app::read_command_line(arguments, std::cout, std::cerr);
   if (request.exit_status) return *request.exit_status;
@@ -20,6 +22,6 @@ int main(int argc, char** argv) {
   const std::optional<content::Catalog> catalog =
       app::reader_catalog(std::cerr, request.directory.value_or(""));
   if (!catalog) return app::kCatalogErrorStatus;
-  platform::install_terminal_backend();
+  platform::install_terminal_backend(request.utf8);
   return app::run_reader(*catalog);
 }

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,8 +19,13 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/cell_attribute.h"
 #include "platform/key_decoder.h"
 #include "platform/keyboard_buffer.h"
+#include "platform/standard_handles.h"
+#include "platform/terminal_charset.h"
+#include "platform/terminal_device.h"
+#include "platform/terminal_modes.h"
 #include "platform/terminal_palette.h"
 #include "platform/terminal_screen_writer.h"
 #include "platform/video.h"
@@ -28,14 +33,13 @@
 namespace platform {
 namespace {
 
-constexpr const char* kTerminalDevice = "/dev/tty";
-constexpr std::string_view kEnterModes = "\x1b[?7l\x1b[?25l";  // no autowrap, no cursor
-constexpr std::string_view kLeaveModes = "\x1b[?7h\x1b[?25h";
 constexpr std::string_view kBell = "\a";
 constexpr std::size_t kReadChunk = 256;
 constexpr std::size_t kStdinChunk = 4096;
 constexpr int kWaitForever = -1;
 constexpr int kGiveUpWritingMilliseconds = 500;
+// How often a wait for the screen to be seen again looks, besides the signals.
+constexpr int kHiddenScreenCheckMilliseconds = 1000;
 
 // Set by the signal handlers; the wake pipe gets a byte so that a poll()
 // in progress returns at once.
@@ -89,28 +93,10 @@ bool write_all(int handle, std::string_view bytes, WaitForRoom wait_for_room) {
   return true;
 }
 
-termios raw_mode(termios mode) {
-  mode.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-  mode.c_oflag &= ~OPOST;
-  mode.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  mode.c_cflag &= ~(CSIZE | PARENB);
-  mode.c_cflag |= CS8;
-  // Reads never wait: poll() does the waiting.
-  mode.c_cc[VMIN] = 0;
-  mode.c_cc[VTIME] = 0;
-  return mode;
-}
-
-struct TerminalSize {
-  int width = kTerminalColumns;
-  int height = kTerminalRows;
-  bool operator==(const TerminalSize&) const = default;
-  bool too_small() const { return width < kTerminalColumns || height < kTerminalRows; }
-};
-
 class TerminalBackend : public Backend {
  public:
-  TerminalBackend() : writer_(color_mode_from_environment()) {}
+  explicit TerminalBackend(TerminalCharset charset)
+      : colors_(color_mode_from_environment()), writer_(colors_, charset) {}
   ~TerminalBackend() override;
 
   void start() override;
@@ -119,21 +105,27 @@ class TerminalBackend : public Backend {
   void discard_input() override;
   void pause(int milliseconds) override;
   void bell() override;
-  void finish() override;
+  bool finish() override;
   bool stdin_is_console() override { return is_terminal(STDIN_FILENO, stdin_is_terminal_); }
   bool stdout_is_console() override { return is_terminal(STDOUT_FILENO, stdout_is_terminal_); }
   std::optional<std::uint8_t> read_stdin_byte() override;
   void write_stdout(std::string_view bytes) override;
+  void write_stderr(std::string_view bytes) override;
 
  private:
   bool has_terminal() const { return tty_ >= 0 && !hung_up_; }
   void install_signal_handlers();
   void restore_signal_handlers();
   [[noreturn]] void hang_up();
+  // Says on standard error why the screen cannot be used, and ends the run.
+  [[noreturn]] static void refuse(std::string_view reason);
   void write_terminal(std::string_view bytes);
   void wait_until_writable();
   void enter_raw_mode();
-  TerminalSize terminal_size() const;
+  // What brings the terminal up to date with the display.
+  std::string frame();
+  // Keys are taken from the terminal only while the screen can be seen.
+  bool keys_arrived();
   // Handles what the signals asked for; throws for the termination signals.
   void check_signals();
   void react_to_repaint_signals();
@@ -150,6 +142,7 @@ class TerminalBackend : public Backend {
     return *known;
   }
 
+  ColorMode colors_;
   TerminalScreenWriter writer_;
   KeyDecoder decoder_;
   int tty_ = -1;
@@ -157,6 +150,7 @@ class TerminalBackend : public Backend {
   bool hung_up_ = false;
   bool started_ = false;
   bool finished_ = false;
+  bool final_screen_seen_ = false;
   bool keys_from_terminal_ = false;
   std::optional<termios> saved_mode_;
   std::optional<TerminalSize> last_size_;
@@ -242,35 +236,44 @@ void TerminalBackend::wait_until_writable() {
 void TerminalBackend::enter_raw_mode() {
   const termios raw = raw_mode(*saved_mode_);
   tcsetattr(tty_, TCSADRAIN, &raw);
-  write_terminal(kEnterModes);
+  write_terminal(kOwnModes);
 }
 
-TerminalSize TerminalBackend::terminal_size() const {
-  winsize size{};
-  if (ioctl(tty_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
-    return TerminalSize{};  // unknown: take it as large enough
-  }
-  return TerminalSize{size.ws_col, size.ws_row};
+void TerminalBackend::refuse(std::string_view reason) {
+  write_error_line(reason);
+  throw Termination{kNoScreenExitStatus};
 }
 
+// The terminal is found before anything else is opened, so that a low limit
+// on open files leaves a descriptor for it.
 void TerminalBackend::start() {
   if (started_) return;
   started_ = true;
+  if (const std::optional<std::string> why_not = unusable_terminal_type(std::getenv("TERM"))) {
+    refuse(*why_not);
+  }
+  const TerminalHandle terminal = find_terminal();
+  if (terminal.descriptor < 0) refuse(terminal.why_none);
+  termios mode{};
+  if (tcgetattr(terminal.descriptor, &mode) != 0) {
+    close(terminal.descriptor);
+    refuse("the terminal's modes cannot be read");
+  }
+  tty_ = terminal.descriptor;
   install_signal_handlers();
   keys_from_terminal_ = isatty(STDIN_FILENO) == 1;
-  // Not blocking, so that a write that finds no room can wait for a signal too.
-  tty_ = open(kTerminalDevice, O_RDWR | O_CLOEXEC | O_NONBLOCK);
-  if (tty_ < 0) return;
-  termios mode{};
-  if (tcgetattr(tty_, &mode) != 0) {
-    close(tty_);
-    tty_ = -1;
-    return;
-  }
   saved_mode_ = mode;
-  enter_raw_mode();
+  const termios raw = raw_mode(mode);
+  tcsetattr(tty_, TCSADRAIN, &raw);
   writer_.forget();
-  present();
+  // The alternate screen is cleared in the display's blank colours.
+  std::string out(kBeginFrame);
+  out += sgr_for_attribute(kBlankCellAttribute.byte, colors_);
+  out += kTakeScreen;
+  out += kOwnModes;
+  out += frame();
+  out += kEndFrame;
+  write_terminal(out);
 }
 
 void TerminalBackend::react_to_repaint_signals() {
@@ -290,24 +293,30 @@ void TerminalBackend::react_to_repaint_signals() {
 
 void TerminalBackend::present() {
   if (!has_terminal() || finished_) return;
+  write_terminal(frame());
+}
+
+std::string TerminalBackend::frame() {
   react_to_repaint_signals();
-  const TerminalSize size = terminal_size();
+  const TerminalSize size = terminal_size(tty_);
   if (size != last_size_) {
     last_size_ = size;
     writer_.forget();
     notice_shown_ = false;
   }
   if (size.too_small()) {
-    if (!notice_shown_) write_terminal(writer_.too_small_notice(size.width, size.height));
+    if (notice_shown_) return {};
     notice_shown_ = true;
-    return;
+    return writer_.too_small_notice(size.width, size.height);
   }
   const VideoState& v = video();
   // Nothing new since the last frame: what every idle poll finds.
-  if (writer_.knows_screen() && v.columns == presented_columns_ && v.memory == presented_) return;
-  write_terminal(writer_.update(grid_from_display(v.memory, v.columns)));
+  if (writer_.knows_screen() && v.columns == presented_columns_ && v.memory == presented_) {
+    return {};
+  }
   presented_ = v.memory;
   presented_columns_ = v.columns;
+  return writer_.update(grid_from_display(v.memory, v.columns), size);
 }
 
 void TerminalBackend::drain_wake_pipe() {
@@ -377,17 +386,23 @@ bool TerminalBackend::wait_until(std::int64_t deadline, bool watch_terminal) {
   }
 }
 
+bool TerminalBackend::keys_arrived() {
+  return !notice_shown_ && (transfer_words() || decoder_.has_words());
+}
+
+// While the notice hides the screen, keys stay in the terminal: nothing is
+// done that the user cannot see.
 void TerminalBackend::wait_for_input(int milliseconds) {
   check_signals();
   if (hung_up_) throw Termination{kHangUpExitStatus};
-  if (transfer_words() || decoder_.has_words()) return;
+  if (keys_arrived()) return;
   const std::int64_t deadline = now_milliseconds() + std::max(milliseconds, 0);
-  const bool watch_terminal = has_terminal() && keys_from_terminal_;
   for (;;) {
+    const bool watch_terminal = has_terminal() && keys_from_terminal_ && !notice_shown_;
     const bool readable = wait_until(deadline, watch_terminal);
     if (readable) read_terminal();
     decoder_.expire(now_milliseconds());
-    if (transfer_words() || decoder_.has_words()) return;
+    if (keys_arrived()) return;
     if (now_milliseconds() >= deadline) return;
   }
 }
@@ -397,8 +412,14 @@ void TerminalBackend::discard_input() {
   decoder_.clear();
 }
 
+// What follows a pause is meant to be seen: while the notice hides the
+// screen, the pause waits for it to be seen again.
 void TerminalBackend::pause(int milliseconds) {
   present();
+  while (has_terminal() && notice_shown_) {
+    wait_until(now_milliseconds() + kHiddenScreenCheckMilliseconds, false);
+    present();
+  }
   const std::int64_t deadline = now_milliseconds() + std::max(milliseconds, 0);
   while (now_milliseconds() < deadline) wait_until(deadline, false);
   check_signals();
@@ -408,17 +429,25 @@ void TerminalBackend::bell() {
   write_terminal(kBell);
 }
 
+// The normal screen gets the final picture, as much of it as the terminal
+// holds, and the cursor where the display's stands.
 void TerminalBackend::give_back_terminal(bool paint) {
   if (has_terminal()) {
     try {
-      std::string out;
-      if (paint && !terminal_size().too_small()) {
-        out += writer_.repaint(grid_from_display(video().memory, video().columns));
-      }
       const VideoState& v = video();
-      out += writer_.place_cursor(v.cursor_row, v.cursor_column, v.columns);
-      out += kLeaveModes;
+      const TerminalSize size = terminal_size(tty_);
+      std::string out(kBeginFrame);
+      out += kGiveScreenBack;
+      if (paint) {
+        out += writer_.final_screen(grid_from_display(v.memory, v.columns), size, v.cursor_row,
+                                    v.cursor_column, v.columns);
+      } else {
+        out += writer_.place_cursor(v.cursor_row, v.cursor_column, v.columns);
+      }
+      out += kTerminalModes;
+      out += kEndFrame;
       write_terminal(out);
+      final_screen_seen_ = paint && !size.too_small();
     } catch (const Termination&) {
       // Gone already: nothing left to give back.
     }
@@ -433,10 +462,12 @@ void TerminalBackend::give_back_terminal(bool paint) {
   restore_signal_handlers();
 }
 
-void TerminalBackend::finish() {
-  if (finished_) return;
-  finished_ = true;
-  if (started_) give_back_terminal(true);
+bool TerminalBackend::finish() {
+  if (!finished_) {
+    finished_ = true;
+    if (started_) give_back_terminal(true);
+  }
+  return final_screen_seen_;
 }
 
 std::optional<std::uint8_t> TerminalBackend::read_stdin_byte() {
@@ -474,10 +505,18 @@ void TerminalBackend::write_stdout(std::string_view bytes) {
   });
 }
 
+void TerminalBackend::write_stderr(std::string_view bytes) {
+  write_all(STDERR_FILENO, bytes, [] {
+    pollfd ready{STDERR_FILENO, POLLOUT, 0};
+    poll(&ready, 1, kWaitForever);
+  });
+}
+
 }  // namespace
 
-void install_terminal_backend() {
-  set_backend(std::make_unique<TerminalBackend>());
+void install_terminal_backend(bool utf8) {
+  set_backend(std::make_unique<TerminalBackend>(utf8 ? TerminalCharset::kUtf8
+                                                     : charset_from_environment()));
 }
 
 }  // namespace platform

@@ -135,7 +135,10 @@ class ReaderTourTest : public reader_session::ReaderSession {
     return shows(expected, what);
   }
 
-  void starts_on_the_title_screen() { ASSERT_TRUE(shows(bar_screen(), where("title screen"))); }
+  void starts_on_the_title_screen() {
+    ASSERT_TRUE(shows(bar_screen(), where("title screen")));
+    ASSERT_TRUE(terminal_->on_alternate_screen());
+  }
 
   void move_bar_to(int entry) {
     while (main_choice_ != entry) {
@@ -229,6 +232,7 @@ class ReaderTourTest : public reader_session::ReaderSession {
     const std::optional<int> status = terminal_->wait_exit(kExitTimeout);
     ASSERT_TRUE(status.has_value()) << "still running after Quit:\n" << terminal_->screen_dump();
     EXPECT_EQ(*status, 0);
+    EXPECT_FALSE(terminal_->on_alternate_screen());
     EXPECT_EQ(tour::differences(*terminal_, tour::banner_screen(*catalog_)), "")
         << terminal_->screen_dump();
     EXPECT_EQ(terminal_->cursor(), (e2e::CursorPosition{2, 1}));

@@ -326,29 +326,45 @@ void ViewerScreen::redraw_window() {
   }
 }
 
+ExpectedScreen left_for_the_shell(ExpectedScreen screen, e2e::CursorPosition cursor) {
+  for (int row = cursor.row; row <= kRows; ++row) {
+    for (int col = row == cursor.row ? cursor.col : 1; col <= kCols; ++col) {
+      ExpectedCell& cell = screen.at(row, col);
+      if (cell.ch == U' ' && cell.bg == rgb(kBlack)) cell = {U' ', {}, 0, true};
+    }
+  }
+  return screen;
+}
+
 ExpectedScreen banner_screen(const Catalog& catalog) {
   ExpectedScreen screen;
   screen.put(1, 1, catalog.banner, kWhite, kBlack);
-  return screen;
+  return left_for_the_shell(screen, {2, 1});
 }
 
 std::string differences(const e2e::PtyTerminal& terminal, const ExpectedScreen& expected) {
   constexpr int kShown = 8;
   int found = 0;
   std::string report;
-  for (int row = 1; row <= kRows; ++row) {
-    for (int col = 1; col <= kCols; ++col) {
+  for (int row = 1; row <= std::min(kRows, terminal.rows()); ++row) {
+    for (int col = 1; col <= std::min(kCols, terminal.cols()); ++col) {
       const ExpectedCell& want = expected.at(row, col);
       const e2e::TerminalCell got = terminal.cell(row, col);
-      if (got.ch == want.ch && got.fg_rgb == want.fg.value_or(got.fg_rgb) &&
-          got.bg_rgb == want.bg) {
-        continue;
-      }
+      const bool same_colours =
+          want.terminal_colours ? got.bg_default && !got.reverse
+                                : !got.bg_default && got.fg_rgb == want.fg.value_or(got.fg_rgb) &&
+                                      got.bg_rgb == want.bg;
+      if (got.ch == want.ch && same_colours) continue;
       if (++found > kShown) continue;
+      const std::string wanted_colours =
+          want.terminal_colours ? "the terminal's colours"
+                                : (want.fg ? hex(*want.fg, 6) : "any") + " on " + hex(want.bg, 6);
+      const std::string got_colours = got.bg_default && !got.reverse
+                                          ? "the terminal's colours"
+                                          : hex(got.fg_rgb, 6) + " on " + hex(got.bg_rgb, 6);
       report += "(" + std::to_string(row) + "," + std::to_string(col) + ") want U+" +
-                hex(want.ch, 4) + " " + (want.fg ? hex(*want.fg, 6) : "any") + " on " +
-                hex(want.bg, 6) + ", got U+" + hex(got.ch, 4) + " " + hex(got.fg_rgb, 6) + " on " +
-                hex(got.bg_rgb, 6) + "\n";
+                hex(want.ch, 4) + " " + wanted_colours + ", got U+" + hex(got.ch, 4) + " " +
+                got_colours + "\n";
     }
   }
   if (found > kShown) report += std::to_string(found - kShown) + " more\n";

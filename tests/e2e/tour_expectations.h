@@ -30,6 +30,7 @@ struct ExpectedCell {
   char32_t ch = U' ';
   std::optional<std::uint32_t> fg;  // empty: any, as on a blank
   std::uint32_t bg = 0;
+  bool terminal_colours = false;  // a blank in the terminal's own colours, not the display's
 };
 
 class ExpectedScreen {
@@ -140,10 +141,16 @@ class ViewerScreen {
   ExpectedScreen screen_;
 };
 
-// What Quit leaves: the banner on row 1, the rest blank.
+// The screen as the end leaves it for the shell: from the cursor on, where
+// the shell writes next, the blanks on black are the terminal's own.
+ExpectedScreen left_for_the_shell(ExpectedScreen screen, e2e::CursorPosition cursor);
+
+// What Quit leaves: the banner on row 1, the rest blank, and the cursor on
+// row 2 where the shell goes on.
 ExpectedScreen banner_screen(const Catalog& catalog = vorne1_catalog());
 
 // Up to a few differing cells, described; empty when the screen is as expected.
+// A terminal smaller than the screen is compared where it reaches.
 std::string differences(const e2e::PtyTerminal& terminal, const ExpectedScreen& expected);
 
 }  // namespace tour
