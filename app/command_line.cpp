@@ -15,7 +15,8 @@ constexpr std::string_view kEndOfOptions = "--";
 constexpr std::string_view kHelpStart = R"(usage: vorne [DIR]
 
 Reads the issue of Vorne whose files are in DIR (the current directory without
-one) on the top left 80x25 cells of the terminal.
+one) on the top left 80x25 cells of the terminal. Its catalog file vorne.toml
+states its menus; without one, the issue is Vorne #1.
 
 )";
 
@@ -28,7 +29,8 @@ LANG): UTF-8, or else ASCII and line-drawing look-alikes.
 
 Exit status: 0 after "Quit"; the error's number when a file of the issue is
 missing or broken (53 for a missing file); 1 when there is no terminal that can
-show the screen; 2 for a wrong command line or a DIR that cannot be entered.
+show the screen; 2 for a wrong command line, a DIR that cannot be entered or a
+catalog file that cannot be used.
 )";
 
 struct Option {

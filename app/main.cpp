@@ -1,12 +1,13 @@
 // vorne: the reader for one issue of the Vorne e-zine, started in the
 // directory that holds the issue's data files or given that directory.
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/main_menu.h"
-#include "console/program.h"
+#include "app/reader_catalog.h"
 #include "platform/standard_handles.h"
 #include "platform/terminal_backend.h"
 
@@ -18,6 +19,9 @@ int main(int argc, char** argv) {
   if (request.directory && !app::enter_issue_directory(*request.directory, std::cerr)) {
     return app::kCommandLineErrorStatus;
   }
+  const std::optional<content::Catalog> catalog =
+      app::reader_catalog(std::cerr, request.directory.value_or(""));
+  if (!catalog) return app::kCatalogErrorStatus;
   platform::install_terminal_backend(request.utf8);
-  return console::run_program(app::RunReader);
+  return app::run_reader(*catalog);
 }

@@ -1,5 +1,6 @@
 // The reader binary in a pseudo-terminal when it cannot go on: the run-time
-// error report for a missing file, and being told to terminate.
+// error report for a missing file, also one its catalog file names, and
+// being told to terminate.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -89,6 +90,32 @@ TEST_F(ReaderErrorsTest, MissingTitleImageWithKeysFromAFileEndsWithoutPrompt) {
   EXPECT_EQ(standard_error(), "vorne: vorne1.dat: not found in " + issue_.path().string() +
                                   " (start vorne in an issue's directory, or give it as an "
                                   "argument)\n");
+}
+
+// A file the catalog file names is opened when it is needed, as the built-in
+// catalog's are: a missing one is the run-time error.
+TEST_F(ReaderErrorsTest, AMissingFileTheCatalogNamesIsTheRunTimeError) {
+  std::ofstream(issue_.path() / "vorne.toml") << R"(title_image = "gone.dat"
+banner = "Bye."
+[[menu]]
+name = "News"
+[[menu.item]]
+label = "One"
+article = "vrnintro.dat"
+marker = "Begin1"
+[[menu.item]]
+label = "Two"
+background = "Vorne2.dat"
+)";
+  start();
+  ASSERT_TRUE(terminal_->wait_until(
+      [&] { return terminal_->row_text_trimmed(kPromptRow) == kPrompt; }, kScreenTimeout))
+      << terminal_->screen_dump();
+  expect_file_not_found_message();
+  terminal_->pump(kStillWaiting);  // past the pause that drops keys struck with the failure
+  ASSERT_TRUE(terminal_->send_char(U'k'));
+  EXPECT_EQ(terminal_->wait_exit(kExitTimeout), kFileNotFound);
+  expect_terminal_restored();
 }
 
 TEST_F(ReaderErrorsTest, TerminateSignalWhileTheBarWaitsRestoresTheTerminal) {

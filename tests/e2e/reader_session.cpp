@@ -32,6 +32,13 @@ void ReaderSession::SetUp() {
   issue_.copy_files_from(VORNE_SAMPLE_ISSUE);
 }
 
+void ReaderSession::use_issue(const std::filesystem::path& source) {
+  for (const auto& entry : std::filesystem::directory_iterator(issue_.path())) {
+    std::filesystem::remove_all(entry.path());
+  }
+  issue_.copy_files_from(source);
+}
+
 e2e::PtyOptions ReaderSession::session_options() const {
   e2e::PtyOptions options;
   options.program = VORNE_BINARY;

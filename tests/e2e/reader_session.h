@@ -66,6 +66,9 @@ class ReaderSession : public testing::Test {
  protected:
   void SetUp() override;
 
+  // Replaces the copy of the sample issue with a copy of another issue.
+  void use_issue(const std::filesystem::path& source);
+
   // The reader in the issue's copy; callers add what their case needs.
   e2e::PtyOptions session_options() const;
   void start() { start(session_options()); }
