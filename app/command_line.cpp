@@ -15,7 +15,8 @@ constexpr std::string_view kEndOfOptions = "--";
 constexpr std::string_view kHelpStart = R"(usage: vorne [DIR]
 
 Reads the issue of Vorne whose files are in DIR (the current directory without
-one) on the top left 80x25 cells of the terminal.
+one) on the top left 80x25 cells of the terminal. Its catalog file vorne.toml
+states its menus; without one, the issue is Vorne #1.
 
 )";
 
@@ -23,9 +24,13 @@ constexpr std::string_view kHelpEnd = R"(
 Keys: Left and Right move along the menu bar, Up and Down through a menu or an
 article, PgUp and PgDown a page; Enter opens, Esc goes back; "Quit" ends.
 
+The screen is drawn in the character set of the locale (LC_ALL, LC_CTYPE,
+LANG): UTF-8, or else ASCII and line-drawing look-alikes.
+
 Exit status: 0 after "Quit"; the error's number when a file of the issue is
-missing or broken (53 for a missing file); 2 for a wrong command line or a DIR
-that cannot be entered.
+missing or broken (53 for a missing file); 1 when there is no terminal that can
+show the screen; 2 for a wrong command line, a DIR that cannot be entered or a
+catalog file that cannot be used.
 )";
 
 struct Option {
@@ -37,7 +42,12 @@ struct Option {
 void print_help(ReaderRequest& request, std::ostream& out);
 void print_version(ReaderRequest& request, std::ostream& out);
 
+void draw_in_utf8(ReaderRequest& request, std::ostream&) {
+  request.utf8 = true;
+}
+
 constexpr Option kOptions[] = {
+    {"--utf8", "draw in UTF-8 whatever the locale says (as VORNE_UTF8=1 does)", draw_in_utf8},
     {"--help", "show this help and exit", print_help},
     {"--version", "show the version and exit", print_version},
 };

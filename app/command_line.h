@@ -19,6 +19,8 @@ struct ReaderRequest {
   std::optional<int> exit_status;
   // Where the files are; empty: the current directory.
   std::optional<std::string> directory;
+  // Draw in UTF-8 whatever character set the locale names.
+  bool utf8 = false;
 };
 
 // Reads the arguments that follow the program's name. The help and the

@@ -1,21 +1,27 @@
 // vorne: the reader for one issue of the Vorne e-zine, started in the
 // directory that holds the issue's data files or given that directory.
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/main_menu.h"
-#include "console/program.h"
+#include "app/reader_catalog.h"
+#include "platform/standard_handles.h"
 #include "platform/terminal_backend.h"
 
 int main(int argc, char** argv) {
+  platform::open_missing_standard_handles();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const app::ReaderRequest request = app::read_command_line(arguments, std::cout, std::cerr);
   if (request.exit_status) return *request.exit_status;
   if (request.directory && !app::enter_issue_directory(*request.directory, std::cerr)) {
     return app::kCommandLineErrorStatus;
   }
-  platform::install_terminal_backend();
-  return console::run_program(app::RunReader);
+  const std::optional<content::Catalog> catalog =
+      app::reader_catalog(std::cerr, request.directory.value_or(""));
+  if (!catalog) return app::kCatalogErrorStatus;
+  platform::install_terminal_backend(request.utf8);
+  return app::run_reader(*catalog);
 }

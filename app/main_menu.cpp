@@ -5,12 +5,13 @@
 #include "console/keyboard.h"
 #include "console/program.h"
 #include "console/text_screen.h"
+#include "content/catalog_layout.h"
 #include "content/screen_image.h"
 
 namespace app {
 namespace {
 
-constexpr int kBarRow = 2;
+using content::layout::kBarRow;
 
 enum Colour { kBlack = 0, kLightGrey = 7, kWhite = 15 };
 
@@ -58,13 +59,21 @@ void MainMenu(const content::Catalog& catalog) {
   }
 }
 
-void RunReader() {
-  const content::Catalog& catalog = content::vorne1_catalog();
+void RunReader(const content::Catalog& catalog) {
   console::clear_screen();
   console::set_text_mode(0);
   console::set_size(80, 25);
   set_start_values(reader_state(), catalog);
   MainMenu(catalog);
+}
+
+int run_reader(const content::Catalog& catalog) {
+  // The program's body takes no arguments; the catalog stays for the run.
+  static const content::Catalog* running = nullptr;
+  running = &catalog;
+  const int status = console::run_program([] { RunReader(*running); });
+  running = nullptr;
+  return status;
 }
 
 }  // namespace app

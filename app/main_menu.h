@@ -9,7 +9,11 @@ namespace app {
 // Shows the background and the bar; runs until Quit ends the program.
 [[noreturn]] void MainMenu(const content::Catalog& catalog);
 
-// Start values, the console's text mode, then MainMenu on the catalog.
-[[noreturn]] void RunReader();
+// Start values, the console's text mode, then MainMenu on the catalog.
+[[noreturn]] void RunReader(const content::Catalog& catalog);
+
+// RunReader between the console's start-up and its end sequence; the exit
+// status.
+int run_reader(const content::Catalog& catalog);
 
 }  // namespace app

@@ -6,20 +6,18 @@
 #include "app/show_article.h"
 #include "console/keyboard.h"
 #include "console/text_screen.h"
+#include "content/catalog_layout.h"
 #include "content/screen_image.h"
 
 namespace app {
 namespace {
 
-constexpr int kTitleRow = 2;
-constexpr int kFirstItemRow = 4;  // item i is on row 3 + i
-constexpr int kLabelIndent = 3;
+using content::layout::item_row;
+using content::layout::kBoxTitleRow;
+using content::layout::kBoxTopRow;
+using content::layout::kLabelIndent;
 
 enum Colour { kBlack = 0, kLightGrey = 7, kDarkGrey = 8, kWhite = 15 };
-
-int item_row(int item) {
-  return kFirstItemRow - 1 + item;
-}
 
 // An item's row inside the box: a space, the label, then spaces to W cells.
 std::string box_label(const content::CatalogItem& item, int width) {
@@ -31,8 +29,8 @@ std::string box_label(const content::CatalogItem& item, int width) {
 
 // The text inside the box on a row: the title, an item's box label, or blank.
 std::string cell_text(const content::CatalogMenu& menu, int row) {
-  if (row == kTitleRow) return menu.title;
-  const int item = row - (kFirstItemRow - 1);
+  if (row == kBoxTitleRow) return menu.title;
+  const int item = row - item_row(0);
   if (item >= 1 && item <= static_cast<int>(menu.items.size())) {
     return box_label(menu.items[item - 1], menu.width);
   }
@@ -43,9 +41,9 @@ void draw_box(const content::CatalogMenu& menu) {
   const std::string top = ' ' + std::string(menu.width + 2, '\xDC') + ' ';
   const std::string bottom = ' ' + std::string(menu.width + 2, '\xDF') + ' ';
   console::set_color(kDarkGrey, kBlack);
-  console::locate(1, menu.x);
+  console::locate(kBoxTopRow, menu.x);
   console::print_line(top);
-  for (int row = kTitleRow; row < menu.bottom_row; ++row) {
+  for (int row = kBoxTitleRow; row < menu.bottom_row; ++row) {
     console::locate(row, menu.x);
     console::print_text(" \xDB");
     console::set_color(kBlack, kLightGrey);

@@ -55,8 +55,10 @@ struct Paths {
 Paths g_paths;
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
-const Environment kTrueColor = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
-const Environment kSixteenColours = {{"TERM", "xterm"}, {"COLORTERM", ""}};
+const Environment kTrueColor = {
+    {"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}, {"LC_ALL", "C.UTF-8"}};
+// The Linux console: a terminal that has 16 colours and no more.
+const Environment kSixteenColours = {{"TERM", "linux"}, {"COLORTERM", ""}, {"LC_ALL", "C.UTF-8"}};
 
 double seconds_between(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();

@@ -152,7 +152,7 @@ platform::FileHandle open_for_input(std::string_view name, std::source_location 
   const DosName parsed = checked_name(name, where, &full);
   platform::OpenedFile opened = platform::open_for_reading(
       system_path(parsed, parsed.parts), system_path(parsed, parsed.spelled_parts));
-  if (!opened.file.is_open()) raise_error(open_error_code(opened.error), where);
+  if (!opened.file.is_open()) raise_file_error(open_error_code(opened.error), name, where);
   return std::move(opened.file);
 }
 

@@ -1,15 +1,17 @@
 #include "console/program.h"
 
-#include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "console/error_notes.h"
 #include "console/input_file.h"
 #include "console/keyboard.h"
 #include "console/run_time_error.h"
 #include "console/text_screen.h"
 #include "platform/backend.h"
 #include "platform/console_output.h"
+#include "platform/current_directory.h"
 #include "platform/keyboard_buffer.h"
 #include "platform/standard_handles.h"
 
@@ -51,6 +53,14 @@ void report(const RunTimeError& failure) {
   if (platform::stdin_is_console() && platform::stdout_is_console()) wait_for_any_key();
 }
 
+// After the terminal is given back, where the user reads it in the shell.
+void tell_on_standard_error(const RunTimeError& failure, bool report_unseen) {
+  const std::string directory = failure.file.empty() ? "" : platform::current_directory();
+  for (const std::string& note : error_notes(failure, report_unseen, directory)) {
+    platform::write_error_line(note);
+  }
+}
+
 }  // namespace
 
 void end_program() {
@@ -59,7 +69,9 @@ void end_program() {
 
 int run_program(void (*body)()) {
   int status = kNormalExit;
-  std::string reason;
+  std::optional<RunTimeError> ended_by;
+  bool report_on_screen = false;
+  std::string termination_reason;
   try {
     start_program();
     try {
@@ -69,20 +81,24 @@ int run_program(void (*body)()) {
     } catch (const RunTimeError& failure) {
       close_all_files();
       status = exit_status_of(failure);
+      ended_by = failure;
+      report_on_screen = platform::stdout_is_console();
       report(failure);
     }
   } catch (const platform::Termination& termination) {
     status = termination.exit_status;
-    reason = termination.reason;
+    termination_reason = termination.reason;
   }
   close_all_files();
   restore_text_screen();
+  bool screen_seen = true;
   try {
-    platform::backend().finish();
+    screen_seen = platform::backend().finish();
   } catch (const platform::Termination&) {
     // The terminal went away while we gave it back: nothing more to do.
   }
-  if (!reason.empty()) std::fprintf(stderr, "vorne: %s\n", reason.c_str());
+  if (ended_by) tell_on_standard_error(*ended_by, report_on_screen && !screen_seen);
+  if (!termination_reason.empty()) platform::write_error_line(termination_reason);
   return status;
 }
 

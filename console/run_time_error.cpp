@@ -68,6 +68,10 @@ void raise_error(int code, std::source_location where) {
   throw RunTimeError{code, where};
 }
 
+void raise_file_error(int code, std::string_view file, std::source_location where) {
+  throw RunTimeError{code, where, std::string(file)};
+}
+
 std::string_view error_message(int code) {
   for (const Message& m : kMessages) {
     if (m.code == code) return m.text;
@@ -95,16 +99,21 @@ std::string location_text(std::source_location where) {
   return location_text(where.file_name(), where.line());
 }
 
+std::string report_line(const RunTimeError& failure) {
+  std::string line(error_message(failure.code));
+  if (has_location(failure.code)) {
+    line += " in ";
+    line += "module ";
+    line += kModuleName;
+    line += " at address ";
+    line += location_text(failure.where);
+  }
+  return line;
+}
+
 std::string report_text(const RunTimeError& failure) {
   std::string report(kCrLf);
-  report += error_message(failure.code);
-  if (has_location(failure.code)) {
-    report += " in ";
-    report += "module ";
-    report += kModuleName;
-    report += " at address ";
-    report += location_text(failure.where);
-  }
+  report += report_line(failure);
   report += kCrLf;
   return report;
 }

@@ -40,10 +40,15 @@ struct RunTimeError {
   int code;
   // The call site of the failing operation in the program's code.
   std::source_location where;
+  // The file the failure is about, named as the program names it; empty
+  // when it is about none.
+  std::string file = {};
 };
 
 // Abandons the operation in progress: never returns.
 [[noreturn]] void raise_error(int code, std::source_location where);
+// The same for a failure to do with a file.
+[[noreturn]] void raise_file_error(int code, std::string_view file, std::source_location where);
 
 // The message of a code; "Unprintable error" for a number without one.
 std::string_view error_message(int code);
@@ -53,8 +58,11 @@ std::string_view error_message(int code);
 std::string location_text(std::string_view file_name, unsigned line);
 std::string location_text(std::source_location where);
 
-// The whole report: CR LF, message, " in module TEMP     at address "
-// and the location where the code has one, CR LF.
+// The report's line: the message, then " in module TEMP     at address "
+// and the location where the code has one.
+std::string report_line(const RunTimeError& failure);
+
+// The whole report: the line between CR LF and CR LF.
 std::string report_text(const RunTimeError& failure);
 
 }  // namespace console

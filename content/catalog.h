@@ -27,6 +27,7 @@ struct CatalogItem {
   std::string file{};  // the article file, or the new background image
   std::string marker{};
   std::string picture{};
+  bool operator==(const CatalogItem&) const = default;
 };
 
 struct CatalogMenu {
@@ -36,11 +37,13 @@ struct CatalogMenu {
   std::vector<CatalogItem> items{};
   int bottom_row = 0;
   bool escape_reloads_background = false;
+  bool operator==(const CatalogMenu&) const = default;
 };
 
 struct BarEntry {
   std::string text{};
   int column = 0;
+  bool operator==(const BarEntry&) const = default;
 };
 
 struct Catalog {
@@ -48,6 +51,7 @@ struct Catalog {
   std::vector<CatalogMenu> menus{};  // menus[k] is opened by bar[k]
   std::string title_image{};         // the background the reader starts with
   std::string banner{};              // printed by Quit
+  bool operator==(const Catalog&) const = default;
 };
 
 // The catalog of Vorne #1.

@@ -27,9 +27,9 @@ void store_in_display(long start, const std::uint8_t* data, std::size_t size) {
   std::memcpy(&platform::video().memory[first], data + (first - start), last - first);
 }
 
-void fail_short(platform::FileHandle& file, std::source_location where) {
+void fail_short(platform::FileHandle& file, std::string_view name, std::source_location where) {
   file.close();
-  console::raise_error(console::error::kBadFileMode, where);
+  console::raise_file_error(console::error::kBadFileMode, name, where);
 }
 
 }  // namespace
@@ -37,14 +37,15 @@ void fail_short(platform::FileHandle& file, std::source_location where) {
 void load_screen_image(std::string_view name, std::source_location where) {
   platform::FileHandle file = console::open_for_input(name, where);
   std::uint8_t header[kImageHeaderBytes];
-  if (platform::read_fully(file, header, sizeof header) < sizeof header) fail_short(file, where);
+  if (platform::read_fully(file, header, sizeof header) < sizeof header)
+    fail_short(file, name, where);
   const long start = static_cast<long>(little_endian(&header[1])) * 16 + little_endian(&header[3]) -
                      kDisplayAddress;
   const std::size_t length = little_endian(&header[5]);
   std::vector<std::uint8_t> data(length);
   const std::size_t got = platform::read_fully(file, data.data(), length);
   store_in_display(start, data.data(), got);
-  if (got < length) fail_short(file, where);
+  if (got < length) fail_short(file, name, where);
 }
 
 }  // namespace content

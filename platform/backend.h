@@ -21,6 +21,9 @@ struct Termination {
 
 inline constexpr int kSignalExitBase = 128;
 inline constexpr int kHangUpExitStatus = kSignalExitBase + 1;  // as SIGHUP
+// The screen cannot be used (no terminal, or one that cannot show it); the
+// reason was said on standard error.
+inline constexpr int kNoScreenExitStatus = 1;
 // The devices fail in a way the run cannot go on from.
 inline constexpr int kDeviceFailureExitStatus = 255;
 
@@ -54,13 +57,15 @@ class Backend {
   virtual void bell() = 0;
   // Gives the devices back at the end: output up to date, cursor shown at the
   // hardware cursor, modes as found at start. Safe to call more than once.
-  virtual void finish() = 0;
+  // True when the user could see the whole of the final screen.
+  virtual bool finish() = 0;
 
   virtual bool stdin_is_console() = 0;
   virtual bool stdout_is_console() = 0;
   // Waits for one byte of redirected standard input; nothing at its end.
   virtual std::optional<std::uint8_t> read_stdin_byte() = 0;
   virtual void write_stdout(std::string_view bytes) = 0;
+  virtual void write_stderr(std::string_view bytes) = 0;
 };
 
 void set_backend(std::unique_ptr<Backend> backend);

@@ -74,11 +74,12 @@ class BrowserBackend : public Backend {
   void discard_input() override { page_keys().clear(); }
   void pause(int milliseconds) override;
   void bell() override {}
-  void finish() override;
+  bool finish() override;
   bool stdin_is_console() override { return true; }
   bool stdout_is_console() override { return true; }
   std::optional<std::uint8_t> read_stdin_byte() override { return std::nullopt; }
   void write_stdout(std::string_view) override {}
+  void write_stderr(std::string_view) override {}
 
  private:
   bool transfer_keys();
@@ -126,11 +127,13 @@ void BrowserBackend::pause(int milliseconds) {
   host_pause(milliseconds);
 }
 
-void BrowserBackend::finish() {
-  if (finished_) return;
+// The page shows every cell of the screen, whatever its size.
+bool BrowserBackend::finish() {
+  if (finished_) return true;
   present();
   finished_ = true;
   host_finished();
+  return true;
 }
 
 }  // namespace

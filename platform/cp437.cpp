@@ -12,6 +12,9 @@ constexpr int kGlyphCount = 256;
 constexpr std::uint8_t kFirstPrintable = 0x20;
 constexpr std::uint8_t kLastPrintable = 0x7E;
 constexpr std::uint8_t kFirstUpperHalf = 0x80;
+constexpr std::uint8_t kNul = 0x00;
+constexpr std::uint8_t kSpace = 0x20;
+constexpr std::uint8_t kNoBreakSpace = 0xFF;
 
 // clang-format off
 constexpr std::array<char32_t, kGlyphCount> kGlyphs = {
@@ -67,6 +70,10 @@ char32_t to_unicode(std::uint8_t byte) {
 
 std::string_view to_utf8(std::uint8_t byte) {
   return utf8_glyphs()[byte];
+}
+
+bool is_blank(std::uint8_t byte) {
+  return byte == kNul || byte == kSpace || byte == kNoBreakSpace;
 }
 
 std::optional<std::uint8_t> from_unicode(char32_t code_point) {

@@ -15,6 +15,10 @@ char32_t to_unicode(std::uint8_t byte);
 // The same glyph encoded as UTF-8.
 std::string_view to_utf8(std::uint8_t byte);
 
+// True for the bytes whose glyph leaves the cell empty: NUL, the space and
+// the no-break space.
+bool is_blank(std::uint8_t byte);
+
 // The byte whose glyph a typed character is: plain ASCII maps to itself,
 // the upper half back from its glyphs. Nothing for characters the code page
 // lacks and for the pictographs of the control bytes.

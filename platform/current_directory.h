@@ -10,4 +10,7 @@ namespace platform {
 // reason, such as "No such file or directory".
 std::optional<std::string> change_directory(const std::string& path);
 
+// Its full name; "." when the system cannot tell it.
+std::string current_directory();
+
 }  // namespace platform

@@ -36,9 +36,10 @@ void HeadlessBackend::bell() {
   ++bells;
 }
 
-void HeadlessBackend::finish() {
+bool HeadlessBackend::finish() {
   present();
   finished = true;
+  return true;
 }
 
 std::optional<std::uint8_t> HeadlessBackend::read_stdin_byte() {
@@ -48,6 +49,10 @@ std::optional<std::uint8_t> HeadlessBackend::read_stdin_byte() {
 
 void HeadlessBackend::write_stdout(std::string_view bytes) {
   stdout_bytes.append(bytes);
+}
+
+void HeadlessBackend::write_stderr(std::string_view bytes) {
+  stderr_bytes.append(bytes);
 }
 
 HeadlessBackend& install_headless_backend() {

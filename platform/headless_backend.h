@@ -29,6 +29,7 @@ class HeadlessBackend : public Backend {
   std::string stdin_bytes;  // redirected standard input
   std::size_t stdin_position = 0;
   std::string stdout_bytes;  // redirected standard output
+  std::string stderr_bytes;
   int bells = 0;
   int pauses = 0;
   bool started = false;
@@ -47,11 +48,12 @@ class HeadlessBackend : public Backend {
   void discard_input() override;
   void pause(int milliseconds) override;
   void bell() override;
-  void finish() override;
+  bool finish() override;
   bool stdin_is_console() override { return stdin_console; }
   bool stdout_is_console() override { return stdout_console; }
   std::optional<std::uint8_t> read_stdin_byte() override;
   void write_stdout(std::string_view bytes) override;
+  void write_stderr(std::string_view bytes) override;
 };
 
 // Installs a fresh headless back end with blank display memory and returns it.

@@ -1,9 +1,33 @@
 #include "platform/standard_handles.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
 #include "platform/backend.h"
 #include "platform/console_operations.h"
 
 namespace platform {
+namespace {
+
+constexpr const char* kNullDevice = "/dev/null";
+constexpr int kStandardHandleCount = 3;
+constexpr std::string_view kProgramName = "vorne";
+
+bool is_closed(int handle) {
+  return fcntl(handle, F_GETFD) == -1 && errno == EBADF;
+}
+
+}  // namespace
+
+void open_missing_standard_handles() {
+  for (int handle = 0; handle < kStandardHandleCount; ++handle) {
+    // The lowest free number is the closed handle's own.
+    if (is_closed(handle) && open(kNullDevice, O_RDWR) != handle) return;
+  }
+}
 
 bool stdin_is_console() {
   return backend().stdin_is_console();
@@ -17,6 +41,14 @@ std::optional<std::uint8_t> read_stdin_byte() {
 void write_stdout(std::string_view bytes) {
   count_console_operation();
   backend().write_stdout(bytes);
+}
+
+void write_error_line(std::string_view text) {
+  std::string line(kProgramName);
+  line += ": ";
+  line += text;
+  line += '\n';
+  backend().write_stderr(line);
 }
 
 }  // namespace platform

@@ -7,6 +7,11 @@
 
 namespace platform {
 
+// Opens the null device on each of descriptors 0-2 that is closed, so that
+// nothing the program opens later takes a standard handle's number. First
+// thing in the program.
+void open_missing_standard_handles();
+
 bool stdin_is_console();
 bool stdout_is_console();
 
@@ -15,5 +20,8 @@ std::optional<std::uint8_t> read_stdin_byte();
 
 // Bytes to redirected standard output.
 void write_stdout(std::string_view bytes);
+
+// One line on standard error, after the program's name: "vorne: " text.
+void write_error_line(std::string_view text);
 
 }  // namespace platform

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -21,9 +21,14 @@
 #include <utility>
 
 #include "platform/backend.h"
+#include "platform/cell_attribute.h"
 #include "platform/key_decoder.h"
 #include "platform/keyboard_buffer.h"
 #include "platform/signals.h"
+#include "platform/standard_handles.h"
+#include "platform/terminal_charset.h"
+#include "platform/terminal_device.h"
+#include "platform/terminal_modes.h"
 #include "platform/terminal_palette.h"
 #include "platform/terminal_screen_writer.h"
 #include "platform/video.h"
@@ -31,9 +36,6 @@
 namespace platform {
 namespace {
 
-constexpr const char* kTerminalDevice = "/dev/tty";
-constexpr std::string_view kEnterModes = "\x1b[?7l\x1b[?25l";  // no autowrap, no cursor
-constexpr std::string_view kLeaveModes = "\x1b[?7h\x1b[?25h";
 constexpr std::string_view kBell = "\a";
 constexpr std::size_t kReadChunk = 256;
 constexpr std::size_t kStdinChunk = 4096;
@@ -116,28 +118,10 @@ bool write_all(int handle, std::string_view bytes, WaitForRoom wait_for_room) {
   return true;
 }
 
-termios raw_mode(termios mode) {
-  mode.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-  mode.c_oflag &= ~OPOST;
-  mode.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  mode.c_cflag &= ~(CSIZE | PARENB);
-  mode.c_cflag |= CS8;
-  // Reads never wait: poll() does the waiting.
-  mode.c_cc[VMIN] = 0;
-  mode.c_cc[VTIME] = 0;
-  return mode;
-}
-
-struct TerminalSize {
-  int width = kTerminalColumns;
-  int height = kTerminalRows;
-  bool operator==(const TerminalSize&) const = default;
-  bool too_small() const { return width < kTerminalColumns || height < kTerminalRows; }
-};
-
 class TerminalBackend : public Backend {
  public:
-  TerminalBackend() : writer_(color_mode_from_environment()) {}
+  explicit TerminalBackend(TerminalCharset charset)
+      : colors_(color_mode_from_environment()), writer_(colors_, charset) {}
   ~TerminalBackend() override;
 
   void start() override;
@@ -148,39 +132,47 @@ class TerminalBackend : public Backend {
   void discard_input() override;
   void pause(int milliseconds) override;
   void bell() override;
-  void finish() override;
+  bool finish() override;
   bool stdin_is_console() override { return is_terminal(STDIN_FILENO, stdin_is_terminal_); }
   bool stdout_is_console() override { return is_terminal(STDOUT_FILENO, stdout_is_terminal_); }
   std::optional<std::uint8_t> read_stdin_byte() override;
   void write_stdout(std::string_view bytes) override;
+  void write_stderr(std::string_view bytes) override;
 
  private:
   bool has_terminal() const { return tty_ >= 0 && !hung_up_; }
   // The terminal, to be watched for going away; -1 when there is none.
   int terminal_to_watch() const { return has_terminal() ? tty_ : -1; }
   [[noreturn]] void hang_up();
+  // Says on standard error why the screen cannot be used, and ends the run.
+  [[noreturn]] static void refuse(std::string_view reason);
   void write_terminal(std::string_view bytes);
   void wait_until_writable(Poller& poller);
   void wait_for_stdout_room();
   void wait_for_stdin();
   void enter_raw_mode();
   void set_mode(const termios& mode);
-  TerminalSize terminal_size() const;
+  // What takes the terminal's screen for the run and paints it.
+  std::string take_screen();
+  // What brings the terminal up to date with the display.
+  std::string frame();
+  // Keys are taken from the terminal only while the screen can be seen.
+  bool keys_arrived();
   // In a wait for keys, on top of handle_signals(): the repaint after a size
-  // change, a continue or a stop.
-  void check_signals();
+  // change, a continue or a stop. True when it repainted.
+  bool check_signals();
   // Takes what a size change or a continue asks for; true when a repaint is due.
   bool note_repaint_signals();
   // What the terminal shows and its size are unknown: repaint.
   void forget_terminal();
   void suspend();
-  // The cursor at a display position and the terminal's modes as found.
-  std::string leave_sequence(int row, int column);
   bool transfer_words();
   void read_terminal();
   // Waits until the deadline (none: no limit) for the wake pipe, and for the
-  // terminal's keys when asked; true when the terminal became readable.
+  // terminal's keys when asked; true when the terminal became readable,
+  // false when the time is up or a repaint may have changed what to watch.
   bool wait_until(std::optional<std::int64_t> deadline, bool watch_terminal);
+  std::string screen_given_back(bool paint, TerminalSize size);
   void give_back_terminal(bool paint);
   // Asked once: every printed text asks, and a handle stays what it is.
   static bool is_terminal(int handle, std::optional<bool>& known) {
@@ -188,12 +180,14 @@ class TerminalBackend : public Backend {
     return *known;
   }
 
+  ColorMode colors_;
   TerminalScreenWriter writer_;
   KeyDecoder decoder_;
   int tty_ = -1;
   bool hung_up_ = false;
   bool started_ = false;
   bool finished_ = false;
+  bool final_screen_seen_ = false;
   bool keys_from_terminal_ = false;
   std::optional<termios> saved_mode_;
   std::optional<TerminalSize> last_size_;
@@ -258,7 +252,7 @@ void TerminalBackend::wait_for_stdout_room() {
 
 void TerminalBackend::enter_raw_mode() {
   set_mode(raw_mode(*saved_mode_));
-  write_terminal(kEnterModes);
+  write_terminal(kOwnModes);
 }
 
 // After the output written so far; at once when the run is ending on a
@@ -268,33 +262,47 @@ void TerminalBackend::set_mode(const termios& mode) {
   while (tcsetattr(tty_, when, &mode) != 0 && errno == EINTR) when = TCSANOW;
 }
 
-TerminalSize TerminalBackend::terminal_size() const {
-  winsize size{};
-  if (ioctl(tty_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
-    return TerminalSize{};  // unknown: take it as large enough
-  }
-  return TerminalSize{size.ws_col, size.ws_row};
+void TerminalBackend::refuse(std::string_view reason) {
+  write_error_line(reason);
+  throw Termination{kNoScreenExitStatus};
 }
 
+// The terminal is found before anything else is opened, so that a low limit
+// on open files leaves a descriptor for it.
 void TerminalBackend::start() {
   if (started_) return;
   started_ = true;
+  if (const std::optional<std::string> why_not = unusable_terminal_type(std::getenv("TERM"))) {
+    refuse(*why_not);
+  }
+  const TerminalHandle terminal = find_terminal();
+  if (terminal.descriptor < 0) refuse(terminal.why_none);
+  termios mode{};
+  if (tcgetattr(terminal.descriptor, &mode) != 0) {
+    close(terminal.descriptor);
+    refuse("the terminal's modes cannot be read");
+  }
+  tty_ = terminal.descriptor;
   signals::watch();
   keys_from_terminal_ = isatty(STDIN_FILENO) == 1;
-  // Not blocking, so that a write that finds no room can wait for a signal too.
-  tty_ = open(kTerminalDevice, O_RDWR | O_CLOEXEC | O_NONBLOCK);
-  if (tty_ < 0) return;
-  termios mode{};
-  if (tcgetattr(tty_, &mode) != 0) {
-    close(tty_);
-    tty_ = -1;
-    return;
-  }
   saved_mode_ = mode;
-  signals::restore_on_fault(tty_, *saved_mode_, kLeaveModes);
-  enter_raw_mode();
+  // What a fault of the program puts back at once.
+  static const std::string given_back = std::string(kGiveScreenBack) + std::string(kTerminalModes);
+  signals::restore_on_fault(tty_, *saved_mode_, given_back);
+  set_mode(raw_mode(mode));
+  write_terminal(take_screen());
+}
+
+std::string TerminalBackend::take_screen() {
   writer_.forget();
-  present();
+  // The alternate screen is cleared in the display's blank colours.
+  std::string out(kBeginFrame);
+  out += sgr_for_attribute(kBlankCellAttribute.byte, colors_);
+  out += kTakeScreen;
+  out += kOwnModes;
+  out += frame();
+  out += kEndFrame;
+  return out;
 }
 
 bool TerminalBackend::note_repaint_signals() {
@@ -315,10 +323,14 @@ void TerminalBackend::forget_terminal() {
 
 void TerminalBackend::present() {
   if (!has_terminal() || finished_) return;
+  write_terminal(frame());
+}
+
+std::string TerminalBackend::frame() {
   note_repaint_signals();
   if (size_stale_) {
     size_stale_ = false;
-    const TerminalSize asked = terminal_size();
+    const TerminalSize asked = terminal_size(tty_);
     if (asked != last_size_) {
       last_size_ = asked;
       writer_.forget();
@@ -327,16 +339,18 @@ void TerminalBackend::present() {
   }
   const TerminalSize size = *last_size_;
   if (size.too_small()) {
-    if (!notice_shown_) write_terminal(writer_.too_small_notice(size.width, size.height));
+    if (notice_shown_) return {};
     notice_shown_ = true;
-    return;
+    return writer_.too_small_notice(size.width, size.height);
   }
   const VideoState& v = video_for_display();
   // Nothing new since the last frame: what every idle poll finds.
-  if (writer_.knows_screen() && v.columns == presented_columns_ && v.memory == presented_) return;
-  write_terminal(writer_.update(grid_from_display(v.memory, v.columns)));
+  if (writer_.knows_screen() && v.columns == presented_columns_ && v.memory == presented_) {
+    return {};
+  }
   presented_ = v.memory;
   presented_columns_ = v.columns;
+  return writer_.update(grid_from_display(v.memory, v.columns), size);
 }
 
 // The pipe is emptied only when a poll finds it readable: the flags tell
@@ -346,30 +360,29 @@ void TerminalBackend::handle_signals() {
   if (signals::take_stop()) suspend();
 }
 
-void TerminalBackend::check_signals() {
+bool TerminalBackend::check_signals() {
   handle_signals();
-  if (note_repaint_signals()) present();
+  if (!note_repaint_signals()) return false;
+  present();
+  return true;
 }
 
-std::string TerminalBackend::leave_sequence(int row, int column) {
-  std::string out = writer_.place_cursor(row, column, video_for_display().columns);
-  out += kLeaveModes;
-  return out;
-}
-
-// A stop: the terminal is given back as at the end, with the cursor on the
-// last row for the shell's word, and taken again when the process goes on.
+// A stop: the terminal is given back as at the end, the shell's own screen
+// with it, and taken again when the process goes on.
 void TerminalBackend::suspend() {
   if (has_terminal()) {
-    write_terminal(leave_sequence(kTerminalRows, 1));
+    write_terminal(screen_given_back(false, last_size_.value_or(TerminalSize{})));
     if (saved_mode_) set_mode(*saved_mode_);
   }
   signals::stop_process();
   // Taken again here, also when the stop did not happen (a process group
   // no shell can continue ignores it); the continue needs nothing more.
   signals::take_continue();
-  if (has_terminal() && saved_mode_) enter_raw_mode();
   forget_terminal();
+  if (has_terminal() && saved_mode_) {
+    set_mode(raw_mode(*saved_mode_));
+    write_terminal(take_screen());
+  }
 }
 
 bool TerminalBackend::transfer_words() {
@@ -400,7 +413,7 @@ void TerminalBackend::read_terminal() {
 
 bool TerminalBackend::wait_until(std::optional<std::int64_t> deadline, bool watch_terminal) {
   for (Poller poller;;) {
-    check_signals();
+    if (check_signals()) return false;
     const std::int64_t now = now_milliseconds();
     int timeout =
         deadline ? static_cast<int>(std::max<std::int64_t>(*deadline - now, 0)) : kWaitForever;
@@ -416,7 +429,7 @@ bool TerminalBackend::wait_until(std::optional<std::int64_t> deadline, bool watc
     poller.poll(watched, timeout);
     if (watched[1].revents != 0) {
       signals::drain_wake_pipe();
-      check_signals();
+      if (check_signals()) return false;
     }
     if (watched[0].revents & POLLIN) return true;
     if (watched[0].revents & kGoneEvents) hang_up();
@@ -427,18 +440,24 @@ bool TerminalBackend::wait_until(std::optional<std::int64_t> deadline, bool watc
   }
 }
 
+bool TerminalBackend::keys_arrived() {
+  return !notice_shown_ && (transfer_words() || decoder_.has_words());
+}
+
+// While the notice hides the screen, keys stay in the terminal: nothing is
+// done that the user cannot see.
 void TerminalBackend::wait_for_input(std::optional<int> milliseconds) {
   check_signals();
   if (hung_up_) throw Termination{kHangUpExitStatus};
-  if (transfer_words() || decoder_.has_words()) return;
+  if (keys_arrived()) return;
   std::optional<std::int64_t> deadline;
   if (milliseconds) deadline = now_milliseconds() + std::max(*milliseconds, 0);
-  const bool watch_terminal = has_terminal() && keys_from_terminal_;
   for (;;) {
+    const bool watch_terminal = has_terminal() && keys_from_terminal_ && !notice_shown_;
     const bool readable = wait_until(deadline, watch_terminal);
     if (readable) read_terminal();
     decoder_.expire(now_milliseconds());
-    if (transfer_words() || decoder_.has_words()) return;
+    if (keys_arrived()) return;
     if (deadline && now_milliseconds() >= *deadline) return;
   }
 }
@@ -461,8 +480,12 @@ void TerminalBackend::discard_input() {
   decoder_.clear();
 }
 
+// What follows a pause is meant to be seen: while the notice hides the
+// screen, the pause waits for it to be seen again.
 void TerminalBackend::pause(int milliseconds) {
   present();
+  // A wait without a time limit ends with each repaint a signal asked for.
+  while (has_terminal() && notice_shown_) wait_until(std::nullopt, false);
   const std::int64_t deadline = now_milliseconds() + std::max(milliseconds, 0);
   while (now_milliseconds() < deadline) wait_until(deadline, false);
   check_signals();
@@ -472,16 +495,29 @@ void TerminalBackend::bell() {
   write_terminal(kBell);
 }
 
+// The normal screen gets the final picture (when painted), as much of it as
+// the terminal holds, and the cursor where the display's stands.
+std::string TerminalBackend::screen_given_back(bool paint, TerminalSize size) {
+  const VideoState& v = video_for_display();
+  std::string out(kBeginFrame);
+  out += kGiveScreenBack;
+  if (paint) {
+    out += writer_.final_screen(grid_from_display(v.memory, v.columns), size, v.cursor_row,
+                                v.cursor_column, v.columns);
+  } else {
+    out += writer_.place_cursor(v.cursor_row, v.cursor_column, v.columns);
+  }
+  out += kTerminalModes;
+  out += kEndFrame;
+  return out;
+}
+
 void TerminalBackend::give_back_terminal(bool paint) {
   if (has_terminal()) {
     try {
-      std::string out;
-      const VideoState& v = video_for_display();
-      if (paint && !terminal_size().too_small()) {
-        out += writer_.repaint(grid_from_display(v.memory, v.columns));
-      }
-      out += leave_sequence(v.cursor_row, v.cursor_column);
-      write_terminal(out);
+      const TerminalSize size = terminal_size(tty_);
+      write_terminal(screen_given_back(paint, size));
+      final_screen_seen_ = paint && !size.too_small();
     } catch (const Termination&) {
       // Gone already: nothing left to give back.
     }
@@ -495,10 +531,12 @@ void TerminalBackend::give_back_terminal(bool paint) {
   signals::unwatch();
 }
 
-void TerminalBackend::finish() {
-  if (finished_) return;
-  finished_ = true;
-  if (started_) give_back_terminal(true);
+bool TerminalBackend::finish() {
+  if (!finished_) {
+    finished_ = true;
+    if (started_) give_back_terminal(true);
+  }
+  return final_screen_seen_;
 }
 
 // Keys that come slowly: while the next is awaited, the screen shows what
@@ -547,10 +585,18 @@ void TerminalBackend::write_stdout(std::string_view bytes) {
   }
 }
 
+void TerminalBackend::write_stderr(std::string_view bytes) {
+  write_all(STDERR_FILENO, bytes, [] {
+    pollfd ready{STDERR_FILENO, POLLOUT, 0};
+    poll(&ready, 1, kWaitForever);
+  });
+}
+
 }  // namespace
 
-void install_terminal_backend() {
-  set_backend(std::make_unique<TerminalBackend>());
+void install_terminal_backend(bool utf8) {
+  set_backend(std::make_unique<TerminalBackend>(utf8 ? TerminalCharset::kUtf8
+                                                     : charset_from_environment()));
 }
 
 }  // namespace platform

@@ -4,7 +4,9 @@
 
 namespace platform {
 
-// Makes the terminal back end the one in use (its start() takes the terminal).
-void install_terminal_backend();
+// Makes the terminal back end the one in use (its start() takes the
+// terminal). It draws in the character set of the locale, or in UTF-8 when
+// asked or when the environment says so.
+void install_terminal_backend(bool utf8 = false);
 
 }  // namespace platform

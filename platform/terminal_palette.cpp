@@ -46,6 +46,7 @@ constexpr int kSgrBackground = 40;
 constexpr int kSgrBrightForeground = 90;
 constexpr std::string_view kSgrBold = "1";
 constexpr std::string_view kSgrBlink = "5";
+constexpr std::string_view kSgrReverse = "7";
 constexpr std::string_view kSgrReset = "\x1b[0";
 constexpr std::string_view kExtendedForeground = "38";
 constexpr std::string_view kExtendedBackground = "48";
@@ -61,6 +62,27 @@ int squared_distance(Rgb a, int red, int green, int blue) {
 
 bool contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
+}
+
+// Terminals that have the 256-colour palette whatever their TERM's suffix
+// says, unless it names fewer colours: a name, alone or before a hyphen.
+constexpr std::string_view kTerminalsWith256Colors[] = {
+    "xterm", "konsole", "gnome", "vte",    "putty",  "st",     "alacritty", "foot",
+    "kitty", "wezterm", "iterm", "iterm2", "mlterm", "mintty", "contour",
+};
+// Suffixes of names whose terminals have fewer colours than their family.
+constexpr std::string_view kFewerColorSuffixes[] = {"-color", "-16color"};
+
+bool is_known_256_color_term(std::string_view term) {
+  for (std::string_view suffix : kFewerColorSuffixes) {
+    if (term.ends_with(suffix)) return false;
+  }
+  for (std::string_view name : kTerminalsWith256Colors) {
+    if (term == name || (term.starts_with(name) && term.substr(name.size()).starts_with('-'))) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // Terminals that know no more than eight colours.
@@ -100,6 +122,7 @@ ColorMode color_mode_for(const char* colorterm, const char* term) {
   if (color_term == "truecolor" || color_term == "24bit") return ColorMode::kTrueColor;
   if (contains(term_name, "256color")) return ColorMode::k256;
   if (is_eight_color_term(term_name)) return ColorMode::k8;
+  if (is_known_256_color_term(term_name)) return ColorMode::k256;
   return ColorMode::k16;
 }
 
@@ -153,7 +176,7 @@ int ansi_color(int number) {
   return kAnsiOfPc[number % kBaseColors];
 }
 
-std::string sgr_for_attribute(std::uint8_t attribute, ColorMode mode) {
+std::string sgr_for_attribute(std::uint8_t attribute, ColorMode mode, bool reverse) {
   const CellAttribute cell{attribute};
   const int foreground = cell.foreground();
   const int background = cell.background();
@@ -177,6 +200,7 @@ std::string sgr_for_attribute(std::uint8_t attribute, ColorMode mode) {
       break;
   }
   if (cell.blinks()) append_parameter(out, kSgrBlink);
+  if (reverse) append_parameter(out, kSgrReverse);
   out += 'm';
   return out;
 }

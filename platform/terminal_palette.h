@@ -15,7 +15,9 @@ enum class ColorMode {
   k8,          // eight colours; bright foregrounds as bold
 };
 
-// From the values of COLORTERM and TERM (null when unset).
+// From the values of COLORTERM and TERM (null when unset). Terminals of the
+// xterm family and the others known to have 256 colours get them; the Linux
+// console and terminals of unknown kind get 16.
 ColorMode color_mode_for(const char* colorterm, const char* term);
 // The same from the process environment.
 ColorMode color_mode_from_environment();
@@ -47,7 +49,8 @@ int palette_256_index(int number);
 int ansi_color(int number);
 
 // A complete rendition for a cell attribute: resets everything, then sets
-// foreground, background and blinking explicitly.
-std::string sgr_for_attribute(std::uint8_t attribute, ColorMode mode);
+// foreground, background and blinking explicitly; reverse video on top when
+// asked, for glyphs drawn as their inverse.
+std::string sgr_for_attribute(std::uint8_t attribute, ColorMode mode, bool reverse = false);
 
 }  // namespace platform

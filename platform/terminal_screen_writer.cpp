@@ -2,15 +2,23 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
+#include "platform/cell_attribute.h"
 #include "platform/cp437.h"
+#include "platform/terminal_glyphs.h"
 
 namespace platform {
 namespace {
 
 constexpr std::string_view kResetAndClear = "\x1b[0m\x1b[H\x1b[2J";
 constexpr std::string_view kDefaultRendition = "\x1b[0m";
+constexpr std::string_view kEraseToLineEnd = "\x1b[K";
+constexpr std::string_view kEraseBelow = "\x1b[J";
+constexpr std::string_view kChooseLineDrawing = "\x1b(0";
+constexpr std::string_view kChooseAscii = "\x1b(B";
 constexpr int kColumnsPerNarrowCell = 2;
+constexpr std::size_t kGridCells = kTerminalRows * kTerminalColumns;
 
 std::size_t index_of(int row, int column) {
   return static_cast<std::size_t>(row - 1) * kTerminalColumns + (column - 1);
@@ -28,6 +36,20 @@ std::string notice_text(int width, int height) {
   return "Vorne needs a terminal of at least " + std::to_string(kTerminalColumns) + "x" +
          std::to_string(kTerminalRows) + " (now " + std::to_string(width) + "x" +
          std::to_string(height) + ")";
+}
+
+// A cell the PC shows as nothing but the black of a cleared screen.
+bool shows_only_black(TerminalCell cell) {
+  return cp437::is_blank(cell.character) && CellAttribute{cell.attribute}.background() == 0;
+}
+
+// The terminal position of a display position, kept inside the display.
+std::pair<int, int> display_position(int row, int column, int columns) {
+  const int width = columns == kNarrowColumns ? kNarrowColumns : kWideColumns;
+  const int shown_row = std::clamp(row, 1, kTerminalRows);
+  const int shown_column =
+      std::min(terminal_column(std::clamp(column, 1, width), width), kTerminalColumns);
+  return {shown_row, shown_column};
 }
 
 }  // namespace
@@ -56,26 +78,19 @@ void TerminalScreenWriter::forget() {
   known_ = false;
   cursor_row_ = 0;
   cursor_column_ = 0;
-  attribute_known_ = false;
+  pen_known_ = false;
+  line_drawing_known_ = false;
 }
 
-std::string TerminalScreenWriter::repaint(const TerminalGrid& grid) {
-  std::string out(kResetAndClear);
-  cursor_row_ = 1;
-  cursor_column_ = 1;
-  attribute_known_ = false;
-  for (int row = 1; row <= kTerminalRows; ++row) {
-    for (int column = 1; column <= kTerminalColumns; ++column) {
-      move_to(out, row, column, grid);
-      paint(out, row, column, grid[index_of(row, column)]);
-    }
-  }
+std::string TerminalScreenWriter::repaint(const TerminalGrid& grid, TerminalSize size) {
+  std::string out;
+  paint_all(out, grid, size, kGridCells);
   known_ = true;
   return out;
 }
 
-std::string TerminalScreenWriter::update(const TerminalGrid& grid) {
-  if (!known_) return repaint(grid);
+std::string TerminalScreenWriter::update(const TerminalGrid& grid, TerminalSize size) {
+  if (!known_) return repaint(grid, size);
   std::string out;
   for (int row = 1; row <= kTerminalRows; ++row) {
     for (int column = 1; column <= kTerminalColumns; ++column) {
@@ -88,20 +103,71 @@ std::string TerminalScreenWriter::update(const TerminalGrid& grid) {
   return out;
 }
 
+// Painting over the old picture instead of clearing it first never shows
+// the terminal's own background where the display has a colour of its own.
+void TerminalScreenWriter::paint_all(std::string& out, const TerminalGrid& grid, TerminalSize size,
+                                     std::size_t shell_from) {
+  cursor_row_ = 0;
+  cursor_column_ = 0;
+  pen_known_ = false;
+  line_drawing_known_ = false;
+  const int rows = std::min(kTerminalRows, size.height);
+  last_column_ = std::min(kTerminalColumns, size.width);
+  // Where each row's empty end in the shell's part begins.
+  std::array<int, kTerminalRows> empty_from{};
+  for (int row = 1; row <= rows; ++row) {
+    int& from = empty_from[row - 1];
+    from = last_column_ + 1;
+    while (from > 1 && index_of(row, from - 1) >= shell_from &&
+           shows_only_black(grid[index_of(row, from - 1)])) {
+      --from;
+    }
+  }
+  // The rows from here down are empty throughout: one erase does them all.
+  int empty_rows_from = rows + 1;
+  while (empty_rows_from > 1 && empty_from[empty_rows_from - 2] == 1) --empty_rows_from;
+  for (int row = 1; row < empty_rows_from; ++row) {
+    const int from = empty_from[row - 1];
+    for (int column = 1; column < from; ++column) {
+      const std::size_t at = index_of(row, column);
+      move_to(out, row, column, grid);
+      if (at >= shell_from && shows_only_black(grid[at])) {
+        paint_blank_in_terminal_colours(out, row, column);
+      } else {
+        paint(out, row, column, grid[at]);
+      }
+    }
+    if (from <= last_column_) {
+      erase_with_terminal_colours(out, row, from, kEraseToLineEnd);
+    } else if (size.width > kTerminalColumns) {
+      erase_with_terminal_colours(out, row, kTerminalColumns + 1, kEraseToLineEnd);
+    }
+  }
+  if (empty_rows_from <= rows) {
+    erase_with_terminal_colours(out, empty_rows_from, 1, kEraseBelow);
+  } else if (size.height > kTerminalRows) {
+    erase_with_terminal_colours(out, kTerminalRows + 1, 1, kEraseBelow);
+  }
+  last_column_ = kTerminalColumns;
+}
+
 // Rewriting a few unchanged cells in the current colours is shorter than a
 // cursor move across them.
 void TerminalScreenWriter::move_to(std::string& out, int row, int column,
                                    const TerminalGrid& grid) {
   if (cursor_row_ == row && cursor_column_ == column) return;
   const std::string jump = cursor_position(row, column);
-  if (cursor_row_ == row && cursor_column_ > 0 && cursor_column_ < column && attribute_known_) {
+  if (cursor_row_ == row && cursor_column_ > 0 && cursor_column_ < column && pen_known_) {
     std::string fill;
     bool fits = true;
     for (int c = cursor_column_; c < column && fits; ++c) {
       const TerminalCell cell = grid[index_of(row, c)];
-      fill += cp437::to_utf8(cell.character);
-      fits = cell.attribute == attribute_ && shown_[index_of(row, c)] == cell &&
-             fill.size() <= jump.size();
+      const TerminalGlyph glyph = terminal_glyph(cell.character, charset_);
+      fill += glyph.bytes;
+      const bool same_characters = charset_ == TerminalCharset::kUtf8 ||
+                                   (line_drawing_known_ && line_drawing_ == glyph.line_drawing);
+      fits = pen_ == Pen{cell.attribute, glyph.reverse, false} && same_characters &&
+             shown_[index_of(row, c)] == cell && fill.size() <= jump.size();
     }
     if (fits) {
       out += fill;
@@ -114,18 +180,52 @@ void TerminalScreenWriter::move_to(std::string& out, int row, int column,
   cursor_column_ = column;
 }
 
+void TerminalScreenWriter::paint(std::string& out, int row, int column, TerminalCell cell) {
+  const TerminalGlyph glyph = terminal_glyph(cell.character, charset_);
+  put(out, row, column, Pen{cell.attribute, glyph.reverse, false}, glyph.bytes, glyph.line_drawing);
+  shown_[index_of(row, column)] = cell;
+}
+
+void TerminalScreenWriter::paint_blank_in_terminal_colours(std::string& out, int row, int column) {
+  put(out, row, column, Pen{0, false, true}, " ", false);
+}
+
 // Autowrap is off: a glyph in the last column leaves the cursor there, which
 // terminals report differently, so its position counts as unknown.
-void TerminalScreenWriter::paint(std::string& out, int row, int column, TerminalCell cell) {
-  if (!attribute_known_ || attribute_ != cell.attribute) {
-    out += sgr_for_attribute(cell.attribute, mode_);
-    attribute_ = cell.attribute;
-    attribute_known_ = true;
-  }
-  out += cp437::to_utf8(cell.character);
-  shown_[index_of(row, column)] = cell;
-  cursor_column_ = column < kTerminalColumns ? column + 1 : 0;
+void TerminalScreenWriter::put(std::string& out, int row, int column, Pen pen,
+                               std::string_view bytes, bool line_drawing) {
+  use_pen(out, pen);
+  use_line_drawing(out, line_drawing);
+  out += bytes;
+  cursor_row_ = row;
+  cursor_column_ = column < last_column_ ? column + 1 : 0;
   if (cursor_column_ == 0) cursor_row_ = 0;
+}
+
+void TerminalScreenWriter::use_pen(std::string& out, Pen pen) {
+  if (pen_known_ && pen_ == pen) return;
+  out += pen.terminal_default ? std::string(kDefaultRendition)
+                              : sgr_for_attribute(pen.attribute, mode_, pen.reverse);
+  pen_ = pen;
+  pen_known_ = true;
+}
+
+// A terminal that takes UTF-8 is never sent a choice of characters.
+void TerminalScreenWriter::use_line_drawing(std::string& out, bool line_drawing) {
+  if (charset_ == TerminalCharset::kUtf8) return;
+  if (line_drawing_known_ && line_drawing_ == line_drawing) return;
+  out += line_drawing ? kChooseLineDrawing : kChooseAscii;
+  line_drawing_ = line_drawing;
+  line_drawing_known_ = true;
+}
+
+void TerminalScreenWriter::erase_with_terminal_colours(std::string& out, int row, int column,
+                                                       std::string_view erase) {
+  out += cursor_position(row, column);
+  use_pen(out, Pen{0, false, true});
+  out += erase;
+  cursor_row_ = row;
+  cursor_column_ = column <= kTerminalColumns ? column : 0;
 }
 
 std::string TerminalScreenWriter::too_small_notice(int width, int height) {
@@ -135,19 +235,33 @@ std::string TerminalScreenWriter::too_small_notice(int width, int height) {
   const int row = std::max(1, (height + 1) / 2);
   const int column = std::max(1, (width - static_cast<int>(text.size())) / 2 + 1);
   std::string out(kResetAndClear);
+  use_line_drawing(out, false);
   out += cursor_position(row, column);
   out += text;
+  forget();
+  return out;
+}
+
+std::string TerminalScreenWriter::final_screen(const TerminalGrid& grid, TerminalSize size, int row,
+                                               int column, int columns) {
+  auto [shown_row, shown_column] = display_position(row, column, columns);
+  shown_row = std::max(1, std::min(shown_row, size.height));
+  shown_column = std::max(1, std::min(shown_column, size.width));
+  std::string out;
+  paint_all(out, grid, size, index_of(shown_row, shown_column));
+  use_line_drawing(out, false);
+  use_pen(out, Pen{0, false, true});
+  out += cursor_position(shown_row, shown_column);
+  forget();
   return out;
 }
 
 std::string TerminalScreenWriter::place_cursor(int row, int column, int columns) {
-  const int width = columns == kNarrowColumns ? kNarrowColumns : kWideColumns;
-  const int shown_row = std::clamp(row, 1, kTerminalRows);
-  const int shown_column =
-      std::min(terminal_column(std::clamp(column, 1, width), width), kTerminalColumns);
+  const auto [shown_row, shown_column] = display_position(row, column, columns);
   std::string out(kDefaultRendition);
   out += cursor_position(shown_row, shown_column);
-  attribute_known_ = false;
+  pen_ = Pen{0, false, true};
+  pen_known_ = true;
   cursor_row_ = shown_row;
   cursor_column_ = shown_column;
   return out;

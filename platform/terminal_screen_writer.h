@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "platform/terminal_charset.h"
 #include "platform/terminal_palette.h"
 #include "platform/video.h"
 
@@ -15,6 +16,14 @@ namespace platform {
 // The terminal area the display occupies, at the terminal's top left.
 inline constexpr int kTerminalRows = kRows;
 inline constexpr int kTerminalColumns = kWideColumns;
+
+// A terminal's size in cells.
+struct TerminalSize {
+  int width = kTerminalColumns;
+  int height = kTerminalRows;
+  bool operator==(const TerminalSize&) const = default;
+  bool too_small() const { return width < kTerminalColumns || height < kTerminalRows; }
+};
 
 struct TerminalCell {
   std::uint8_t character = ' ';
@@ -34,37 +43,72 @@ int terminal_column(int column, int columns);
 
 class TerminalScreenWriter {
  public:
-  explicit TerminalScreenWriter(ColorMode mode) : mode_(mode) {}
+  explicit TerminalScreenWriter(ColorMode mode, TerminalCharset charset = TerminalCharset::kUtf8)
+      : mode_(mode), charset_(charset) {}
 
   // The terminal's contents are unknown (reset, resize): the next update
   // repaints everything.
   void forget();
   bool knows_screen() const { return known_; }
 
-  // Clears the terminal and paints every cell.
-  std::string repaint(const TerminalGrid& grid);
+  // Paints every cell over what the terminal shows, without clearing it
+  // first; in a larger terminal, what lies beyond the display is blanked in
+  // the terminal's own colours.
+  std::string repaint(const TerminalGrid& grid, TerminalSize size = {});
   // Paints the cells that differ from what the terminal shows; all of them
   // when that is unknown.
-  std::string update(const TerminalGrid& grid);
+  std::string update(const TerminalGrid& grid, TerminalSize size = {});
   // A cleared terminal with one centered line asking for a larger one.
   std::string too_small_notice(int width, int height);
+  // The picture left behind when the terminal is given back, as much of it
+  // as the terminal holds. From the cursor on, where the shell writes next,
+  // cells that show nothing but black take the terminal's own colours; the
+  // cursor goes to the display position; rendition and characters are the
+  // terminal's own again.
+  std::string final_screen(const TerminalGrid& grid, TerminalSize size, int row, int column,
+                           int columns);
   // Default colours, and the cursor at a display position (1-based; the
   // column may be one past the last and is kept on the screen).
   std::string place_cursor(int row, int column, int columns);
 
  private:
+  // How a cell is drawn: in its attribute, perhaps reversed, or in the
+  // terminal's own colours.
+  struct Pen {
+    std::uint8_t attribute = 0;
+    bool reverse = false;
+    bool terminal_default = false;
+    bool operator==(const Pen&) const = default;
+  };
+
+  // Paints the cells in reading order up to the cell where the shell's part
+  // begins (whose empty cells are blanked in the terminal's colours), then
+  // blanks what lies beyond the display.
+  void paint_all(std::string& out, const TerminalGrid& grid, TerminalSize size,
+                 std::size_t shell_from);
   void move_to(std::string& out, int row, int column, const TerminalGrid& grid);
   void paint(std::string& out, int row, int column, TerminalCell cell);
+  void paint_blank_in_terminal_colours(std::string& out, int row, int column);
+  void put(std::string& out, int row, int column, Pen pen, std::string_view bytes,
+           bool line_drawing);
+  void use_pen(std::string& out, Pen pen);
+  void use_line_drawing(std::string& out, bool line_drawing);
+  void erase_with_terminal_colours(std::string& out, int row, int column, std::string_view erase);
 
   ColorMode mode_;
+  TerminalCharset charset_;
   TerminalGrid shown_{};
   bool known_ = false;
+  // The last column a glyph can be written into now.
+  int last_column_ = kTerminalColumns;
   // Where the next glyph lands; 0 when unknown.
   int cursor_row_ = 0;
   int cursor_column_ = 0;
-  // The attribute the terminal paints in now, when known.
-  bool attribute_known_ = false;
-  std::uint8_t attribute_ = 0;
+  // The pen and the character set the terminal writes with now, when known.
+  bool pen_known_ = false;
+  Pen pen_{};
+  bool line_drawing_known_ = false;
+  bool line_drawing_ = false;
 };
 
 }  // namespace platform

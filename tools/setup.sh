@@ -11,7 +11,7 @@ set -euo pipefail
 
 cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.."
 
-readonly READER_PACKAGES=(cmake g++ make)
+readonly READER_PACKAGES=(cmake g++ make libtomlplusplus-dev)
 # vorne-issue's glyphs and zlib, and the tools that make the package and compute its
 # dependencies.
 readonly PACKAGE_PACKAGES=(console-data zlib1g-dev dpkg-dev file)

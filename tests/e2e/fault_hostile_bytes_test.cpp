@@ -26,7 +26,6 @@ using namespace std::chrono_literals;
 using namespace reader_session;
 
 constexpr auto kQuiet = 300ms;
-constexpr int kQuitSteps = 5;  // Right presses from Introduction to Quit
 
 constexpr int kTitleRow = 2;
 constexpr int kTitleColumn = 10;
@@ -138,7 +137,8 @@ std::optional<char32_t> next_utf8(std::string_view text, std::size_t* at) {
 }
 
 // Empty when the program sent only glyphs, the bell and the few controls a
-// screen writer needs: CSI H, 2J, m, and ?7 / ?25 h and l.
+// screen writer needs: CSI H, 2J, J, K, m; ?7, ?25, ?1049 and ?2026 h and l,
+// and ?1007 h, l, s and r.
 std::string unexpected_output(std::string_view output) {
   std::size_t at = 0;
   while (at < output.size()) {
@@ -160,11 +160,15 @@ std::string unexpected_output(std::string_view output) {
       }
       if (at >= output.size()) return "a CSI cut short at byte " + std::to_string(start);
       const char final_byte = output[at++];
+      const bool mode = final_byte == 'h' || final_byte == 'l';
       const bool allowed =
           (final_byte == 'H' && parameters.find('?') == std::string::npos) ||
-          (final_byte == 'J' && parameters == "2") ||
+          (final_byte == 'J' && (parameters == "2" || parameters.empty())) ||
+          (final_byte == 'K' && parameters.empty()) ||
           (final_byte == 'm' && parameters.find('?') == std::string::npos) ||
-          ((final_byte == 'h' || final_byte == 'l') && (parameters == "?7" || parameters == "?25"));
+          (mode && (parameters == "?7" || parameters == "?25" || parameters == "?1049" ||
+                    parameters == "?2026")) ||
+          ((mode || final_byte == 's' || final_byte == 'r') && parameters == "?1007");
       if (!allowed) {
         return "CSI " + parameters + final_byte + " at byte " + std::to_string(start);
       }
@@ -260,7 +264,8 @@ TEST_P(HostileBytesTest, TheTerminalGetsGlyphsOnlyAndIsLeftAsItWas) {
   expect_terminal_restored();
   if (HasFatalFailure()) return;
   EXPECT_TRUE(terminal_->pen_is_default());
-  EXPECT_FALSE(terminal_->used_alternate_screen());
+  EXPECT_FALSE(terminal_->on_alternate_screen());
+  EXPECT_FALSE(terminal_->alternate_scroll());
   EXPECT_TRUE(terminal_->properties_set().empty())
       << "the program set " << terminal_->properties_set().size()
       << " terminal properties (title, icon name, ...)";

@@ -64,11 +64,7 @@ class ResizeTest : public ReaderSession {
   // From the start to the first page of the long article.
   void open_article() {
     start();
-    ASSERT_TRUE(shows_bar());
-    ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ENTER));
-    ASSERT_TRUE(shows_introduction_menu("menu"));
-    ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ENTER));
-    ASSERT_TRUE(shows_viewer());
+    open_first_article();
   }
 
   void page_down(int times) {
@@ -177,7 +173,7 @@ TEST_F(ResizeTest, TooSmallATerminalShowsANoticeAndTheScreenReturnsWhenItGrows) 
   ASSERT_TRUE(at_rest());
   terminal_->resize(kTooSmall.rows, kTooSmall.cols);
   ASSERT_TRUE(shows([&] { return shows_only_the_notice(); }, "notice asking for 80x25 alone"));
-  page_down(kPages);  // keys still count while the screen cannot be shown
+  page_down(kPages);  // keys wait while the screen cannot be shown, and count once it can
   ASSERT_TRUE(settles(kQuiet));
   EXPECT_TRUE(shows_only_the_notice()) << terminal_->screen_dump();
 

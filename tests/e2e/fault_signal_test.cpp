@@ -154,7 +154,8 @@ TEST_P(SignalWhileWaitingTest, RestoresTheTerminalAndEndsWithTheSignalsStatus) {
   expect_terminal_restored();
   if (HasFatalFailure()) return;
   EXPECT_TRUE(terminal_->pen_is_default());
-  EXPECT_FALSE(terminal_->used_alternate_screen());
+  EXPECT_FALSE(terminal_->on_alternate_screen());
+  EXPECT_FALSE(terminal_->alternate_scroll());
 }
 
 class OtherSignalTest : public WaitingScreenTest, public testing::WithParamInterface<SignalName> {};

@@ -29,11 +29,13 @@ constexpr int kExitStatusOfFailedExec = 127;
 constexpr int kSignalStatusBase = 128;
 // Without a pidfd the end of the program is noticed by asking this often.
 constexpr int kReapIntervalMs = 10;
+constexpr int kInheritedDescriptorsChecked = 1024;
 constexpr auto kWriteTimeout = std::chrono::seconds(2);
 // After the program ended, output still buffered in the pty is read this long at most.
 constexpr auto kDrainTimeout = std::chrono::seconds(2);
 constexpr std::uint32_t kWideCharContinuation = 0xFFFFFFFF;
 constexpr int kPrivateModeAutowrap = 7;
+constexpr int kPrivateModeAlternateScroll = 1007;
 constexpr int kPrivateModesAlternateScreen[] = {47, 1047, 1049};
 constexpr char kEscape = '\x1b';
 constexpr char kCancel = '\x18';
@@ -162,7 +164,7 @@ bool PtyTerminal::available(std::string* reason) {
 PtyTerminal::PtyTerminal(PtyOptions options) : options_(std::move(options)) {
   vterm_ = vterm_new(options_.rows, options_.cols);
   if (vterm_ == nullptr) throw std::runtime_error("vterm_new failed");
-  vterm_set_utf8(vterm_, 1);
+  vterm_set_utf8(vterm_, options_.utf8 ? 1 : 0);
   vterm_output_set_callback(vterm_, &PtyTerminal::on_output, this);
   VTermState* state = vterm_obtain_state(vterm_);
   const VTermColor default_fg = rgb_color(options_.default_fg_rgb);
@@ -182,7 +184,9 @@ PtyTerminal::PtyTerminal(PtyOptions options) : options_(std::move(options)) {
   };
   vterm_screen_set_callbacks(screen_, &callbacks, this);
   vterm_screen_reset(screen_, 1);
+  vterm_input_write(vterm_, options_.screen_before.data(), options_.screen_before.size());
   properties_set_.clear();  // what the reset set is not the program's doing
+  for (const auto& [prop, value] : property_values_) properties_at_start_[prop] = value;
   try {
     start();
   } catch (...) {
@@ -231,8 +235,12 @@ void PtyTerminal::start() {
   const std::string directory = options_.working_directory.string();
   const std::string stdin_path = options_.stdin_file ? options_.stdin_file->string() : "";
   const std::string stdout_path = options_.stdout_file ? options_.stdout_file->string() : "";
+  const std::string stderr_path = options_.stderr_file ? options_.stderr_file->string() : "";
   const std::optional<std::pair<uid_t, gid_t>> run_as = options_.run_as;
   const bool as_a_shell_job = options_.as_a_shell_job;
+  const std::vector<int> closed_handles = options_.closed_handles;
+  const bool controlling_terminal = options_.controlling_terminal;
+  const std::optional<rlim_t> descriptor_limit = options_.descriptor_limit;
 
   int report[2];
   int gate[2];
@@ -262,6 +270,12 @@ void PtyTerminal::start() {
     reset_signals_in_child();
     if (as_a_shell_job) keep_group_from_orphaning();
     if (chdir(directory.c_str()) != 0) fail_in_child(report[1], "chdir");
+    if (!controlling_terminal) {
+      // Giving the terminal up hangs up its session's foreground: this process.
+      signal(SIGHUP, SIG_IGN);
+      if (ioctl(STDIN_FILENO, TIOCNOTTY) != 0) fail_in_child(report[1], "TIOCNOTTY");
+      signal(SIGHUP, SIG_DFL);
+    }
     if (!stdin_path.empty()) {
       const int fd = open(stdin_path.c_str(), O_RDONLY);
       if (fd < 0 || dup2(fd, STDIN_FILENO) < 0) fail_in_child(report[1], "stdin file");
@@ -272,10 +286,25 @@ void PtyTerminal::start() {
       if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) fail_in_child(report[1], "stdout file");
       close(fd);
     }
+    if (!stderr_path.empty()) {
+      const int fd = open(stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd < 0 || dup2(fd, STDERR_FILENO) < 0) fail_in_child(report[1], "stderr file");
+      close(fd);
+    }
     if (run_as) {
       if (setgroups(0, nullptr) != 0 || setgid(run_as->second) != 0 || setuid(run_as->first) != 0) {
         fail_in_child(report[1], "run as user");
       }
+    }
+    // Nothing the test runner left open reaches the program, which may be
+    // held to a few descriptors. The exec report goes at the exec itself.
+    for (int fd = STDERR_FILENO + 1; fd < kInheritedDescriptorsChecked; ++fd) {
+      if (fd != report[1]) fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    for (int handle : closed_handles) close(handle);
+    if (descriptor_limit) {
+      const rlimit limit{*descriptor_limit, *descriptor_limit};
+      if (setrlimit(RLIMIT_NOFILE, &limit) != 0) fail_in_child(report[1], "setrlimit");
     }
     execve(argv[0], argv.data(), envp.data());
     fail_in_child(report[1], "execve");
@@ -349,11 +378,37 @@ bool PtyTerminal::send_char(char32_t ch, VTermModifier modifiers) {
   return flush_replies();
 }
 
+bool PtyTerminal::send_wheel(bool up) {
+  if (!on_alternate_screen_ || !alternate_scroll_) return true;
+  return send_key(up ? VTERM_KEY_UP : VTERM_KEY_DOWN);
+}
+
 int PtyTerminal::on_settermprop(VTermProp prop, VTermValue* value, void* self) {
   auto* terminal = static_cast<PtyTerminal*>(self);
   if (prop == VTERM_PROP_CURSORVISIBLE) terminal->cursor_visible_ = value->boolean != 0;
-  if (prop == VTERM_PROP_ALTSCREEN && value->boolean) terminal->used_alternate_screen_ = true;
-  if (prop != VTERM_PROP_CURSORVISIBLE) terminal->properties_set_.insert(prop);
+  if (prop == VTERM_PROP_ALTSCREEN) {
+    terminal->on_alternate_screen_ = value->boolean != 0;
+    if (value->boolean) {
+      terminal->used_alternate_screen_ = true;
+      VTermValue background{};
+      vterm_state_get_penattr(vterm_obtain_state(terminal->vterm_), VTERM_ATTR_BACKGROUND,
+                              &background);
+      if (VTERM_COLOR_IS_DEFAULT_BG(&background.color)) {
+        terminal->took_alternate_screen_in_default_colours_ = true;
+      }
+    }
+  }
+  // The cursor's blink and shape come back as they were with the cursor
+  // the normal screen restores: that is no property set.
+  const bool numeric = prop == VTERM_PROP_CURSORBLINK || prop == VTERM_PROP_CURSORSHAPE;
+  const int number = prop == VTERM_PROP_CURSORBLINK ? value->boolean : value->number;
+  if (numeric) terminal->property_values_[prop] = number;
+  const auto at_start = terminal->properties_at_start_.find(prop);
+  const bool as_at_start =
+      numeric && at_start != terminal->properties_at_start_.end() && at_start->second == number;
+  if (prop != VTERM_PROP_CURSORVISIBLE && prop != VTERM_PROP_ALTSCREEN && !as_at_start) {
+    terminal->properties_set_.insert(prop);
+  }
   return 1;
 }
 
@@ -402,6 +457,7 @@ void PtyTerminal::ModeTracker::finish_csi(char final_byte, PtyTerminal& terminal
     }
     const int mode = std::stoi(mode_text);
     if (mode == kPrivateModeAutowrap) terminal.autowrap_ = set;
+    if (mode == kPrivateModeAlternateScroll) terminal.alternate_scroll_ = set;
     for (int alternate : kPrivateModesAlternateScreen) {
       if (mode == alternate && set) terminal.used_alternate_screen_ = true;
     }
@@ -430,7 +486,7 @@ void PtyTerminal::feed(const char* bytes, std::size_t length) {
   output_.append(bytes, length);
   for (std::size_t i = 0; i < length; ++i) modes_.feed(bytes[i], *this);
   utf8_tail_.append(bytes, length);
-  const std::size_t keep = incomplete_utf8_suffix(utf8_tail_);
+  const std::size_t keep = options_.utf8 ? incomplete_utf8_suffix(utf8_tail_) : 0;
   vterm_input_write(vterm_, utf8_tail_.data(), utf8_tail_.size() - keep);
   utf8_tail_.erase(0, utf8_tail_.size() - keep);
   flush_replies();
@@ -449,8 +505,14 @@ bool PtyTerminal::read_available() {
     } else if (got < 0 && errno == EAGAIN) {
       break;
     } else {
-      // EIO: every holder of the slave side has closed it.
-      end_of_output_ = true;
+      // EIO: every holder of the slave side has closed it. A program started
+      // with its standard handles closed may still open its terminal.
+      if (reap(false)) {
+        end_of_output_ = true;
+      } else {
+        poll(nullptr, 0, kReapIntervalMs);
+      }
+      break;
     }
   }
   return got_any;
@@ -677,6 +739,12 @@ TerminalCell PtyTerminal::cell(int row, int col) const {
   if (screen_cell.chars[0] != 0) result.ch = static_cast<char32_t>(screen_cell.chars[0]);
   result.fg_default = VTERM_COLOR_IS_DEFAULT_FG(&screen_cell.fg);
   result.bg_default = VTERM_COLOR_IS_DEFAULT_BG(&screen_cell.bg);
+  if (VTERM_COLOR_IS_INDEXED(&screen_cell.fg) && !result.fg_default) {
+    result.fg_index = screen_cell.fg.indexed.idx;
+  }
+  if (VTERM_COLOR_IS_INDEXED(&screen_cell.bg) && !result.bg_default) {
+    result.bg_index = screen_cell.bg.indexed.idx;
+  }
   result.fg_rgb = packed_rgb(screen_, screen_cell.fg);
   result.bg_rgb = packed_rgb(screen_, screen_cell.bg);
   result.blink = screen_cell.attrs.blink != 0;

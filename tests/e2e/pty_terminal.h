@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -28,10 +29,23 @@ struct PtyOptions {
   int rows = 25;
   int cols = 80;
   // Set on top of the test's own environment.
-  std::vector<std::pair<std::string, std::string>> environment = {{"TERM", "xterm-256color"},
-                                                                  {"COLORTERM", "truecolor"}};
+  std::vector<std::pair<std::string, std::string>> environment = {
+      {"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}, {"LC_ALL", "C.UTF-8"}};
   std::optional<std::filesystem::path> stdin_file;
   std::optional<std::filesystem::path> stdout_file;
+  std::optional<std::filesystem::path> stderr_file;
+  // Standard handles the program starts with closed.
+  std::vector<int> closed_handles;
+  // False: the standard handles are on the pty, but it is not the program's
+  // controlling terminal (there is none).
+  bool controlling_terminal = true;
+  // A limit on the descriptors the program may have open.
+  std::optional<rlim_t> descriptor_limit;
+  // False: the emulator takes bytes as an 8-bit terminal does, with
+  // 0x80-0x9F as controls and character sets chosen by escapes.
+  bool utf8 = true;
+  // What the terminal shows before the program starts, as a shell left it.
+  std::string screen_before;
   // Terminal settings of the fresh pty; the kernel's defaults when empty.
   std::optional<termios> initial_termios;
   // What the emulator shows where the program set no colour. Deliberately
@@ -56,6 +70,10 @@ struct TerminalCell {
   bool reverse = false;
   bool fg_default = false;
   bool bg_default = false;
+  // The palette entries the colours were chosen by; -1 for direct colours
+  // and the defaults.
+  int fg_index = -1;
+  int bg_index = -1;
 };
 
 struct CursorPosition {
@@ -81,6 +99,10 @@ class PtyTerminal {
   bool send(std::string_view bytes);
   bool send_key(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE);
   bool send_char(char32_t ch, VTermModifier modifiers = VTERM_MOD_NONE);
+  // A turn of the mouse wheel, as xterm takes it: on the alternate screen
+  // in alternate-scroll mode the cursor key; otherwise it scrolls the
+  // terminal's history and the program gets nothing.
+  bool send_wheel(bool up);
 
   // Reads output for the whole given time.
   void pump(Duration time);
@@ -100,8 +122,18 @@ class PtyTerminal {
   bool cursor_visible() const { return cursor_visible_; }
   bool autowrap() const { return autowrap_; }
   bool used_alternate_screen() const { return used_alternate_screen_; }
-  // Terminal properties the program set, the cursor's visibility aside
-  // (window title, icon name, reverse screen, cursor shape, mouse, ...).
+  // Which screen is shown now; the cells read are those of that screen.
+  bool on_alternate_screen() const { return on_alternate_screen_; }
+  bool alternate_scroll() const { return alternate_scroll_; }
+  // Whether the alternate screen was taken while the pen had the terminal's
+  // own background: terminals that clear it in the current colours then
+  // show that background before the first picture.
+  bool took_alternate_screen_in_default_colours() const {
+    return took_alternate_screen_in_default_colours_;
+  }
+  // Terminal properties the program set, the cursor's visibility and the
+  // alternate screen aside (window title, icon name, reverse screen, cursor
+  // shape, mouse, ...).
   const std::set<VTermProp>& properties_set() const { return properties_set_; }
   // Whether text written now would have the default colours and no attributes.
   bool pen_is_default() const;
@@ -189,7 +221,12 @@ class PtyTerminal {
   bool cursor_visible_ = true;
   bool autowrap_ = true;
   bool used_alternate_screen_ = false;
+  bool on_alternate_screen_ = false;
+  bool alternate_scroll_ = false;
+  bool took_alternate_screen_in_default_colours_ = false;
   std::set<VTermProp> properties_set_;
+  std::map<VTermProp, int> property_values_;
+  std::map<VTermProp, int> properties_at_start_;
   termios termios_before_{};
   std::optional<termios> termios_after_;
 };

@@ -1,6 +1,6 @@
 // The reader binary's command line in a pseudo-terminal: an issue read from a
 // directory named on it, and the answers that end the program before the
-// screen is touched.
+// screen is touched, also for a catalog file that cannot be used.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -88,6 +88,36 @@ TEST_F(ReaderCommandLineTest, ADirectoryThatCannotBeEnteredIsOneLineAndNothingEl
     EXPECT_TRUE(
         ends_having_written(kCommandLineError, "vorne: " + c.directory + ": " + c.reason + "\r\n"));
   }
+}
+
+// Each problem a line, the file named as the directory was, and nothing else.
+TEST_F(ReaderCommandLineTest, ACatalogFileThatCannotBeUsedIsToldAndNothingElse) {
+  std::filesystem::create_directory(elsewhere_.path() / "mine");
+  std::ofstream(elsewhere_.path() / "mine" / "VORNE.TOML") << R"(title_image = "t.dat"
+banner = "Bye."
+[[menu]]
+name = "News"
+colour = 3
+[[menu.item]]
+label = "One"
+article = "news.dat"
+marker = "Begin1"
+)";
+  const auto problems = [](const std::string& file) {
+    return file +
+           ":5:1: error: unknown key \"colour\" in this menu: the keys there are name, column, "
+           "box_column, width, title, bottom_row, escape_reloads_background, item\r\n" +
+           file +
+           ":3:1: error: the menu \"News\" has 1 item; a menu holds 2 to 6: add [[menu.item]] "
+           "tables\r\n";
+  };
+  start_elsewhere({"mine"});
+  EXPECT_TRUE(ends_having_written(kCommandLineError, problems("mine/VORNE.TOML")));
+
+  e2e::PtyOptions inside = session_options();
+  inside.working_directory = elsewhere_.path() / "mine";
+  start(std::move(inside));
+  EXPECT_TRUE(ends_having_written(kCommandLineError, problems("VORNE.TOML")));
 }
 
 TEST_F(ReaderCommandLineTest, VersionHelpAndUsageErrorsLeaveTheScreenAlone) {

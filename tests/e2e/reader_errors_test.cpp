@@ -1,5 +1,6 @@
 // The reader binary in a pseudo-terminal when it cannot go on: the run-time
-// error report for a missing file, and being told to terminate.
+// error report for a missing file, also one its catalog file names, and
+// being told to terminate.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -32,11 +33,18 @@ const std::regex kLocation("^[0-9A-F]{4}:[0-9A-F]{4}$");
 
 class ReaderErrorsTest : public ReaderSession {
  protected:
+  // Standard error goes to a file, so that what it says after the end
+  // neither hides nor moves the screen.
   void start_with_keys_from(std::filesystem::path stdin_file) {
     e2e::PtyOptions options = session_options();
     options.stdin_file = std::move(stdin_file);
+    options.stderr_file = errors_.path() / "stderr";
     start(std::move(options));
   }
+
+  std::string standard_error() const { return file_text(errors_.path() / "stderr"); }
+
+  e2e::ScratchDirectory errors_;
 
   void remove_title_image() const { std::filesystem::remove(issue_.path() / kTitleImageFile); }
 
@@ -77,6 +85,36 @@ TEST_F(ReaderErrorsTest, MissingTitleImageWithKeysFromAFileEndsWithoutPrompt) {
   EXPECT_EQ(*status, kFileNotFound);
   expect_file_not_found_message();
   EXPECT_EQ(terminal_->output().find(kPrompt), std::string::npos) << terminal_->screen_dump();
+  expect_terminal_restored();
+  // Once the terminal is given back, standard error says which file and where.
+  EXPECT_EQ(standard_error(), "vorne: vorne1.dat: not found in " + issue_.path().string() +
+                                  " (start vorne in an issue's directory, or give it as an "
+                                  "argument)\n");
+}
+
+// A file the catalog file names is opened when it is needed, as the built-in
+// catalog's are: a missing one is the run-time error.
+TEST_F(ReaderErrorsTest, AMissingFileTheCatalogNamesIsTheRunTimeError) {
+  std::ofstream(issue_.path() / "vorne.toml") << R"(title_image = "gone.dat"
+banner = "Bye."
+[[menu]]
+name = "News"
+[[menu.item]]
+label = "One"
+article = "vrnintro.dat"
+marker = "Begin1"
+[[menu.item]]
+label = "Two"
+background = "Vorne2.dat"
+)";
+  start();
+  ASSERT_TRUE(terminal_->wait_until(
+      [&] { return terminal_->row_text_trimmed(kPromptRow) == kPrompt; }, kScreenTimeout))
+      << terminal_->screen_dump();
+  expect_file_not_found_message();
+  terminal_->pump(kStillWaiting);  // past the pause that drops keys struck with the failure
+  ASSERT_TRUE(terminal_->send_char(U'k'));
+  EXPECT_EQ(terminal_->wait_exit(kExitTimeout), kFileNotFound);
   expect_terminal_restored();
 }
 

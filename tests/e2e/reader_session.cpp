@@ -1,6 +1,8 @@
 #include "e2e/reader_session.h"
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <regex>
 #include <string>
@@ -18,12 +20,24 @@ constexpr auto kPromptIgnoresKeys = 500ms;
 
 }  // namespace
 
+std::string file_text(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 void ReaderSession::SetUp() {
   std::string reason;
   if (!e2e::PtyTerminal::available(&reason)) {
     GTEST_SKIP() << "no usable pseudo-terminal: " << reason;
   }
   issue_.copy_files_from(VORNE_SAMPLE_ISSUE);
+}
+
+void ReaderSession::use_issue(const std::filesystem::path& source) {
+  for (const auto& entry : std::filesystem::directory_iterator(issue_.path())) {
+    std::filesystem::remove_all(entry.path());
+  }
+  issue_.copy_files_from(source);
 }
 
 e2e::PtyOptions ReaderSession::session_options() const {
@@ -80,6 +94,22 @@ testing::AssertionResult ReaderSession::shows_introduction_menu(const char* what
 testing::AssertionResult ReaderSession::shows_viewer() {
   return shows([&] { return terminal_->row_text(kHelpRow).find(kViewerHelp) != std::string::npos; },
                "viewer");
+}
+
+void ReaderSession::open_first_article() {
+  ASSERT_TRUE(shows_bar());
+  ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ENTER));
+  ASSERT_TRUE(shows_introduction_menu("menu"));
+  ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ENTER));
+  ASSERT_TRUE(shows_viewer());
+}
+
+std::optional<int> ReaderSession::quit() {
+  for (int i = 0; i < kQuitSteps; ++i) {
+    if (!terminal_->send_key(VTERM_KEY_RIGHT)) return std::nullopt;
+  }
+  if (!terminal_->send_key(VTERM_KEY_ENTER)) return std::nullopt;
+  return terminal_->wait_exit(kExitTimeout);
 }
 
 testing::AssertionResult ReaderSession::shows_report(std::string_view message) {

@@ -7,8 +7,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "e2e/pty_terminal.h"
@@ -50,15 +53,24 @@ inline constexpr int kPageStep = 17;
 // A repainted text row is cleared up to here only.
 inline constexpr int kClearedColumns = 79;
 
+// Right presses from the first bar entry to "Quit".
+inline constexpr int kQuitSteps = 5;
+
 // The run-time error report's last line.
 inline constexpr int kPromptRow = 4;
 inline constexpr std::string_view kPrompt = "Hit any key to return to system";
+
+// A file's bytes; empty when it cannot be read.
+std::string file_text(const std::filesystem::path& file);
 
 // Skips when no pseudo-terminal can be had; otherwise copies the sample issue
 // into issue_, where start() runs the reader.
 class ReaderSession : public testing::Test {
  protected:
   void SetUp() override;
+
+  // Replaces the copy of the sample issue with a copy of another issue.
+  void use_issue(const std::filesystem::path& source);
 
   // The reader in the issue's copy; callers add what their case needs.
   e2e::PtyOptions session_options() const;
@@ -87,6 +99,13 @@ class ReaderSession : public testing::Test {
 
   // The modes as before the start, with the cursor shown and autowrap on.
   void expect_terminal_restored() const;
+
+  // From the bar as the run starts to the first page of the first
+  // Introduction article.
+  void open_first_article();
+
+  // Along the bar to "Quit" and Enter; the exit status, once it ended.
+  std::optional<int> quit();
 
   e2e::ScratchDirectory issue_;
   std::unique_ptr<e2e::PtyTerminal> terminal_;

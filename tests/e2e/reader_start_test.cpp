@@ -95,7 +95,9 @@ TEST_F(ReaderStartTest, QuitLeavesTheBannerAndRestoresTheTerminal) {
   EXPECT_EQ(tour::differences(*terminal_, tour::banner_screen()), "") << terminal_->screen_dump();
   EXPECT_EQ(terminal_->cursor(), (e2e::CursorPosition{2, 1}));
   expect_terminal_restored();
-  EXPECT_FALSE(terminal_->used_alternate_screen());
+  // The run was on the alternate screen; the banner is left on the normal one.
+  EXPECT_TRUE(terminal_->used_alternate_screen());
+  EXPECT_FALSE(terminal_->on_alternate_screen());
 }
 
 }  // namespace

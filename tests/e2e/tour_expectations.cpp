@@ -25,21 +25,6 @@ constexpr std::size_t kImageDataSize = 2 * kRows * kCols;
 constexpr std::array<std::uint8_t, 6> kFullScreenPlacement = {0x00, 0xB8, 0x00, 0x00, 0xA0, 0x0F};
 
 constexpr int kBarRow = 2;
-struct BarEntry {
-  std::string_view text;
-  int column;
-};
-constexpr std::array<BarEntry, kBarEntries> kBar = {{
-    {"Introduction", 6},
-    {"Articles", 23},
-    {"Pinion", 36},
-    {"Art", 47},
-    {"Member List", 56},
-    {"Quit", 72},
-}};
-
-constexpr int kNarrowBox = 18;
-constexpr int kWideBox = 20;
 constexpr int kBoxTitleRow = 2;
 constexpr int kFirstItemRow = 4;
 // The box's side piece and the space before each label.
@@ -47,60 +32,6 @@ constexpr int kLabelIndent = 3;
 constexpr char kLowerHalf = '\xDC';
 constexpr char kUpperHalf = '\xDF';
 constexpr char kFullBlock = '\xDB';
-
-constexpr MenuItem article(std::string_view label, std::string_view file, std::string_view marker) {
-  return {label, label, ItemAction::kOpenArticle, file, marker, {}};
-}
-
-constexpr MenuItem background(std::string_view label, std::string_view image) {
-  return {label, label, ItemAction::kSetBackground, image, {}, {}};
-}
-
-constexpr std::array kIntroductionItems = {
-    article("Intro To Vorne", "vrnintro.dat", "Begin1"),
-    article("Warning!", "vrnintro.dat", "Begin2"),
-    article("Intro to the 418", "vrnintro.dat", "Begin3"),
-    MenuItem{"Zendar's Greets",
-             "Zendar's Greats",
-             ItemAction::kOpenArticle,
-             "vrnintro.dat",
-             "Begin4",
-             {}},
-    article("Polvex's Greets", "vrnintro.dat", "Begin5"),
-    article("Programmers Note", "vrnintro.dat", "Begin6"),
-};
-constexpr std::array kArticlesItems = {
-    article("History Of Quar", "vrnartcl.dat", "Begin1"),
-    article("Buisness As Usual", "vrnartcl.dat", "Begin2"),
-    article("The 6o4 Art Scene", "vrn604sc.dat", "Begin1"),
-    article("The 418 Art Scene", "vrnartcl.dat", "Begin3"),
-    article("An Outsiders View", "vrnartcl.dat", "Begin4"),
-    MenuItem{"Thanksgiving Story", "Thanksgiving Story", ItemAction::kShowPictureThenArticle,
-             "vrnartcl.dat", "Begin5", "vrn-trky.dat"},
-};
-constexpr std::array kPinionItems = {
-    article("Pinion #1", "Vornepin.dat", "Begin1"),
-    article("Pinion #2", "Vornepin.dat", "Begin2"),
-    article("Pinion #3", "Vornepin.dat", "Begin3"),
-    article("Pinion #4", "Vornepin.dat", "Begin4"),
-};
-constexpr std::array kArtItems = {
-    background("Vorne Logo - RX", "vorne1.dat"),
-    background("Vorne Logo - DN", "Vorne2.dat"),
-    background("Vorne Logo - GL", "Vorne3.dat"),
-};
-constexpr std::array kMemberListItems = {
-    article("Member List 10/94", "vornemem.dat", "Begin1"),
-    article("Quar Sites 10/94", "vornemem.dat", "Begin2"),
-};
-
-constexpr std::array kMenus = {
-    SectionMenu{"Introduction", 1, 2, kNarrowBox, "   Introduction   ", kIntroductionItems, 11},
-    SectionMenu{"Articles", 2, 15, kWideBox, "      Articles      ", kArticlesItems, 11},
-    SectionMenu{"Pinion", 3, 28, kNarrowBox, "      Pinion      ", kPinionItems, 9},
-    SectionMenu{"Art", 4, 38, kNarrowBox, "       Art        ", kArtItems, 9},
-    SectionMenu{"MemberList", 5, 52, kNarrowBox, "   Member List    ", kMemberListItems, 7},
-};
 
 // The viewer.
 constexpr int kFrameTopRow = 1;
@@ -122,8 +53,6 @@ constexpr int kClearedColumns = 79;
 constexpr std::string_view kEndLine = "<EOF>";
 constexpr std::string_view kBeginLine = "<BOF>";
 constexpr char kFirstGlyphByte = 0x20;
-
-constexpr std::string_view kBanner = "Thanks for reading Vorne #1. See you soon!";
 
 std::string read_bytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -223,15 +152,15 @@ ExpectedScreen image_screen(const std::filesystem::path& file) {
   return screen;
 }
 
-void draw_menu_bar(ExpectedScreen& screen, int highlighted) {
-  for (int entry = 1; entry <= kBarEntries; ++entry) {
-    const BarEntry& bar = kBar[static_cast<std::size_t>(entry - 1)];
+void draw_menu_bar(ExpectedScreen& screen, int highlighted, const Catalog& catalog) {
+  for (int entry = 1; entry <= static_cast<int>(catalog.bar.size()); ++entry) {
+    const BarEntry& bar = catalog.bar[static_cast<std::size_t>(entry - 1)];
     screen.put(kBarRow, bar.column, bar.text, entry == highlighted ? kWhite : kBlack, kLightGrey);
   }
 }
 
-const SectionMenu& menu_named(std::string_view name) {
-  for (const SectionMenu& menu : kMenus) {
+const SectionMenu& menu_named(const Catalog& catalog, std::string_view name) {
+  for (const SectionMenu& menu : catalog.menus) {
     if (menu.name == name) return menu;
   }
   throw std::invalid_argument("no menu " + std::string(name));
@@ -247,7 +176,7 @@ void draw_menu_box(ExpectedScreen& screen, const SectionMenu& menu, int choice) 
     if (row == kBoxTitleRow) {
       cells = menu.title;
     } else if (item >= 0 && item < static_cast<int>(menu.items.size())) {
-      const std::string_view label = menu.items[static_cast<std::size_t>(item)].label;
+      const std::string& label = menu.items[static_cast<std::size_t>(item)].label;
       cells.replace(1, label.size(), label);
     }
     screen.put(row, menu.x, std::string(" ") + kFullBlock, kDarkGrey, kBlack);
@@ -397,29 +326,45 @@ void ViewerScreen::redraw_window() {
   }
 }
 
-ExpectedScreen banner_screen() {
-  ExpectedScreen screen;
-  screen.put(1, 1, kBanner, kWhite, kBlack);
+ExpectedScreen left_for_the_shell(ExpectedScreen screen, e2e::CursorPosition cursor) {
+  for (int row = cursor.row; row <= kRows; ++row) {
+    for (int col = row == cursor.row ? cursor.col : 1; col <= kCols; ++col) {
+      ExpectedCell& cell = screen.at(row, col);
+      if (cell.ch == U' ' && cell.bg == rgb(kBlack)) cell = {U' ', {}, 0, true};
+    }
+  }
   return screen;
+}
+
+ExpectedScreen banner_screen(const Catalog& catalog) {
+  ExpectedScreen screen;
+  screen.put(1, 1, catalog.banner, kWhite, kBlack);
+  return left_for_the_shell(screen, {2, 1});
 }
 
 std::string differences(const e2e::PtyTerminal& terminal, const ExpectedScreen& expected) {
   constexpr int kShown = 8;
   int found = 0;
   std::string report;
-  for (int row = 1; row <= kRows; ++row) {
-    for (int col = 1; col <= kCols; ++col) {
+  for (int row = 1; row <= std::min(kRows, terminal.rows()); ++row) {
+    for (int col = 1; col <= std::min(kCols, terminal.cols()); ++col) {
       const ExpectedCell& want = expected.at(row, col);
       const e2e::TerminalCell got = terminal.cell(row, col);
-      if (got.ch == want.ch && got.fg_rgb == want.fg.value_or(got.fg_rgb) &&
-          got.bg_rgb == want.bg) {
-        continue;
-      }
+      const bool same_colours =
+          want.terminal_colours ? got.bg_default && !got.reverse
+                                : !got.bg_default && got.fg_rgb == want.fg.value_or(got.fg_rgb) &&
+                                      got.bg_rgb == want.bg;
+      if (got.ch == want.ch && same_colours) continue;
       if (++found > kShown) continue;
+      const std::string wanted_colours =
+          want.terminal_colours ? "the terminal's colours"
+                                : (want.fg ? hex(*want.fg, 6) : "any") + " on " + hex(want.bg, 6);
+      const std::string got_colours = got.bg_default && !got.reverse
+                                          ? "the terminal's colours"
+                                          : hex(got.fg_rgb, 6) + " on " + hex(got.bg_rgb, 6);
       report += "(" + std::to_string(row) + "," + std::to_string(col) + ") want U+" +
-                hex(want.ch, 4) + " " + (want.fg ? hex(*want.fg, 6) : "any") + " on " +
-                hex(want.bg, 6) + ", got U+" + hex(got.ch, 4) + " " + hex(got.fg_rgb, 6) + " on " +
-                hex(got.bg_rgb, 6) + "\n";
+                hex(want.ch, 4) + " " + wanted_colours + ", got U+" + hex(got.ch, 4) + " " +
+                got_colours + "\n";
     }
   }
   if (found > kShown) report += std::to_string(found - kShown) + " more\n";

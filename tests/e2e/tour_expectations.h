@@ -1,13 +1,12 @@
 // Expected screens for the tour through the reader: the background images,
 // the menu bar, the section menus' boxes, the viewer's frame and pages and the
-// farewell banner, computed from the issue's data files and the reader's
-// drawing rules, never from the program's own code.
+// farewell banner, computed from the issue's catalog, its data files and the
+// reader's drawing rules, never from the program's own code.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +30,7 @@ struct ExpectedCell {
   char32_t ch = U' ';
   std::optional<std::uint32_t> fg;  // empty: any, as on a blank
   std::uint32_t bg = 0;
+  bool terminal_colours = false;  // a blank in the terminal's own colours, not the display's
 };
 
 class ExpectedScreen {
@@ -49,33 +49,59 @@ class ExpectedScreen {
 // A full-screen image file, cell for cell; throws when the file is not one.
 ExpectedScreen image_screen(const std::filesystem::path& file);
 
-// The six bar entries over row 2; entries counted from 1.
-inline constexpr int kBarEntries = 6;
-inline constexpr int kQuitEntry = 6;
-void draw_menu_bar(ExpectedScreen& screen, int highlighted);
-
 enum class ItemAction { kOpenArticle, kShowPictureThenArticle, kSetBackground };
 
+// Texts in code page 437 bytes.
 struct MenuItem {
-  std::string_view label;
-  std::string_view highlighted_label;
+  std::string label;
+  std::string highlighted_label;
   ItemAction action;
-  std::string_view file;  // the article file, or the new background image
-  std::string_view marker;
-  std::string_view picture;
+  std::string file;  // the article file, or the new background image
+  std::string marker;
+  std::string picture;
+  bool operator==(const MenuItem&) const = default;
 };
 
 struct SectionMenu {
-  std::string_view name;
-  int bar_entry;
+  std::string name;  // the text of its bar entry
+  int bar_entry;     // from 1
   int x;
   int width;
-  std::string_view title;
-  std::span<const MenuItem> items;
+  std::string title;  // W cells
+  std::vector<MenuItem> items;
   int bottom_row;
+  bool operator==(const SectionMenu&) const = default;
 };
 
-const SectionMenu& menu_named(std::string_view name);
+struct BarEntry {
+  std::string text;
+  int column;
+  bool operator==(const BarEntry&) const = default;
+};
+
+// What an issue offers: its bar with Quit last, one menu per entry before it.
+struct Catalog {
+  std::vector<BarEntry> bar;
+  std::vector<SectionMenu> menus;
+  std::string title_image;
+  std::string banner;
+  bool operator==(const Catalog&) const = default;
+};
+
+// Vorne #1's, from its tables of contents.
+const Catalog& vorne1_catalog();
+
+// An issue's catalog file, its places left out worked out by the drawing
+// rules; throws when the file is not one the tour can use.
+Catalog catalog_from_file(const std::filesystem::path& file);
+
+// Vorne #1's six bar entries, counted from 1.
+inline constexpr int kQuitEntry = 6;
+// The bar entries over row 2, entry `highlighted` (from 1) lit.
+void draw_menu_bar(ExpectedScreen& screen, int highlighted,
+                   const Catalog& catalog = vorne1_catalog());
+
+const SectionMenu& menu_named(const Catalog& catalog, std::string_view name);
 // The box with its labels and the highlight on item `choice` (from 1).
 void draw_menu_box(ExpectedScreen& screen, const SectionMenu& menu, int choice);
 
@@ -115,10 +141,16 @@ class ViewerScreen {
   ExpectedScreen screen_;
 };
 
-// What Quit leaves: the banner on row 1, the rest blank.
-ExpectedScreen banner_screen();
+// The screen as the end leaves it for the shell: from the cursor on, where
+// the shell writes next, the blanks on black are the terminal's own.
+ExpectedScreen left_for_the_shell(ExpectedScreen screen, e2e::CursorPosition cursor);
+
+// What Quit leaves: the banner on row 1, the rest blank, and the cursor on
+// row 2 where the shell goes on.
+ExpectedScreen banner_screen(const Catalog& catalog = vorne1_catalog());
 
 // Up to a few differing cells, described; empty when the screen is as expected.
+// A terminal smaller than the screen is compared where it reaches.
 std::string differences(const e2e::PtyTerminal& terminal, const ExpectedScreen& expected);
 
 }  // namespace tour

@@ -7,7 +7,44 @@ import struct
 HERE = pathlib.Path(__file__).resolve().parent
 SEPARATOR = b"\n@@@@\n"
 FILE_ORDER = ["vorne1.dat", "Vorne2.dat", "Vorne3.dat", "vrn-trky.dat", "vrnintro.dat",
-              "vrnartcl.dat", "vrn604sc.dat", "Vornepin.dat", "vornemem.dat"]
+              "vrnartcl.dat", "vrn604sc.dat", "Vornepin.dat", "vornemem.dat", "vorne.toml"]
+
+# A catalog file over the small issue's files: two menus, every kind of item.
+SMALL_CATALOG = """title_image = "Vorne3.dat"
+banner = "Bye."
+quit = "Leave"
+
+[[menu]]
+name = "Stories"
+[[menu.item]]
+label = "First"
+highlighted_label = "FIRST"
+article = "vrnartcl.dat"
+marker = "Begin2"
+[[menu.item]]
+label = "A Picture First"
+picture = "vrn-trky.dat"
+article = "Vornepin.dat"
+marker = "Begin4"
+
+[[menu]]
+name = "Backgrounds"
+column = 40
+box_column = 30
+width = 24
+title = "Screens"
+bottom_row = 12
+escape_reloads_background = true
+[[menu.item]]
+label = "Blue"
+background = "vorne1.dat"
+[[menu.item]]
+label = "Green"
+background = "Vorne2.dat"
+[[menu.item]]
+label = "Gone"
+background = "missing.dat"
+""".encode()
 READ_LINE, READ_NUMBER, AT_END, REOPEN = 0, 1, 2, 3
 DISPLAY_SEGMENT = 0xB800
 CELLS = 2000
@@ -117,6 +154,10 @@ def reader_seeds():
         "keys_from_stdin": reader_seed("<\x00M\r\r\x1b", small_issue()),
         "output_redirected": reader_seed(">eenx", small_issue()),
         "no_files": reader_seed("e", {}),
+        "catalog": reader_seed("eexdenxxreddeuexre", small_issue(**{"vorne.toml": SMALL_CATALOG})),
+        "catalog_unusable": reader_seed("e", small_issue(**{
+            "vorne.toml": SMALL_CATALOG.replace(b"width = 24", b"width = 99\ncolour = 1")})),
+        "catalog_syntax": reader_seed("e", small_issue(**{"vorne.toml": b"[[menu]\nname = 1"})),
     }
 
 

@@ -4,8 +4,10 @@
 // console as it found it.
 //
 // One input: parts separated by kSeparator. The first holds the keys, the
-// others the data files in kFileNames order; a file without a part is
-// missing, a part of kDirectoryPart makes a directory of that name.
+// others the data files in kFileNames order, the last of them the catalog
+// file; a file without a part is missing, a part of kDirectoryPart makes a
+// directory of that name. A catalog file that cannot be used must be told
+// as problems, each with a message and a place in the file or none.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -23,6 +25,7 @@
 #include "console/input_file.h"
 #include "console/program.h"
 #include "console/run_time_error.h"
+#include "content/issue_catalog.h"
 #include "platform/headless_backend.h"
 #include "platform/keyboard_buffer.h"
 #include "platform/pc_keyboard.h"
@@ -38,9 +41,9 @@ namespace scan = platform::scan;
 
 constexpr std::string_view kSeparator = "\n@@@@\n";
 constexpr std::string_view kDirectoryPart = "<directory>";
-constexpr std::array<const char*, 9> kFileNames = {
+constexpr std::array<const char*, 10> kFileNames = {
     "vorne1.dat",   "Vorne2.dat",   "Vorne3.dat",   "vrn-trky.dat", "vrnintro.dat",
-    "vrnartcl.dat", "vrn604sc.dat", "Vornepin.dat", "vornemem.dat",
+    "vrnartcl.dat", "vrn604sc.dat", "Vornepin.dat", "vornemem.dat", "vorne.toml",
 };
 
 // The first byte of the key part may say how the standard handles are set.
@@ -139,6 +142,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       split(std::string_view(reinterpret_cast<const char*>(data), size));
   write_issue(parts);
   const int free_before = fuzz::lowest_free_descriptor();
+  const content::IssueCatalog issue = content::issue_catalog();
+  if (!issue.reading.catalog) {
+    fuzz::check(!issue.reading.problems.empty(), "a catalog refused without a problem");
+    for (const content::CatalogProblem& problem : issue.reading.problems) {
+      fuzz::check(!problem.message.empty(), "a problem without a message");
+      fuzz::check((problem.place.line > 0) == (problem.place.column > 0), "half a place");
+    }
+    fuzz::check(fuzz::lowest_free_descriptor() == free_before, "the catalog file is left open");
+    return 0;
+  }
 
   platform::HeadlessBackend& backend = platform::install_headless_backend();
   std::string_view keys = parts[0];
@@ -156,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // error's number is the status rather than the keys running out.
   backend.typed.push_back(kAnswer);
 
-  const int status = console::run_program(app::RunReader);
+  const int status = app::run_reader(*issue.reading.catalog);
   if (std::getenv(kShowStatus) != nullptr) std::fprintf(stderr, "exit status %d\n", status);
   if (!expected_status(status)) {
     std::fprintf(stderr, "exit status %d\n", status);

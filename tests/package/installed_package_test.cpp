@@ -140,7 +140,7 @@ std::map<std::string, std::string> tool_usage_lines() {
 
 std::set<std::string> options_in(const std::string& usage_line) {
   std::set<std::string> options;
-  const std::regex option("(^|[ \\[|])(--?[a-z0-9]+)");
+  const std::regex option("(^|[ \\[|])(--?[a-z0-9][a-z0-9-]*)");
   for (auto it = std::sregex_iterator(usage_line.begin(), usage_line.end(), option);
        it != std::sregex_iterator(); ++it) {
     options.insert((*it)[2]);

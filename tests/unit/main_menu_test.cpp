@@ -52,7 +52,7 @@ class MainMenuTest : public ::testing::Test {
 };
 
 TEST_F(MainMenuTest, StartsWithIntroductionHighlightedOverTheTitleImage) {
-  const Outcome o = run(app::RunReader, {});
+  const Outcome o = run_issue({});
   EXPECT_EQ(o.status, 129);
   expect_bar(1);
   EXPECT_EQ(row_text(25), std::string(80, test_issue::kTitleImage));
@@ -67,7 +67,7 @@ struct MoveCase {
 class BarMoveTest : public MainMenuTest, public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(BarMoveTest, MovesTheHighlightWithoutWrapping) {
-  run(app::RunReader, GetParam().keys);
+  run_issue(GetParam().keys);
   expect_bar(GetParam().highlighted);
 }
 
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainMenuTest, QuitShowsTheBannerAndEndsNormally) {
-  const Outcome o = run(app::RunReader, {kRight, kRight, kRight, kRight, kRight, kEnter});
+  const Outcome o = run_issue({kRight, kRight, kRight, kRight, kRight, kEnter});
   EXPECT_EQ(o.status, 0);
   const std::string banner = "Thanks for reading Vorne #1. See you soon!";
   EXPECT_EQ(row_text(1), banner + std::string(80 - banner.size(), ' '));
@@ -102,22 +102,22 @@ TEST_F(MainMenuTest, QuitShowsTheBannerAndEndsNormally) {
 
 TEST_F(MainMenuTest, MissingTitleImageEndsWithFileNotFoundBeforeTheBar) {
   std::filesystem::remove("vorne1.dat");
-  const Outcome o = run(app::RunReader, {letter('k')});
+  const Outcome o = run_issue({letter('k')});
   EXPECT_EQ(o.status, 53);
   EXPECT_EQ(text_at(2, 1, 14), "File not found");
   EXPECT_EQ(text_at(4, 1, 31), "Hit any key to return to system");
 }
 
 TEST_F(MainMenuTest, ReturnFromAMenuReloadsTheBackgroundAndKeepsTheEntry) {
-  run(app::RunReader, {kRight, kRight, kEnter, kEscape});
+  run_issue({kRight, kRight, kEnter, kEscape});
   expect_bar(3);  // the Pinion box is gone
 }
 
 TEST_F(MainMenuTest, ArtMenuChangesTheBackgroundForTheRestOfTheRun) {
-  run(app::RunReader, {kRight, kRight, kRight, kEnter, kDown, kEnter, kEscape});
+  run_issue({kRight, kRight, kRight, kEnter, kDown, kEnter, kEscape});
   expect_bar(4, '2', 0x2F);
-  run(app::RunReader, {kRight, kRight, kRight, kEnter, kDown, kEnter, kEscape, kLeft, kEnter,
-                       kEnter, kEscape, kEscape});
+  run_issue({kRight, kRight, kRight, kEnter, kDown, kEnter, kEscape, kLeft, kEnter, kEnter, kEscape,
+             kEscape});
   expect_bar(3, '2', 0x2F);  // after a viewer and a menu, still the new background
 }
 

@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <regex>
 #include <string>
 
 #include "console/keyboard.h"
 #include "console/run_time_error.h"
 #include "console/text_screen.h"
+#include "content/screen_image.h"
 #include "platform/backend.h"
 #include "reader_run.h"
 #include "screen_checks.h"
+#include "temp_directory.h"
 
 namespace {
 
@@ -123,6 +126,71 @@ TEST(EndSequenceTest, RedirectedInputGetsNoPromptAndItsEndIsANormalEnd) {
               for (;;) console::poll_key();
             }),
             0);
+}
+
+// A back end whose terminal was too small, at the end, to show the last
+// screen whole.
+class CutShortAtTheEnd : public platform::HeadlessBackend {
+ public:
+  bool finish() override {
+    HeadlessBackend::finish();
+    return false;
+  }
+};
+
+CutShortAtTheEnd& install_cut_short_backend() {
+  platform::install_headless_backend();
+  auto owned = std::make_unique<CutShortAtTheEnd>();
+  CutShortAtTheEnd& backend = *owned;
+  platform::set_backend(std::move(owned));
+  return backend;
+}
+
+void load_title_image() {
+  content::load_screen_image("vorne1.dat");
+}
+
+TEST(ErrorNotesTest, AfterTheEndStandardErrorNamesTheFileAndTheDirectory) {
+  const TempDirectory dir;
+  platform::HeadlessBackend& backend = platform::install_headless_backend();
+  backend.stdin_console = false;
+  EXPECT_EQ(console::run_program(load_title_image), 53);
+  EXPECT_EQ(backend.stderr_bytes, "vorne: vorne1.dat: not found in " + dir.path().string() +
+                                      " (start vorne in an issue's directory, or give it as an "
+                                      "argument)\n");
+
+  dir.write("vorne1.dat", "\xFD\x00\xB8");
+  platform::HeadlessBackend& second = platform::install_headless_backend();
+  second.stdin_console = false;
+  EXPECT_EQ(console::run_program(load_title_image), 54);
+  EXPECT_EQ(second.stderr_bytes,
+            "vorne: vorne1.dat: Bad file mode (in " + dir.path().string() + ")\n");
+}
+
+TEST(ErrorNotesTest, NothingOnStandardErrorForAnErrorWithoutAFileOrTheNormalEnd) {
+  for (void (*body)() : {fail_with_file_not_found, fail_with_unnumbered, end_normally}) {
+    platform::HeadlessBackend& backend = platform::install_headless_backend();
+    backend.stdin_console = false;
+    console::run_program(body);
+    EXPECT_EQ(backend.stderr_bytes, "");
+  }
+}
+
+// Only a report that went to the screen, which could not show it, is told again.
+TEST(ErrorNotesTest, AReportTheScreenCouldNotShowIsToldOnStandardError) {
+  CutShortAtTheEnd& backend = install_cut_short_backend();
+  backend.stdin_console = false;
+  EXPECT_EQ(console::run_program(fail_with_file_not_found), 53);
+  EXPECT_TRUE(std::regex_match(
+      backend.stderr_bytes,
+      std::regex("vorne: File not found in module TEMP     at address [0-9A-F]{4}:[0-9A-F]{4}\n")))
+      << backend.stderr_bytes;
+
+  CutShortAtTheEnd& redirected = install_cut_short_backend();
+  redirected.stdin_console = false;
+  redirected.stdout_console = false;
+  EXPECT_EQ(console::run_program(fail_with_file_not_found), 53);
+  EXPECT_EQ(redirected.stderr_bytes, "");
 }
 
 TEST(BackendTest, UseWithoutOneIsReportedAndAborts) {

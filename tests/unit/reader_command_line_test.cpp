@@ -82,6 +82,30 @@ TEST(ReaderCommandLine, HelpAndVersionPrintToStandardOutputAndEndWithZero) {
   }
 }
 
+TEST(ReaderCommandLine, Utf8OptionAsksForUtf8AndReadsTheIssue) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool utf8;
+    std::optional<std::string> directory;
+  };
+  const std::vector<Case> cases = {
+      {{}, false, std::nullopt},
+      {{"--utf8"}, true, std::nullopt},
+      {{"--utf8", "issue"}, true, "issue"},
+      {{"issue", "--utf8"}, true, "issue"},
+      {{"--", "--utf8"}, false, "--utf8"},
+  };
+  for (const Case& c : cases) {
+    const Parsed parsed = parse(c.arguments);
+    SCOPED_TRACE(joined(c.arguments));
+    EXPECT_FALSE(parsed.request.exit_status.has_value());
+    EXPECT_EQ(parsed.request.utf8, c.utf8);
+    EXPECT_EQ(parsed.request.directory, c.directory);
+    EXPECT_EQ(parsed.err, "");
+  }
+  EXPECT_NE(parse({"--help"}).out.find("\n  --utf8 "), std::string::npos);
+}
+
 TEST(ReaderCommandLine, WrongCommandLinesAreUsageErrors) {
   struct Case {
     std::vector<std::string> arguments;

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/main_menu.h"
 #include "console/program.h"
+#include "content/issue_catalog.h"
 #include "platform/headless_backend.h"
 #include "platform/keyboard_buffer.h"
 #include "platform/pc_keyboard.h"
@@ -45,6 +48,22 @@ inline Outcome run(void (*body)(), std::vector<KeyWord> keys) {
   backend.typed.assign(keys.begin(), keys.end());
   const int status = console::run_program(body);
   return {status, &backend};
+}
+
+// The reader as vorne runs it in the current directory: on the issue's
+// catalog file, or on Vorne #1's catalog when there is none.
+inline Outcome run_issue(std::vector<KeyWord> keys) {
+  const content::IssueCatalog issue = content::issue_catalog();
+  if (!issue.reading.catalog) {
+    std::string problems;
+    for (const auto& problem : issue.reading.problems) {
+      problems += content::problem_text(issue.file, problem) + "\n";
+    }
+    throw std::runtime_error("the catalog file cannot be used:\n" + problems);
+  }
+  platform::HeadlessBackend& backend = platform::install_headless_backend();
+  backend.typed.assign(keys.begin(), keys.end());
+  return {app::run_reader(*issue.reading.catalog), &backend};
 }
 
 // Article files are written with CR LF line ends.

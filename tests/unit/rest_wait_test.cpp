@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/main_menu.h"
 #include "case_names.h"
 #include "platform/backend.h"
 #include "reader_run.h"
@@ -61,7 +60,7 @@ class RestWaitTest : public ::testing::TestWithParam<WaitingState> {
 TEST_P(RestWaitTest, TheSecondPollWithoutAKeyWaitsUntilInput) {
   std::vector<KeyWord> keys = GetParam().keys;
   keys.insert(keys.end(), {kNothing, kNothing});
-  const Outcome o = run(app::RunReader, keys);
+  const Outcome o = run_issue(keys);
   const std::vector<std::optional<int>>& waits = o.backend->waits;
   ASSERT_GE(waits.size(), 3u);
   // The two polls that found nothing, and the one the run ends in.
@@ -83,7 +82,7 @@ class KeyPollWaitTest : public ::testing::Test {
 // makes the next poll without a key a brief one again.
 TEST_F(KeyPollWaitTest, OnlyAKeyThatDidSomethingEndsTheRest) {
   const Outcome o =
-      run(app::RunReader, {kNothing, kNothing, letter('x'), kNothing, kRight, kNothing, kNothing});
+      run_issue({kNothing, kNothing, letter('x'), kNothing, kRight, kNothing, kNothing});
   const std::vector<std::optional<int>> expected = {kBrief, kUntil, kUntil, kUntil,
                                                     kUntil, kBrief, kUntil, kUntil};
   EXPECT_EQ(o.backend->waits, expected);

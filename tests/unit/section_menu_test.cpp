@@ -105,7 +105,7 @@ class MenuBoxTest : public SectionMenuTest, public ::testing::WithParamInterface
 
 TEST_P(MenuBoxTest, DrawsTheBoxAndTheHighlight) {
   const BoxCase& c = GetParam();
-  run(app::RunReader, open_entry(c.entry, c.keys));
+  run_issue(open_entry(c.entry, c.keys));
   expect_box(*c.box, c.choice, c.highlighted);
 }
 
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SectionMenuTest, PinionBoxHidesOnlyItsPartOfTheBar) {
-  run(app::RunReader, open_entry(3, {}));
+  run_issue(open_entry(3, {}));
   EXPECT_EQ(text_at(2, 23, 27), "Artic");  // "Articles" up to column 27
   EXPECT_EQ(text_at(2, 56, 66), "Member List");
   EXPECT_EQ(char_at(10, 28), test_issue::kTitleImage);
@@ -169,7 +169,7 @@ struct OpenCase {
 class OpenArticleTest : public SectionMenuTest, public ::testing::WithParamInterface<OpenCase> {};
 
 TEST_P(OpenArticleTest, OpensTheArticleOfTheItem) {
-  run(app::RunReader, open_entry(GetParam().entry, GetParam().keys));
+  run_issue(open_entry(GetParam().entry, GetParam().keys));
   EXPECT_EQ(text_at(2, 10, 9 + GetParam().title.size()), GetParam().title);
 }
 
@@ -186,18 +186,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SectionMenuTest, ThanksgivingShowsThePictureUntilAnyKeyThenTheArticle) {
   const std::vector<KeyWord> to_item6 = {kDown, kDown, kDown, kDown, kDown, kEnter};
-  run(app::RunReader, open_entry(2, to_item6));
+  run_issue(open_entry(2, to_item6));
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(row_text(r), std::string(80, 'T')) << r;
   EXPECT_EQ(attr_at(12, 40), 0x6E);
   std::vector<KeyWord> with_escape = to_item6;
   with_escape.push_back(kEscape);  // goes on like any key
-  run(app::RunReader, open_entry(2, with_escape));
+  run_issue(open_entry(2, with_escape));
   EXPECT_EQ(text_at(2, 10, 21), "artcl Begin5");
 }
 
 TEST_F(SectionMenuTest, ReturnFromTheViewerReloadsTheBackgroundAndRedrawsTheBox) {
-  run(app::RunReader,
-      open_entry(2, {kDown, kDown, kDown, kDown, kDown, kEnter, kNothing, kEscape, kEscape}));
+  run_issue(open_entry(2, {kDown, kDown, kDown, kDown, kDown, kEnter, kNothing, kEscape, kEscape}));
   // kEscape after the picture key opens the article; the next leaves it.
   expect_box(kArticles, 6, "Thanksgiving Story");
   EXPECT_EQ(text_at(2, 6, 14), "111111111");  // the bar is not drawn
@@ -205,7 +204,7 @@ TEST_F(SectionMenuTest, ReturnFromTheViewerReloadsTheBackgroundAndRedrawsTheBox)
 }
 
 TEST_F(SectionMenuTest, ArtItemReplacesTheScreenAndKeepsTheMenuOpen) {
-  run(app::RunReader, open_entry(4, {kDown, kEnter}));
+  run_issue(open_entry(4, {kDown, kEnter}));
   expect_box(kArt, 2, "Vorne Logo - DN");
   EXPECT_EQ(char_at(20, 1), '2');
   EXPECT_EQ(char_at(2, 6), '2');  // the bar is not drawn until Escape

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "app/main_menu.h"
-#include "app/reader_state.h"
 #include "content/catalog.h"
 
 namespace small_catalog {
@@ -39,10 +38,9 @@ inline const content::Catalog& catalog() {
   return small;
 }
 
-// The reader's start values and its bar, on the small catalog.
+// The reader on the small catalog.
 inline void run_reader() {
-  app::set_start_values(app::reader_state(), catalog());
-  app::MainMenu(catalog());
+  app::RunReader(catalog());
 }
 
 }  // namespace small_catalog

@@ -140,7 +140,7 @@ TEST(SoakTest, RandomKeysOverEveryScreenKeepMemoryAndOpenFilesFlat) {
     ++runs;
     std::vector<KeyWord> keys(std::min(kKeysPerRun, kTotalKeys - typed));
     for (KeyWord& key : keys) key = kKeys[pick(random)];
-    const Outcome outcome = run(app::RunReader, keys);
+    const Outcome outcome = run_issue(keys);
     ASSERT_TRUE(outcome.status == 0 || outcome.status == platform::kHangUpExitStatus)
         << "run " << run_number << " ended with " << outcome.status;
     typed += keys.size() - outcome.backend->typed.size();

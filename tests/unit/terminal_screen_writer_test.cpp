@@ -11,6 +11,7 @@
 
 #include "platform/cp437.h"
 #include "platform/terminal_palette.h"
+#include "tiny_terminal.h"
 
 namespace {
 
@@ -25,154 +26,8 @@ constexpr std::array<std::uint32_t, 16> kVga = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
-// Colours as a cell ends up with them, in a form that tells apart "never
-// set" (the terminal's default) from every explicit choice.
-struct Rendition {
-  std::string foreground;  // empty: the terminal's default
-  std::string background;
-  bool bold = false;
-  bool blink = false;
-  bool operator==(const Rendition&) const = default;
-};
-
-// A small terminal: 80x25 cells, cursor positioning, erase, colours and
-// UTF-8 glyphs; autowrap off. Anything else it is sent counts as an error.
-class TinyTerminal {
- public:
-  struct Cell {
-    char32_t glyph = U'?';
-    Rendition rendition;
-    bool written = false;
-  };
-
-  void feed(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size();) {
-      const auto byte = static_cast<unsigned char>(bytes[i]);
-      if (byte == 0x1B) {
-        i = control_sequence(bytes, i);
-      } else if (byte < 0x20 || byte == 0x7F) {
-        fail("raw control byte " + std::to_string(byte));
-        ++i;
-      } else {
-        i = glyph(bytes, i);
-      }
-    }
-  }
-
-  const Cell& at(int row, int column) const { return cells_[(row - 1) * kColumns + column - 1]; }
-  std::string text(int row, int first, int last) const {
-    std::string out;
-    for (int c = first; c <= last; ++c) out += platform::cp437::to_utf8(byte_of(at(row, c).glyph));
-    return out;
-  }
-  const std::string& errors() const { return errors_; }
-  int row() const { return row_; }
-  int column() const { return column_; }
-
- private:
-  static std::uint8_t byte_of(char32_t glyph) {
-    for (int b = 0; b < 256; ++b) {
-      if (platform::cp437::to_unicode(static_cast<std::uint8_t>(b)) == glyph) return b;
-    }
-    return '?';
-  }
-  void fail(const std::string& what) { errors_ += what + "; "; }
-
-  std::size_t control_sequence(std::string_view bytes, std::size_t i) {
-    if (i + 1 >= bytes.size() || bytes[i + 1] != '[') {
-      fail("ESC not followed by [");
-      return i + 1;
-    }
-    std::size_t end = i + 2;
-    while (end < bytes.size() && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';')) {
-      ++end;
-    }
-    if (end >= bytes.size()) {
-      fail("unterminated sequence");
-      return end;
-    }
-    std::vector<int> values;
-    std::string number;
-    for (char c : bytes.substr(i + 2, end - i - 2)) {
-      if (c == ';') {
-        values.push_back(number.empty() ? 0 : std::stoi(number));
-        number.clear();
-      } else {
-        number += c;
-      }
-    }
-    values.push_back(number.empty() ? 0 : std::stoi(number));
-    switch (bytes[end]) {
-      case 'H':
-        row_ = std::max(values[0], 1);
-        column_ = values.size() > 1 ? std::max(values[1], 1) : 1;
-        if (row_ > kRows || column_ > kColumns) fail("cursor off the screen");
-        break;
-      case 'J':
-        if (values[0] != 2) fail("partial erase");
-        for (Cell& cell : cells_) cell = Cell{U' ', Rendition{}, false};
-        break;
-      case 'm':
-        select_rendition(values);
-        break;
-      default:
-        fail(std::string("unexpected final ") + bytes[end]);
-    }
-    return end + 1;
-  }
-
-  void select_rendition(const std::vector<int>& values) {
-    for (std::size_t k = 0; k < values.size(); ++k) {
-      const int v = values[k];
-      if (v == 0) {
-        rendition_ = Rendition{};
-      } else if (v == 1) {
-        rendition_.bold = true;
-      } else if (v == 5) {
-        rendition_.blink = true;
-      } else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) {
-        rendition_.foreground = "ansi " + std::to_string(v);
-      } else if (v >= 40 && v <= 47) {
-        rendition_.background = "ansi " + std::to_string(v);
-      } else if ((v == 38 || v == 48) && k + 1 < values.size()) {
-        std::string& target = v == 38 ? rendition_.foreground : rendition_.background;
-        if (values[k + 1] == 5 && k + 2 < values.size()) {
-          target = "index " + std::to_string(values[k + 2]);
-          k += 2;
-        } else if (values[k + 1] == 2 && k + 4 < values.size()) {
-          char hex[16];
-          std::snprintf(hex, sizeof hex, "rgb %02X%02X%02X", values[k + 2], values[k + 3],
-                        values[k + 4]);
-          target = hex;
-          k += 4;
-        } else {
-          fail("bad extended colour");
-        }
-      } else {
-        fail("unexpected rendition " + std::to_string(v));
-      }
-    }
-  }
-
-  std::size_t glyph(std::string_view bytes, std::size_t i) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t value = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length && i + k < bytes.size(); ++k) {
-      value = (value << 6) | (bytes[i + k] & 0x3F);
-    }
-    Cell& cell = cells_[(row_ - 1) * kColumns + column_ - 1];
-    cell = Cell{value, rendition_, true};
-    if (column_ < kColumns) ++column_;
-    return i + length;
-  }
-
-  std::array<Cell, kRows * kColumns> cells_{};
-  Rendition rendition_;
-  int row_ = 1;
-  int column_ = 1;
-  std::string errors_;
-};
+using tiny_terminal::Rendition;
+using tiny_terminal::TinyTerminal;
 
 std::string rgb(int pc_color) {
   char hex[16];
@@ -242,11 +97,16 @@ TEST(TerminalScreenWriter, RepaintShowsEveryCellIncludingControlBytesAsGlyphs) {
   EXPECT_EQ(terminal.at(1, 1).glyph, U' ');
 }
 
-TEST(TerminalScreenWriter, UnknownScreenIsRepaintedFromAClearedTerminal) {
+// A clear before the paint would show the terminal's own background for a
+// moment: every cell is painted over what was there instead.
+TEST(TerminalScreenWriter, UnknownScreenIsPaintedOverWithoutAClear) {
   TerminalScreenWriter writer(ColorMode::kTrueColor);
   EXPECT_FALSE(writer.knows_screen());
   const std::string first = writer.update(grid(blank_memory()));
-  EXPECT_TRUE(first.starts_with("\x1b[0m\x1b[H\x1b[2J"));
+  EXPECT_EQ(first.find("\x1b[2J"), std::string::npos);
+  TinyTerminal terminal;
+  terminal.feed(first);
+  expect_shows(terminal, blank_memory());
   EXPECT_TRUE(writer.knows_screen());
   writer.forget();
   EXPECT_EQ(writer.update(grid(blank_memory())), first);
@@ -375,7 +235,8 @@ TEST(TerminalScreenWriter, TooSmallNoticeIsCenteredOnAClearedTerminal) {
   EXPECT_EQ(terminal.text(9, 1, 60), std::string(60, ' '));
   // What the terminal shows is no longer the display: the next update repaints.
   EXPECT_FALSE(writer.knows_screen());
-  EXPECT_TRUE(writer.update(grid(blank_memory())).starts_with("\x1b[0m\x1b[H\x1b[2J"));
+  terminal.feed(writer.update(grid(blank_memory())));
+  expect_shows(terminal, blank_memory());
 }
 
 struct CursorCase {
@@ -394,6 +255,89 @@ TEST(TerminalScreenWriter, FinalCursorGoesToTheHardwareCursor) {
   }
 }
 
+// Beyond the display a larger terminal keeps its own colours; the display's
+// cells keep theirs, also their black.
+TEST(TerminalScreenWriter, LargerTerminalIsBlankedBeyondTheDisplayInItsOwnColours) {
+  constexpr platform::TerminalSize kLarger{100, 30};
+  TerminalScreenWriter writer(ColorMode::kTrueColor);
+  TinyTerminal terminal(kLarger.height, kLarger.width);
+  terminal.feed(writer.repaint(grid(blank_memory()), kLarger));
+  expect_shows(terminal, blank_memory());
+  for (int row = 1; row <= kLarger.height; ++row) {
+    for (int column = row <= kRows ? kColumns + 1 : 1; column <= kLarger.width; ++column) {
+      ASSERT_TRUE(terminal.at(row, column).written) << row << "," << column;
+      ASSERT_EQ(terminal.at(row, column).rendition, Rendition{}) << row << "," << column;
+    }
+  }
+}
+
+// The banner as Quit leaves it: text on row 1, the cursor on row 2.
+Memory banner_memory() {
+  Memory memory = blank_memory();
+  const std::string_view banner = "Thanks!";
+  for (std::size_t k = 0; k < banner.size(); ++k) {
+    put(memory, 1, static_cast<int>(k) + 1, banner[k], 0x0F);
+  }
+  return memory;
+}
+
+// Where the shell writes next, from the cursor on, what shows nothing but
+// black takes the terminal's own colours; the rest keeps the display's.
+TEST(TerminalScreenWriter, FinalScreenLeavesTheShellsPartInTheTerminalsColours) {
+  Memory memory = banner_memory();
+  put(memory, 5, 10, 'x', 0x1E);  // text below the cursor keeps its colours
+  put(memory, 6, 3, ' ', 0x70);   // so does a blank with a background of its own
+  put(memory, 7, 4, 0xFF, 0x07);  // a no-break space shows only black
+  for (const platform::TerminalSize size : {platform::TerminalSize{80, 25}, {100, 30}}) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    TerminalScreenWriter writer(ColorMode::kTrueColor);
+    TinyTerminal terminal(size.height, size.width);
+    terminal.feed(std::string(size.width * size.height, 'z'));  // the shell's old output
+    terminal.feed("\x1b[H");
+    terminal.feed(writer.final_screen(grid(memory), size, 2, 1, kColumns));
+    ASSERT_EQ(terminal.errors(), "");
+    EXPECT_EQ(terminal.text(1, 1, 7), "Thanks!");
+    EXPECT_EQ(terminal.at(1, 1).rendition, true_color_rendition(0x0F));
+    EXPECT_EQ(terminal.at(1, 80).rendition, true_color_rendition(0x07));  // above the cursor
+    for (int row = 1; row <= size.height; ++row) {
+      for (int column = 1; column <= size.width; ++column) {
+        const bool kept =
+            row == 1 ? column <= kColumns : (row == 5 && column == 10) || (row == 6 && column == 3);
+        const auto& cell = terminal.at(row, column);
+        ASSERT_TRUE(cell.written) << row << "," << column;
+        if (!kept) {
+          ASSERT_EQ(cell.glyph, U' ') << row << "," << column;
+          ASSERT_EQ(cell.rendition, Rendition{}) << row << "," << column;
+        }
+      }
+    }
+    EXPECT_EQ(terminal.at(5, 10).rendition, true_color_rendition(0x1E));
+    EXPECT_EQ(terminal.at(6, 3).rendition, true_color_rendition(0x70));
+    EXPECT_EQ(terminal.row(), 2);
+    EXPECT_EQ(terminal.column(), 1);
+  }
+}
+
+// A terminal too small for the display gets as much of the final screen as
+// it holds, and the cursor inside it.
+TEST(TerminalScreenWriter, FinalScreenInASmallerTerminalIsCutToIt) {
+  constexpr platform::TerminalSize kSmaller{30, 10};
+  Memory memory = every_byte_and_attribute();
+  TerminalScreenWriter writer(ColorMode::kTrueColor);
+  TinyTerminal terminal(kSmaller.height, kSmaller.width);
+  terminal.feed(writer.final_screen(grid(memory), kSmaller, 24, 60, kColumns));
+  ASSERT_EQ(terminal.errors(), "");
+  for (int row = 1; row <= kSmaller.height; ++row) {
+    for (int column = 1; column <= kSmaller.width; ++column) {
+      const std::size_t offset = 2 * ((row - 1) * kColumns + (column - 1));
+      ASSERT_EQ(terminal.at(row, column).glyph, platform::cp437::to_unicode(memory[offset]))
+          << row << "," << column;
+    }
+  }
+  EXPECT_EQ(terminal.row(), kSmaller.height);
+  EXPECT_EQ(terminal.column(), kSmaller.width);
+}
+
 struct ModeCase {
   const char* colorterm;
   const char* term;
@@ -407,10 +351,24 @@ TEST(TerminalPalette, ColourModeFollowsTheEnvironment) {
            ModeCase{nullptr, "xterm-256color", ColorMode::k256},
            ModeCase{"yes", "tmux-256color", ColorMode::k256},
            ModeCase{nullptr, "linux", ColorMode::k16},
-           ModeCase{nullptr, "xterm", ColorMode::k16},
+           // The xterm family and the other terminals known to have 256 colours.
+           ModeCase{nullptr, "xterm", ColorMode::k256},
+           ModeCase{"", "xterm", ColorMode::k256},
+           ModeCase{nullptr, "xterm-kitty", ColorMode::k256},
+           ModeCase{nullptr, "xterm-direct", ColorMode::k256},
+           ModeCase{nullptr, "konsole", ColorMode::k256},
+           ModeCase{nullptr, "gnome", ColorMode::k256},
+           ModeCase{nullptr, "putty", ColorMode::k256},
+           ModeCase{nullptr, "st", ColorMode::k256},
+           ModeCase{nullptr, "alacritty", ColorMode::k256},
+           ModeCase{nullptr, "foot-extra", ColorMode::k256},
+           // True 16-colour terminals, and names that only start like one.
            ModeCase{nullptr, "screen", ColorMode::k16},
            ModeCase{nullptr, "rxvt-unicode", ColorMode::k16},
-           ModeCase{nullptr, "xterm-kitty", ColorMode::k16},
+           ModeCase{nullptr, "xterm-16color", ColorMode::k16},
+           ModeCase{nullptr, "xterm-color", ColorMode::k16},
+           ModeCase{nullptr, "stterm", ColorMode::k16},
+           ModeCase{nullptr, "xtermish", ColorMode::k16},
            ModeCase{nullptr, "dumb", ColorMode::k8},
            ModeCase{nullptr, nullptr, ColorMode::k8},
            ModeCase{nullptr, "vt100", ColorMode::k8},
@@ -442,11 +400,13 @@ TEST(TerminalPalette, RenditionsInEachMode) {
     std::uint8_t attribute;
     ColorMode mode;
     const char* expected;
+    bool reverse = false;
   };
   for (const Case& c : {
            Case{0x16, ColorMode::kTrueColor, "\x1b[0;38;2;170;85;0;48;2;0;0;170m"},
            Case{0x16, ColorMode::k256, "\x1b[0;38;5;130;48;5;19m"},
            Case{0x9E, ColorMode::k256, "\x1b[0;38;5;227;48;5;19;5m"},
+           Case{0x9E, ColorMode::k256, "\x1b[0;38;5;227;48;5;19;5;7m", true},
            Case{0x1E, ColorMode::k16, "\x1b[0;93;44m"},
            Case{0x47, ColorMode::k16, "\x1b[0;37;41m"},
            Case{0x06, ColorMode::k16, "\x1b[0;33;40m"},
@@ -456,7 +416,7 @@ TEST(TerminalPalette, RenditionsInEachMode) {
            Case{0x03, ColorMode::k8, "\x1b[0;36;40m"},
            Case{0xF1, ColorMode::k8, "\x1b[0;34;47;5m"},
        }) {
-    EXPECT_EQ(platform::sgr_for_attribute(c.attribute, c.mode), c.expected)
+    EXPECT_EQ(platform::sgr_for_attribute(c.attribute, c.mode, c.reverse), c.expected)
         << int{c.attribute} << " mode " << static_cast<int>(c.mode);
   }
 }

@@ -92,16 +92,16 @@ TEST_F(CatalogTour, EveryItemOpensWhatTheCatalogSays) {
     if (sets_background(item)) {
       // A background: back on the bar, the screen behind it is the new one.
       keys.push_back(kEscape);
-      run(app::RunReader, keys);
+      run_issue(keys);
       EXPECT_EQ(char_at(kPictureRow, kPictureColumn), characters.at(item.file));
       continue;
     }
     if (shows_picture(item)) {
-      run(app::RunReader, keys);
+      run_issue(keys);
       EXPECT_EQ(char_at(kPictureRow, kPictureColumn), characters.at(item.picture));
       keys.push_back(letter('x'));
     }
-    run(app::RunReader, keys);
+    run_issue(keys);
     expect_title(title_of(item.file, item.marker));
   }
 }
@@ -115,18 +115,18 @@ TEST_F(CatalogTour, EveryMenuEndsAtItsLastItem) {
     std::vector<KeyWord> keys = issue_tour::keys_to_open(last, 1);
     if (sets_background(item)) {
       keys.push_back(kEscape);
-      run(app::RunReader, keys);
+      run_issue(keys);
       EXPECT_EQ(char_at(kPictureRow, kPictureColumn), characters.at(item.file));
       continue;
     }
     if (shows_picture(item)) keys.push_back(letter('x'));
-    run(app::RunReader, keys);
+    run_issue(keys);
     expect_title(title_of(item.file, item.marker));
   }
 }
 
 TEST_F(CatalogTour, TheReaderStartsOnTheTitleBackground) {
-  run(app::RunReader, {});
+  run_issue({});
   EXPECT_EQ(char_at(kPictureRow, kPictureColumn), image_characters().at(catalog().title_image));
 }
 
@@ -134,7 +134,7 @@ TEST_F(CatalogTour, TheBarHasOneMenuPerCatalogMenuThenQuit) {
   // Right past the last menu reaches Quit, which ends the reader.
   std::vector<KeyWord> keys(catalog().menus.size(), kRight);
   keys.push_back(kEnter);
-  EXPECT_EQ(run(app::RunReader, keys).status, 0);
+  EXPECT_EQ(run_issue(keys).status, 0);
 }
 
 }  // namespace

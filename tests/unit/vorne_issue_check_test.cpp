@@ -12,6 +12,7 @@
 
 #include "app/main_menu.h"
 #include "case_names.h"
+#include "content/issue_catalog.h"
 #include "reader_run.h"
 #include "temp_directory.h"
 #include "tools/vorne_issue/image_check.h"
@@ -24,6 +25,13 @@ namespace {
 using namespace std::string_literals;
 using reader_run::crlf_lines;
 using vorne_issue::Diagnostics;
+
+// A fresh issue of Vorne #1's files from `new`, without a catalog file of
+// its own: read with the built-in catalog.
+void new_vorne_issue(const std::filesystem::path& directory) {
+  vorne_issue::create_issue(directory, vorne_issue::IssueLayout::kLikeVorne);
+  std::filesystem::remove(directory / content::kCatalogFileName);
+}
 
 std::vector<std::string> formatted(const Diagnostics& diagnostics) {
   std::vector<std::string> lines;
@@ -89,7 +97,7 @@ TEST(VorneIssueCheck, TheSampleIssueIsClean) {
 
 TEST(VorneIssueCheck, MessagesNameTheDirectoryAsGiven) {
   TempDirectory dir;
-  vorne_issue::create_issue("fresh");
+  new_vorne_issue("fresh");
   std::filesystem::remove("fresh/Vorne3.dat");
   EXPECT_EQ(formatted(vorne_issue::check_issue("fresh")),
             std::vector<std::string>{"fresh/Vorne3.dat: error: file not found; the Art menu's "
@@ -128,7 +136,7 @@ class VorneIssueCheckFault : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(VorneIssueCheckFault, IsReportedAsTheReaderMeetsIt) {
   TempDirectory dir;
-  vorne_issue::create_issue(dir.path());
+  new_vorne_issue(dir.path());
   GetParam().change(dir);
   EXPECT_EQ(formatted(vorne_issue::check_issue(".")), GetParam().expected);
 }
@@ -458,7 +466,7 @@ TEST(VorneIssueCheck, OnlyTheCellsOnTheScreenCanBlink) {
 
 TEST(VorneIssueCheck, ErrorsFailTheCheckAndWarningsDoNot) {
   TempDirectory dir;
-  vorne_issue::create_issue(dir.path());
+  new_vorne_issue(dir.path());
   write_one_article(dir, article("Begin1", "2", {"x"}, "Eighteen letters!!"));
   EXPECT_FALSE(vorne_issue::has_errors(vorne_issue::check_issue(".")));
   write_one_article(dir, article("Begin1", "3", {"x"}));
@@ -473,7 +481,7 @@ std::set<int> lines_shown_while_scrolling(std::size_t item) {
   for (int k = 0; k < 40; ++k) keys.push_back(reader_run::kDown);
   for (int k = 0; k < 40; ++k) keys.push_back(reader_run::kUp);
   for (int k = 0; k < 4; ++k) keys.push_back(reader_run::kPageDown);
-  const reader_run::Outcome outcome = reader_run::run(app::RunReader, keys);
+  const reader_run::Outcome outcome = reader_run::run_issue(keys);
   std::set<int> shown;
   const std::string prefix = "body line ";
   for (const auto& frame : outcome.backend->frames) {
@@ -495,7 +503,7 @@ TEST(VorneIssueCheck, HiddenLinesAreTheOnesTheViewerNeverShows) {
   for (int count : {10, 18, 19, 20, 25, 29, 30, 31}) {
     SCOPED_TRACE(count);
     TempDirectory dir;
-    vorne_issue::create_issue(dir.path());
+    new_vorne_issue(dir.path());
     write_one_article(dir, article("Begin1", std::to_string(count), numbered_lines(kBody)));
     std::set<int> hidden;
     for (int line = 1; line <= kBody; ++line) hidden.insert(line);

@@ -10,21 +10,9 @@
 #include <vector>
 
 #include "temp_directory.h"
-#include "tools/vorne_issue/command_line.h"
+#include "vorne_issue_cli_run.h"
 
 namespace {
-
-struct CliRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-CliRun vorne_issue_run(const std::vector<std::string>& arguments) {
-  std::ostringstream out, err;
-  const int status = vorne_issue::run_command_line(arguments, out, err);
-  return {status, out.str(), err.str()};
-}
 
 std::string read_bytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -33,7 +21,8 @@ std::string read_bytes(const std::filesystem::path& path) {
   return bytes.str();
 }
 
-const std::vector<std::string> kCommands = {"check", "render", "shot", "pack", "unpack", "new"};
+const std::vector<std::string> kCommands = {"check",  "render", "shot",   "pack",
+                                            "unpack", "new",    "catalog"};
 
 TEST(VorneIssueCli, EveryCommandHasHelp) {
   for (const std::string& command : kCommands) {
@@ -106,7 +95,7 @@ TEST(VorneIssueCli, UnpackThenPackGivesTheFileBack) {
 // reported without being read to their end.
 TEST(VorneIssueCli, EndlessOrHugeFilesAreReportedNotRead) {
   TempDirectory dir;
-  ASSERT_EQ(vorne_issue_run({"new", "fresh"}).status, 0);
+  ASSERT_EQ(vorne_issue_run({"new", "fresh", "--like-vorne"}).status, 0);
   std::filesystem::remove("fresh/vrnintro.dat");
   std::filesystem::create_symlink("/dev/zero", "fresh/vrnintro.dat");
   const CliRun check = vorne_issue_run({"check", "fresh"});

@@ -1,11 +1,12 @@
-// `vorne-issue new`: a fresh issue that check passes and the reader shows,
-// item by item, with the placeholders new wrote.
+// `vorne-issue new`: a fresh issue, of placeholder menus or of Vorne #1's,
+// that check passes and the reader shows, item by item of the catalog file
+// new wrote, with the placeholders new wrote.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "app/main_menu.h"
 #include "content/catalog.h"
+#include "content/issue_catalog.h"
 #include "screen_checks.h"
 #include "temp_directory.h"
 #include "tools/vorne_issue/issue_check.h"
@@ -18,10 +19,11 @@ namespace {
 
 using namespace reader_run;
 using namespace testing_screen;
+using vorne_issue::IssueLayout;
 
 // The screen a placeholder image makes, at the cells a menu does not cover.
-void expect_image_below_menus(const std::string_view file) {
-  const auto images = vorne_issue::image_files(content::vorne1_catalog());
+void expect_image_below_menus(const content::Catalog& catalog, const std::string_view file) {
+  const auto images = vorne_issue::image_files(catalog);
   for (std::size_t k = 0; k < images.size(); ++k) {
     if (images[k].file != file) continue;
     const vorne_issue::ScreenCells cells = vorne_issue::placeholder_image(images[k], k);
@@ -37,37 +39,69 @@ void expect_image_below_menus(const std::string_view file) {
   FAIL() << "no image " << file;
 }
 
-TEST(VorneIssueNew, MakesAnIssueThatChecksCleanAndOpensEverywhere) {
+class VorneIssueNewLayout : public ::testing::TestWithParam<IssueLayout> {};
+
+TEST_P(VorneIssueNewLayout, MakesAnIssueThatChecksCleanAndOpensEverywhere) {
   TempDirectory dir;
-  vorne_issue::create_issue("fresh");
+  vorne_issue::create_issue("fresh", GetParam());
   EXPECT_TRUE(vorne_issue::check_issue("fresh").empty());
   std::filesystem::current_path("fresh");
+  const content::IssueCatalog issue = content::issue_catalog();
+  ASSERT_EQ(issue.file, content::kCatalogFileName);
+  ASSERT_TRUE(issue.reading.catalog);
+  const content::Catalog& catalog = *issue.reading.catalog;
 
-  run(app::RunReader, {});
-  expect_image_below_menus(content::vorne1_catalog().title_image);
-  const auto stops = issue_tour::stops();
+  run_issue({});
+  expect_image_below_menus(catalog, catalog.title_image);
+  const auto stops = issue_tour::stops(catalog);
   for (std::size_t k = 0; k < stops.size(); ++k) {
     const content::CatalogItem& item = *stops[k].item;
     SCOPED_TRACE(item.label);
-    std::vector<KeyWord> keys = issue_tour::keys_to_open(k);
+    std::vector<KeyWord> keys = issue_tour::keys_to_open(k, 0, catalog);
     if (item.action == content::ItemAction::kSetBackground) {
       keys.push_back(kEscape);
-      EXPECT_EQ(run(app::RunReader, keys).status, platform::kHangUpExitStatus);
-      expect_image_below_menus(item.file);
+      EXPECT_EQ(run_issue(keys).status, platform::kHangUpExitStatus);
+      expect_image_below_menus(catalog, item.file);
       continue;
     }
     if (item.action == content::ItemAction::kShowPictureThenArticle) {
-      run(app::RunReader, keys);
-      expect_image_below_menus(item.picture);
+      run_issue(keys);
+      expect_image_below_menus(catalog, item.picture);
       keys.push_back(letter('x'));
     }
-    EXPECT_EQ(run(app::RunReader, keys).status, platform::kHangUpExitStatus);
+    EXPECT_EQ(run_issue(keys).status, platform::kHangUpExitStatus);
     const std::string title = vorne_issue::placeholder_title(item.label);
     EXPECT_EQ(text_at(2, 10, 9 + static_cast<int>(title.size())), title);
     EXPECT_EQ(text_at(2, 38, 46), "Your Name");
     const std::string first_line = "This is the place of \"" + std::string(item.label) + "\"";
     EXPECT_EQ(text_at(4, 1, static_cast<int>(first_line.size())), first_line);
   }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, VorneIssueNewLayout,
+                         ::testing::Values(IssueLayout::kPlaceholder, IssueLayout::kLikeVorne),
+                         [](const ::testing::TestParamInfo<IssueLayout>& info) {
+                           return info.param == IssueLayout::kLikeVorne ? "LikeVorne"
+                                                                        : "Placeholder";
+                         });
+
+TEST(VorneIssueNew, LikeVorneWritesTheBuiltInCatalog) {
+  TempDirectory dir;
+  vorne_issue::create_issue("fresh", IssueLayout::kLikeVorne);
+  std::filesystem::current_path("fresh");
+  EXPECT_EQ(content::issue_catalog().reading.catalog, content::vorne1_catalog());
+}
+
+TEST(VorneIssueNew, PlaceholderMenusAreNotVorne) {
+  TempDirectory dir;
+  vorne_issue::create_issue("fresh");
+  std::filesystem::current_path("fresh");
+  const auto catalog = content::issue_catalog().reading.catalog;
+  ASSERT_TRUE(catalog);
+  std::vector<std::string> bar;
+  for (const content::BarEntry& entry : catalog->bar) bar.push_back(entry.text);
+  EXPECT_EQ(bar, (std::vector<std::string>{"Articles", "Art", "About", "Quit"}));
+  EXPECT_FALSE(std::filesystem::exists("vorne1.dat"));
 }
 
 TEST(VorneIssueNew, TitlesAreCutAtAWordToFitTheirField) {
@@ -83,6 +117,7 @@ TEST(VorneIssueNew, LeavesADirectoryWithFilesAlone) {
   dir.write("notes.txt", "mine");
   EXPECT_THROW(vorne_issue::create_issue(dir.path()), vorne_issue::ToolError);
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "vorne1.dat"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / content::kCatalogFileName));
 }
 
 }  // namespace

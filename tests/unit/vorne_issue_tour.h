@@ -22,8 +22,7 @@ struct Stop {
 };
 
 // Every item of every menu, menu by menu in bar order, each menu's items from the top.
-inline std::vector<Stop> stops() {
-  const content::Catalog& catalog = content::vorne1_catalog();
+inline std::vector<Stop> stops(const content::Catalog& catalog = content::vorne1_catalog()) {
   std::vector<Stop> all;
   for (std::size_t menu = 0; menu < catalog.menus.size(); ++menu) {
     const auto& items = catalog.menus[menu].items;
@@ -36,8 +35,10 @@ inline std::vector<Stop> stops() {
 
 // The keys that open the menu of stop `index` and move to its place, `beyond`
 // places further down (the menu stops at its last item).
-inline std::vector<KeyWord> keys_to_item(std::size_t index, int beyond = 0) {
-  const Stop stop = stops()[index];
+inline std::vector<KeyWord> keys_to_item(
+    std::size_t index, int beyond = 0,
+    const content::Catalog& catalog = content::vorne1_catalog()) {
+  const Stop stop = stops(catalog)[index];
   std::vector<KeyWord> keys(stop.bar_place, reader_run::kRight);
   keys.push_back(reader_run::kEnter);
   keys.insert(keys.end(), stop.place + beyond, reader_run::kDown);
@@ -45,8 +46,10 @@ inline std::vector<KeyWord> keys_to_item(std::size_t index, int beyond = 0) {
 }
 
 // The keys that choose stop `index`.
-inline std::vector<KeyWord> keys_to_open(std::size_t index, int beyond = 0) {
-  std::vector<KeyWord> keys = keys_to_item(index, beyond);
+inline std::vector<KeyWord> keys_to_open(
+    std::size_t index, int beyond = 0,
+    const content::Catalog& catalog = content::vorne1_catalog()) {
+  std::vector<KeyWord> keys = keys_to_item(index, beyond, catalog);
   keys.push_back(reader_run::kEnter);
   return keys;
 }

@@ -45,18 +45,20 @@ Exit status, the same for every command:
 constexpr std::string_view kCheckHelp = R"(usage: vorne-issue check [DIR]
 
 Checks the issue in DIR (the current directory without one) the way the reader
-will read it: every file the menus name, found without regard to letter case;
-every article the menus open, from its marker line through the header (title,
-author, line count, an unused line) and the body to its <EOF> line; every
-screen image against the full screen at B800:0000.
+will read it: its catalog file vorne.toml, when it has one, and the labels and
+titles against their boxes; every file the menus name, found without regard to
+letter case; every article the menus open, from its marker line through the
+header (title, author, line count, an unused line) and the body to its <EOF>
+line; every screen image against the full screen at B800:0000.
 
 Reports like a compiler, "file:line: error: message" or "file: warning:
 message", and exits with status 1 when there is an error (or DIR is no
 directory), 0 otherwise.
 Errors are what the reader fails on or cannot show (a missing file or marker,
-a line count that hides lines, LF-only line ends); warnings are what shows,
-but not as meant (titles over 17 characters, lines over 80 columns, partial
-images, blinking cells).
+a line count that hides lines, LF-only line ends, a catalog file the reader
+cannot use); warnings are what shows, but not as meant (titles over 17
+characters, lines over 80 columns, labels wider than their box, file names
+longer than 8.3, partial images, blinking cells).
 )";
 
 constexpr std::string_view kRenderHelp =
@@ -151,13 +153,26 @@ is not a full screen is written as the screen it makes, with a warning; a
 file that is no screen image is an error.
 )";
 
-constexpr std::string_view kNewHelp = R"(usage: vorne-issue new DIR
+constexpr std::string_view kNewHelp = R"(usage: vorne-issue new DIR [--like-vorne]
 
-Makes DIR (or fills it when it is empty) with the nine files of an issue: the
-five article files, with a placeholder article under every marker the menus
-look for, its header and line count right; and the four screen images as
-placeholder screens that name their files. The reader opens it, and check
-passes on it.
+Makes DIR (or fills it when it is empty) with a fresh issue: its catalog file
+vorne.toml with a bar of three menus (Articles, Art, About) and Quit; the
+article files it names, with a placeholder article under every marker the
+menus look for, its header and line count right; and the screen images it
+names as placeholder screens that name their files. The reader opens it, and
+check passes on it.
+
+  --like-vorne  the bar, menus and nine files of Vorne #1 instead
+)";
+
+constexpr std::string_view kCatalogHelp = R"(usage: vorne-issue catalog [DIR]
+
+Prints the catalog the reader uses for the issue in DIR (the current directory
+without one) as a catalog file: its own vorne.toml, or the built-in catalog of
+Vorne #1 when it has none, so that a maker can start from that:
+  vorne-issue catalog issue > myissue/vorne.toml
+Only what differs from what a catalog file may leave out is written. Exits
+with 1, the problems on standard error, when DIR's catalog file cannot be used.
 )";
 
 const std::vector<Command>& commands() {
@@ -206,19 +221,28 @@ const std::vector<Command>& commands() {
        "make a fresh issue directory with placeholder files",
        kNewHelp,
        {},
-       {},
+       {"--like-vorne"},
        1,
        1,
        new_command},
+      {"catalog",
+       "print the catalog of an issue's menus as a catalog file",
+       kCatalogHelp,
+       {},
+       {},
+       0,
+       1,
+       catalog_command},
   };
   return all;
 }
 
 void print_overview(std::ostream& out) {
+  constexpr std::size_t kNameCells = 10;
   out << kOverview;
   for (const Command& command : commands()) {
     std::string name(command.name);
-    name.resize(8, ' ');
+    name.resize(kNameCells, ' ');
     out << "  " << name << command.summary << '\n';
   }
   out << kOverviewEnd;

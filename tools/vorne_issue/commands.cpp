@@ -11,6 +11,8 @@
 #include "platform/raster/console_font.h"
 #include "platform/raster/screen_raster.h"
 #include "tools/vorne_issue/ansi_art.h"
+#include "tools/vorne_issue/catalog_in_use.h"
+#include "tools/vorne_issue/catalog_writer.h"
 #include "tools/vorne_issue/exit_status.h"
 #include "tools/vorne_issue/image_check.h"
 #include "tools/vorne_issue/issue_check.h"
@@ -116,6 +118,8 @@ template <typename Body>
 int reporting_failures(std::string_view command, std::ostream& err, Body body) {
   try {
     return body();
+  } catch (const CatalogUnusable& failure) {
+    for (const std::string& line : failure.lines) err << line << '\n';
   } catch (const ToolError& failure) {
     err << "vorne-issue " << command << ": " << failure.what() << '\n';
   } catch (const fs::filesystem_error& failure) {
@@ -227,8 +231,18 @@ int unpack_command(const Arguments& arguments, std::ostream& out, std::ostream& 
 int new_command(const Arguments& arguments, std::ostream& out, std::ostream& err) {
   return reporting_failures("new", err, [&] {
     const std::string& directory = arguments.positional[0];
-    create_issue(directory);
+    create_issue(directory, arguments.flag("--like-vorne") ? IssueLayout::kLikeVorne
+                                                           : IssueLayout::kPlaceholder);
     out << "vorne-issue new: made " << directory << "; try: cd " << directory << " && vorne\n";
+    return kDone;
+  });
+}
+
+int catalog_command(const Arguments& arguments, std::ostream& out, std::ostream& err) {
+  return reporting_failures("catalog", err, [&] {
+    const std::string directory = arguments.positional.empty() ? "." : arguments.positional[0];
+    require_directory(directory);
+    out << catalog_file_text(usable_catalog(catalog_in_use(directory)));
     return kDone;
   });
 }

@@ -1,4 +1,4 @@
-// The six subcommands, each on its parsed command line.
+// The subcommands, each on its parsed command line.
 #pragma once
 
 #include <map>
@@ -26,5 +26,6 @@ int shot_command(const Arguments& arguments, std::ostream& out, std::ostream& er
 int pack_command(const Arguments& arguments, std::ostream& out, std::ostream& err);
 int unpack_command(const Arguments& arguments, std::ostream& out, std::ostream& err);
 int new_command(const Arguments& arguments, std::ostream& out, std::ostream& err);
+int catalog_command(const Arguments& arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace vorne_issue

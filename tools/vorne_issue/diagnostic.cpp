@@ -7,6 +7,7 @@ namespace vorne_issue {
 std::string format_diagnostic(const Diagnostic& diagnostic) {
   std::string text = diagnostic.file;
   if (diagnostic.line > 0) text += ':' + std::to_string(diagnostic.line);
+  if (diagnostic.line > 0 && diagnostic.column > 0) text += ':' + std::to_string(diagnostic.column);
   text += diagnostic.severity == Severity::kError ? ": error: " : ": warning: ";
   text += diagnostic.message;
   return text;

@@ -14,11 +14,13 @@ struct Diagnostic {
   int line = 0;  // 0: the file as a whole
   Severity severity = Severity::kError;
   std::string message;
+  int column = 0;  // 0: the line as a whole
 };
 
 using Diagnostics = std::vector<Diagnostic>;
 
-// "file:line: error: message", or "file: warning: message" without a line.
+// "file:line: error: message", "file:line:column: error: message" with a
+// column, or "file: warning: message" without a line.
 std::string format_diagnostic(const Diagnostic& diagnostic);
 
 bool has_errors(const Diagnostics& diagnostics);

@@ -15,6 +15,8 @@
 #include "platform/files.h"
 #include "tools/vorne_issue/article_check.h"
 #include "tools/vorne_issue/bounded_read.h"
+#include "tools/vorne_issue/catalog_check.h"
+#include "tools/vorne_issue/catalog_in_use.h"
 #include "tools/vorne_issue/image_check.h"
 #include "tools/vorne_issue/issue_files.h"
 #include "tools/vorne_issue/working_directory.h"
@@ -58,17 +60,17 @@ Found find_as_reader(std::string_view name) {
 
 class IssueChecker {
  public:
-  IssueChecker(const std::string& directory, const content::Catalog& catalog)
-      : prefix_(directory.empty() || directory == "."
-                    ? std::string()
-                    : directory + (directory.back() == '/' ? "" : "/")),
-        catalog_(catalog) {}
+  IssueChecker(const std::string& directory, const CatalogInUse& catalog)
+      : directory_(directory),
+        catalog_(*catalog.issue.reading.catalog),
+        places_(catalog.issue.reading.places),
+        catalog_shown_(catalog.shown) {}
 
   void check_articles() {
-    for (const ArticleFileUse& use : article_files(catalog_)) {
-      auto found = open(use.file, describe_use(use));
+    for (const ArticleFileUse& use : article_files(catalog_, places_)) {
+      auto found = open(use.file, describe_use(use), use.place);
       if (!found) continue;
-      const std::string shown = prefix_ + found->entry;
+      const std::string shown = shown_in(directory_, found->entry);
       const std::uint64_t size = found->identity.size;
       if (size > kLargestArticle) {
         diagnostics_.push_back(
@@ -84,20 +86,23 @@ class IssueChecker {
   }
 
   void check_images() {
-    for (const ImageFileUse& use : image_files(catalog_)) {
-      auto found = open(use.file, describe_use(use));
+    for (const ImageFileUse& use : image_files(catalog_, places_)) {
+      auto found = open(use.file, describe_use(use), use.place);
       if (!found) continue;
       const ImageHead image = read_image_head(found->file);
       found->file.close();
-      append(check_image_bytes(prefix_ + found->entry, image));
-      append(check_image_cells(prefix_ + found->entry, image.bytes));
+      const std::string shown = shown_in(directory_, found->entry);
+      append(check_image_bytes(shown, image));
+      append(check_image_cells(shown, image.bytes));
     }
   }
 
   Diagnostics take() { return std::move(diagnostics_); }
 
  private:
-  std::optional<Found> open(std::string_view name, const std::string& use) {
+  // A file the catalog file names is missed where it names it.
+  std::optional<Found> open(std::string_view name, const std::string& use,
+                            content::SourcePlace place) {
     Found found;
     try {
       found = find_as_reader(name);
@@ -107,11 +112,17 @@ class IssueChecker {
                                       : "the reader stops with \"" +
                                             std::string(console::error_message(failure.code)) +
                                             "\" opening it; " + use;
-      diagnostics_.push_back({prefix_ + std::string(name), 0, Severity::kError, message});
+      if (place.line > 0) {
+        diagnostics_.push_back({catalog_shown_, place.line, Severity::kError,
+                                std::string(name) + ": " + message, place.column});
+      } else {
+        diagnostics_.push_back(
+            {shown_in(directory_, std::string(name)), 0, Severity::kError, message});
+      }
       return std::nullopt;
     }
     if (!found.identity.known) {
-      diagnostics_.push_back({prefix_ + found.entry, 0, Severity::kError,
+      diagnostics_.push_back({shown_in(directory_, found.entry), 0, Severity::kError,
                               "not a regular file; the reader takes what a device or a pipe "
                               "gives, which may never end; " +
                                   use});
@@ -122,7 +133,7 @@ class IssueChecker {
       for (const std::string& entry : found.same_name) {
         names += (names.empty() ? "" : ", ") + entry;
       }
-      diagnostics_.push_back({prefix_ + found.entry, 0, Severity::kWarning,
+      diagnostics_.push_back({shown_in(directory_, found.entry), 0, Severity::kWarning,
                               std::to_string(found.same_name.size()) +
                                   " files match this name without regard to case (" + names +
                                   "); the reader opens " + found.entry});
@@ -134,19 +145,34 @@ class IssueChecker {
     diagnostics_.insert(diagnostics_.end(), more.begin(), more.end());
   }
 
-  std::string prefix_;
+  std::string directory_;
   const content::Catalog& catalog_;
+  const content::CatalogPlaces& places_;
+  std::string catalog_shown_;
   Diagnostics diagnostics_;
 };
 
 }  // namespace
 
 Diagnostics check_issue(const std::string& directory) {
-  IssueChecker checker(directory, content::vorne1_catalog());
+  const CatalogInUse catalog = catalog_in_use(directory);
+  const content::CatalogReading& reading = catalog.issue.reading;
+  if (!reading.catalog) {
+    Diagnostics problems;
+    for (const content::CatalogProblem& problem : reading.problems) {
+      problems.push_back({catalog.shown, problem.place.line, Severity::kError, problem.message,
+                          problem.place.column});
+    }
+    return problems;
+  }
+  Diagnostics diagnostics = check_catalog(*reading.catalog, reading.places, catalog.shown);
+  IssueChecker checker(directory, catalog);
   WorkingDirectory inside(directory.empty() ? "." : directory);
   checker.check_articles();
   checker.check_images();
-  return checker.take();
+  Diagnostics files = checker.take();
+  diagnostics.insert(diagnostics.end(), files.begin(), files.end());
+  return diagnostics;
 }
 
 }  // namespace vorne_issue

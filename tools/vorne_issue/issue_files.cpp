@@ -20,16 +20,30 @@ bool opens_article(const content::CatalogItem& item) {
   return item.action != content::ItemAction::kSetBackground;
 }
 
+// The places of an item; none for a catalog that is no file.
+content::ItemPlaces item_places(const content::CatalogPlaces& places, std::size_t menu,
+                                std::size_t item) {
+  if (menu >= places.menus.size() || item >= places.menus[menu].items.size()) return {};
+  return places.menus[menu].items[item];
+}
+
 }  // namespace
 
-std::vector<ArticleFileUse> article_files(const content::Catalog& catalog) {
+std::vector<ArticleFileUse> article_files(const content::Catalog& catalog,
+                                          const content::CatalogPlaces& places) {
   std::vector<ArticleFileUse> files;
   for (std::size_t menu = 0; menu < catalog.menus.size(); ++menu) {
-    for (const content::CatalogItem& item : catalog.menus[menu].items) {
+    const auto& items = catalog.menus[menu].items;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+      const content::CatalogItem& item = items[k];
       if (!opens_article(item)) continue;
       ArticleFileUse* use = find_use(files, item.file);
       if (!use) {
-        files.push_back({item.file, {}, {}, content::menu_name(catalog, menu)});
+        files.push_back({item.file,
+                         {},
+                         {},
+                         content::menu_name(catalog, menu),
+                         item_places(places, menu, k).file});
         use = &files.back();
       }
       use->markers.push_back(item.marker);
@@ -39,18 +53,22 @@ std::vector<ArticleFileUse> article_files(const content::Catalog& catalog) {
   return files;
 }
 
-std::vector<ImageFileUse> image_files(const content::Catalog& catalog) {
+std::vector<ImageFileUse> image_files(const content::Catalog& catalog,
+                                      const content::CatalogPlaces& places) {
   std::vector<ImageFileUse> images;
-  add_image(images, {catalog.title_image, ImageRole::kTitle, {}, {}});
+  add_image(images, {catalog.title_image, ImageRole::kTitle, {}, {}, places.title_image});
   for (std::size_t menu = 0; menu < catalog.menus.size(); ++menu) {
     const std::string_view name = content::menu_name(catalog, menu);
-    for (const content::CatalogItem& item : catalog.menus[menu].items) {
+    const auto& items = catalog.menus[menu].items;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+      const content::CatalogItem& item = items[k];
+      const content::ItemPlaces at = item_places(places, menu, k);
       switch (item.action) {
         case content::ItemAction::kSetBackground:
-          add_image(images, {item.file, ImageRole::kBackground, item.label, name});
+          add_image(images, {item.file, ImageRole::kBackground, item.label, name, at.file});
           break;
         case content::ItemAction::kShowPictureThenArticle:
-          add_image(images, {item.picture, ImageRole::kPicture, item.label, name});
+          add_image(images, {item.picture, ImageRole::kPicture, item.label, name, at.picture});
           break;
         case content::ItemAction::kOpenArticle:
           break;

@@ -5,7 +5,10 @@
 
 #include "content/article_reader.h"
 #include "content/catalog.h"
+#include "content/catalog_file.h"
+#include "content/issue_catalog.h"
 #include "platform/cell_attribute.h"
+#include "tools/vorne_issue/catalog_writer.h"
 #include "tools/vorne_issue/tool_error.h"
 
 namespace vorne_issue {
@@ -30,6 +33,60 @@ constexpr int kNameRow = 14;
 constexpr int kUseRow = 16;
 constexpr int kHintRow = 19;
 constexpr int kHintRow2 = 20;
+
+// Three menus and Quit, every place on the screen left to the rules.
+constexpr std::string_view kPlaceholderMenus = R"(title_image = "title.dat"
+banner = "Thanks for reading. Until the next issue!"
+
+[[menu]]
+name = "Articles"
+
+[[menu.item]]
+label = "First Article"
+article = "articles.dat"
+marker = "Begin1"
+
+[[menu.item]]
+label = "Second Article"
+article = "articles.dat"
+marker = "Begin2"
+
+[[menu.item]]
+label = "Third Article"
+article = "articles.dat"
+marker = "Begin3"
+
+[[menu.item]]
+label = "A Picture, Then a Story"
+picture = "picture.dat"
+article = "articles.dat"
+marker = "Begin4"
+
+[[menu]]
+name = "Art"
+escape_reloads_background = true
+
+[[menu.item]]
+label = "The Title Screen"
+background = "title.dat"
+
+[[menu.item]]
+label = "Another Screen"
+background = "screen2.dat"
+
+[[menu]]
+name = "About"
+
+[[menu.item]]
+label = "About This Issue"
+article = "about.dat"
+marker = "Begin1"
+
+[[menu.item]]
+label = "The Makers"
+article = "about.dat"
+marker = "Begin2"
+)";
 
 std::vector<std::string> body_lines(std::string_view label, std::string_view menu) {
   return {
@@ -118,12 +175,21 @@ ScreenCells placeholder_image(const ImageFileUse& use, std::size_t index) {
   return cells;
 }
 
-void create_issue(const fs::path& directory) {
+std::string new_catalog_text(IssueLayout layout) {
+  if (layout == IssueLayout::kLikeVorne) return catalog_file_text(content::vorne1_catalog());
+  return catalog_file_heading() + "\n" + std::string(kPlaceholderMenus);
+}
+
+void create_issue(const fs::path& directory, IssueLayout layout) {
   if (fs::exists(directory) && !fs::is_empty(directory)) {
     throw ToolError(directory.string() + ": not empty; new makes a fresh issue only");
   }
+  const std::string catalog_text = new_catalog_text(layout);
+  const content::CatalogReading reading = content::read_catalog(catalog_text);
+  if (!reading.catalog) throw ToolError("the catalog of a new issue does not read back");
+  const content::Catalog& catalog = *reading.catalog;
   fs::create_directories(directory);
-  const content::Catalog& catalog = content::vorne1_catalog();
+  write_file(directory / content::kCatalogFileName, catalog_text);
   for (const ArticleFileUse& use : article_files(catalog)) {
     write_file(directory / use.file, placeholder_articles(use));
   }

@@ -1,6 +1,6 @@
 // `vorne-issue new`: a fresh issue directory that the reader opens and the
-// check passes: every article a placeholder with a right header, every
-// image a placeholder screen that names its file.
+// check passes: a catalog file, every article it names a placeholder with a
+// right header, every image a placeholder screen that names its file.
 #pragma once
 
 #include <filesystem>
@@ -12,9 +12,18 @@
 
 namespace vorne_issue {
 
+enum class IssueLayout {
+  kPlaceholder,  // a few menus of placeholder items
+  kLikeVorne,    // the bar, menus and files of Vorne #1
+};
+
 // Makes the directory, or fills it when it is empty. Throws ToolError when
 // it holds files already.
-void create_issue(const std::filesystem::path& directory);
+void create_issue(const std::filesystem::path& directory,
+                  IssueLayout layout = IssueLayout::kPlaceholder);
+
+// The catalog file create_issue writes.
+std::string new_catalog_text(IssueLayout layout);
 
 // What create_issue writes, file by file.
 std::string placeholder_articles(const ArticleFileUse& use);

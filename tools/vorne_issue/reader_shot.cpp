@@ -5,11 +5,11 @@
 #include <string>
 
 #include "app/main_menu.h"
-#include "console/program.h"
 #include "platform/ascii.h"
 #include "platform/backend.h"
 #include "platform/headless_backend.h"
 #include "platform/pc_keyboard.h"
+#include "tools/vorne_issue/catalog_in_use.h"
 #include "tools/vorne_issue/tool_error.h"
 #include "tools/vorne_issue/working_directory.h"
 
@@ -87,10 +87,12 @@ std::vector<KeyWord> parse_keys(std::string_view keys) {
 }
 
 Shot shoot(const std::filesystem::path& directory, const std::vector<KeyWord>& keys) {
+  const CatalogInUse in_use = catalog_in_use(directory.string());
+  const content::Catalog& catalog = usable_catalog(in_use);
   WorkingDirectory inside(directory);
   platform::HeadlessBackend& backend = platform::install_headless_backend();
   backend.typed.assign(keys.begin(), keys.end());
-  const int status = console::run_program(app::RunReader);
+  const int status = app::run_reader(catalog);
   // The report of an error waits for a key after a pause, and nothing else pauses.
   return {display_cells(), status, backend.pauses > 0};
 }

@@ -26,7 +26,9 @@ struct Shot {
 
 inline constexpr int kKeysRanOut = 129;
 
-// Throws std::filesystem::filesystem_error when the directory is not there.
+// Runs on the issue's catalog file, or Vorne #1's catalog without one; throws
+// CatalogUnusable when the file cannot be used, and
+// std::filesystem::filesystem_error when the directory is not there.
 Shot shoot(const std::filesystem::path& directory, const std::vector<platform::KeyWord>& keys);
 
 }  // namespace vorne_issue

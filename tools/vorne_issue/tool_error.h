@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace vorne_issue {
 
@@ -13,6 +14,14 @@ struct ToolError : std::runtime_error {
 
 struct UsageError : std::runtime_error {
   explicit UsageError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// An issue whose catalog file cannot be used: the problems as the reader
+// tells them, a line each.
+struct CatalogUnusable : ToolError {
+  explicit CatalogUnusable(std::vector<std::string> problems)
+      : ToolError("the catalog file cannot be used"), lines(std::move(problems)) {}
+  std::vector<std::string> lines;
 };
 
 }  // namespace vorne_issue

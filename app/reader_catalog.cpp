@@ -1,0 +1,20 @@
+#include "app/reader_catalog.h"
+
+#include <string>
+
+#include "content/issue_catalog.h"
+
+namespace app {
+
+std::optional<content::Catalog> reader_catalog(std::ostream& err, std::string_view directory) {
+  content::IssueCatalog issue = content::issue_catalog();
+  std::string shown(directory);
+  if (!shown.empty() && shown.back() != '/') shown += '/';
+  shown += issue.file;
+  for (const content::CatalogProblem& problem : issue.reading.problems) {
+    err << content::problem_text(shown, problem) << '\n';
+  }
+  return std::move(issue.reading.catalog);
+}
+
+}  // namespace app

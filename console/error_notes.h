@@ -1,0 +1,19 @@
+// What the end of the program says on standard error about the failure that
+// ended it, once the terminal is given back: the report itself when the
+// screen could not show it, and which file it was about and where that was
+// looked for. The report on the screen stays as it is.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/run_time_error.h"
+
+namespace console {
+
+// The lines, each without the program's name before it.
+std::vector<std::string> error_notes(const RunTimeError& failure, bool report_unseen,
+                                     std::string_view directory);
+
+}  // namespace console

@@ -1,0 +1,29 @@
+// The terminal the screen is drawn on: whether it can show it, finding it,
+// and its size.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/terminal_screen_writer.h"
+
+namespace platform {
+
+// Why a terminal of this type (the value of TERM, null when unset) cannot
+// show the screen; nothing when it can.
+std::optional<std::string> unusable_terminal_type(const char* term);
+
+struct TerminalHandle {
+  int descriptor = -1;   // -1: none was found
+  std::string why_none;  // when none was found
+};
+
+// The terminal to draw on and read from, on a descriptor of its own that
+// does not block: the controlling terminal, or without one the terminal a
+// standard handle is on.
+TerminalHandle find_terminal();
+
+// The terminal's size; 80x25 when it cannot be told.
+TerminalSize terminal_size(int terminal);
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+// The modes the reader puts the terminal in for its run, and the sequences
+// that take the terminal's screen at the start and give it back at the end.
+#pragma once
+
+#include <termios.h>
+
+#include <string_view>
+
+namespace platform {
+
+// The line discipline for the run: bytes as typed, nothing echoed, no
+// signals from keys, reads that never wait.
+termios raw_mode(termios mode);
+
+// The run's own modes (no autowrap, no cursor), and the terminal's again.
+inline constexpr std::string_view kOwnModes = "\x1b[?7l\x1b[?25l";
+inline constexpr std::string_view kTerminalModes = "\x1b[?7h\x1b[?25h";
+
+// Takes the alternate screen, where the wheel sends Up and Down; terminals
+// that clear in the current colours clear it in the rendition sent before.
+// The wheel's mode is saved first, to be put back where the terminal can.
+inline constexpr std::string_view kTakeScreen = "\x1b[?1049h\x1b[?1007s\x1b[?1007h";
+// The normal screen again, with the wheel as it was (or off, where the
+// terminal keeps no saved mode); the picture to leave there comes after.
+inline constexpr std::string_view kGiveScreenBack = "\x1b[?1007l\x1b[?1007r\x1b[?1049l";
+
+// Output between these two is shown at once by terminals that can.
+inline constexpr std::string_view kBeginFrame = "\x1b[?2026h";
+inline constexpr std::string_view kEndFrame = "\x1b[?2026l";
+
+}  // namespace platform

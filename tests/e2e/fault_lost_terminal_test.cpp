@@ -1,0 +1,132 @@
+// The reader binary without the terminal it expects: no controlling
+// terminal, too few descriptors to open one, standard handles closed, a
+// terminal type that cannot show the screen, or no terminal at all.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "case_names.h"
+#include "e2e/reader_session.h"
+
+namespace {
+
+using namespace reader_session;
+
+constexpr int kNoScreenStatus = 1;
+constexpr std::string_view kProgramPrefix = "vorne: ";
+
+class LostTerminalTest : public ReaderSession {
+ protected:
+  // Standard error to a file, to be read after the end.
+  e2e::PtyOptions options_with_stderr_file() const {
+    e2e::PtyOptions options = session_options();
+    options.stderr_file = scratch_.path() / "stderr";
+    return options;
+  }
+  std::string standard_error() const { return file_text(scratch_.path() / "stderr"); }
+
+  // A whole run: the bar, Quit, the banner left behind and the terminal as it was.
+  void expect_a_normal_run() {
+    ASSERT_TRUE(shows_bar());
+    const std::optional<int> status = quit();
+    ASSERT_TRUE(status.has_value()) << "still running after Quit:\n" << terminal_->screen_dump();
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(terminal_->row_text_trimmed(1), "Thanks for reading Vorne #1. See you soon!");
+    expect_terminal_restored();
+  }
+
+  e2e::ScratchDirectory scratch_;
+};
+
+// Under setsid, say: the standard handles are on a terminal that is no
+// controlling one, so /dev/tty cannot be opened.
+TEST_F(LostTerminalTest, WithoutAControllingTerminalTheStandardHandlesTerminalIsUsed) {
+  e2e::PtyOptions options = session_options();
+  options.controlling_terminal = false;
+  start(std::move(options));
+  expect_a_normal_run();
+}
+
+// Five descriptors: the three standard ones, one for the terminal and one
+// for the data file being read.
+TEST_F(LostTerminalTest, WithFewDescriptorsTheTerminalIsOpenedFirst) {
+  e2e::PtyOptions options = session_options();
+  options.descriptor_limit = 5;
+  start(std::move(options));
+  expect_a_normal_run();
+}
+
+TEST_F(LostTerminalTest, WithNoTerminalAtAllOneLineSaysSoAndNothingRuns) {
+  e2e::PtyOptions options = options_with_stderr_file();
+  options.controlling_terminal = false;
+  options.stdin_file = scratch_.path() / "keys";
+  options.stdout_file = scratch_.path() / "stdout";
+  std::ofstream{scratch_.path() / "keys"}.close();
+  start(std::move(options));
+  const std::optional<int> status = terminal_->wait_exit(kExitTimeout);
+  ASSERT_TRUE(status.has_value()) << "still running without a terminal";
+  EXPECT_EQ(*status, kNoScreenStatus);
+  const std::string said = standard_error();
+  EXPECT_TRUE(said.starts_with(std::string(kProgramPrefix) + "no terminal to show the screen on"))
+      << said;
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << "not one line: " << said;
+  EXPECT_EQ(file_text(scratch_.path() / "stdout"), "");
+  EXPECT_EQ(terminal_->output(), "");
+}
+
+TEST_F(LostTerminalTest, DumbTerminalIsRefusedInOneLineBeforeAnythingIsSent) {
+  e2e::PtyOptions options = options_with_stderr_file();
+  options.environment.emplace_back("TERM", "dumb");
+  std::erase_if(options.environment, [](const auto& setting) {
+    return setting.first == "TERM" && setting.second != "dumb";
+  });
+  start(std::move(options));
+  const std::optional<int> status = terminal_->wait_exit(kExitTimeout);
+  ASSERT_TRUE(status.has_value()) << "still running on a dumb terminal";
+  EXPECT_EQ(*status, kNoScreenStatus);
+  const std::string said = standard_error();
+  EXPECT_TRUE(said.starts_with(kProgramPrefix)) << said;
+  EXPECT_NE(said.find("TERM=dumb"), std::string::npos) << said;
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << "not one line: " << said;
+  EXPECT_EQ(terminal_->output(), "");
+  expect_terminal_restored();
+}
+
+struct ClosedHandlesCase {
+  const char* name;
+  std::vector<int> closed;
+  bool bar_on_the_screen;  // the bar's texts go to standard output
+};
+
+class ClosedHandlesTest : public ReaderSession,
+                          public testing::WithParamInterface<ClosedHandlesCase> {};
+
+// A closed standard input is an empty one: its end ends the run at once.
+TEST_P(ClosedHandlesTest, ClosedStandardInputEndsTheRunAsAnEmptyOneDoes) {
+  e2e::PtyOptions options = session_options();
+  options.closed_handles = GetParam().closed;
+  start(std::move(options));
+  const std::optional<int> status = terminal_->wait_exit(kExitTimeout);
+  ASSERT_TRUE(status.has_value()) << "still running:\n" << terminal_->screen_dump();
+  EXPECT_EQ(*status, 0);
+  EXPECT_EQ(lit(kBarRow, kIntroductionColumn, kIntroduction), GetParam().bar_on_the_screen)
+      << terminal_->screen_dump();
+  expect_terminal_restored();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handles, ClosedHandlesTest,
+    testing::Values(ClosedHandlesCase{"Input", {STDIN_FILENO}, true},
+                    ClosedHandlesCase{"InputAndOutput", {STDIN_FILENO, STDOUT_FILENO}, false},
+                    ClosedHandlesCase{"All", {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}, false}),
+    [](const testing::TestParamInfo<ClosedHandlesCase>& info) {
+      return std::string(info.param.name);
+    });
+
+}  // namespace

@@ -1,0 +1,338 @@
+// Catalog files: what a file may leave out and what the rules make of it,
+// its texts in the PC's character set, and every catalog that cannot be
+// used, each told where it is with what puts it right.
+#include "content/catalog_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "case_names.h"
+#include "content/issue_catalog.h"
+#include "temp_directory.h"
+
+namespace {
+
+using content::ItemAction;
+
+// A bar of one menu and Quit; each case below changes one thing in it.
+const std::string kSmallCatalog = R"(title_image = "title.dat"
+banner = "Bye."
+
+[[menu]]
+name = "News"
+
+[[menu.item]]
+label = "One"
+article = "news.dat"
+marker = "Begin1"
+
+[[menu.item]]
+label = "Two"
+background = "two.dat"
+)";
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  if (at == std::string::npos) throw std::invalid_argument("no " + from);
+  return text.replace(at, from.size(), to);
+}
+
+std::string item(const std::string& label) {
+  return "\n[[menu.item]]\nlabel = \"" + label + "\"\narticle = \"news.dat\"\nmarker = \"B\"\n";
+}
+
+std::vector<std::string> problems_of(const std::string& text) {
+  const content::CatalogReading reading = content::read_catalog(text);
+  EXPECT_EQ(reading.catalog.has_value(), reading.problems.empty());
+  std::vector<std::string> lines;
+  for (const content::CatalogProblem& problem : reading.problems) {
+    lines.push_back(content::problem_text("vorne.toml", problem));
+  }
+  return lines;
+}
+
+content::Catalog read(const std::string& text) {
+  const content::CatalogReading reading = content::read_catalog(text);
+  for (const auto& problem : reading.problems) ADD_FAILURE() << problem.message;
+  return reading.catalog.value_or(content::Catalog{});
+}
+
+TEST(CatalogFile, LeftOutPlacesFollowTheRules) {
+  const content::Catalog catalog = read(kSmallCatalog);
+  // "News" at column 6; Quit five blank cells after it, at 6 + 4 + 5.
+  EXPECT_EQ(catalog.bar, (std::vector<content::BarEntry>{{"News", 6}, {std::string("Quit"), 15}}));
+  ASSERT_EQ(catalog.menus.size(), 1u);
+  const content::CatalogMenu& menu = catalog.menus[0];
+  // At least 18 wide; the name centred, 7 spaces before it; "News" over the
+  // bar's "News": the box's text starts two cells right of its edge.
+  EXPECT_EQ(menu.width, 18);
+  EXPECT_EQ(menu.title, "       News       ");
+  EXPECT_EQ(menu.bottom_row, 3 + 2 + 2);  // the last item on row 5, a blank row, the border
+  EXPECT_FALSE(menu.escape_reloads_background);
+}
+
+TEST(CatalogFile, ABoxGoesNoFurtherLeftOrRightThanTheScreen) {
+  const content::Catalog left = read(kSmallCatalog);
+  EXPECT_EQ(left.menus[0].x, 1);
+  const content::Catalog right =
+      read("quit_column = 75\n" +
+           replaced(kSmallCatalog, "name = \"News\"", "name = \"News\"\ncolumn = 70"));
+  EXPECT_EQ(right.menus[0].x, 80 - 21);  // columns 59-80, not 61-82
+}
+
+TEST(CatalogFile, StatedPlacesAreTaken) {
+  const content::Catalog catalog = read(replaced(kSmallCatalog, "name = \"News\"", R"(name = "News"
+column = 30
+box_column = 20
+width = 12
+title = "Latest"
+bottom_row = 9
+escape_reloads_background = true)"));
+  EXPECT_EQ(catalog.bar[0], (content::BarEntry{"News", 30}));
+  EXPECT_EQ(catalog.bar[1], (content::BarEntry{"Quit", 39}));
+  const content::CatalogMenu& menu = catalog.menus[0];
+  EXPECT_EQ(menu.x, 20);
+  EXPECT_EQ(menu.width, 12);
+  EXPECT_EQ(menu.title, "   Latest   ");
+  EXPECT_EQ(menu.bottom_row, 9);
+  EXPECT_TRUE(menu.escape_reloads_background);
+}
+
+TEST(CatalogFile, TheBoxGrowsWithItsLongestLabel) {
+  const content::Catalog catalog = read(kSmallCatalog + item("A Label Of Twenty-Two!") +
+                                        item("Six") + item("Seven") + item("Eight"));
+  const content::CatalogMenu& menu = catalog.menus[0];
+  EXPECT_EQ(menu.width, 24);  // a space before the label, one after
+  EXPECT_EQ(menu.title, "          News          ");
+  EXPECT_EQ(menu.bottom_row, 3 + 6 + 2);  // the last item on row 9, a blank row, the border
+}
+
+TEST(CatalogFile, ItemsDoWhatTheirKeysSay) {
+  const content::Catalog catalog = read(kSmallCatalog + R"(
+[[menu.item]]
+label = "Picture"
+highlighted_label = "PICTURE"
+picture = "pic.dat"
+article = "news.dat"
+marker = "Begin2"
+)");
+  const std::vector<content::CatalogItem>& items = catalog.menus[0].items;
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0], (content::CatalogItem{.label = "One",
+                                            .action = ItemAction::kOpenArticle,
+                                            .file = "news.dat",
+                                            .marker = "Begin1"}));
+  EXPECT_EQ(items[1],
+            (content::CatalogItem{
+                .label = "Two", .action = ItemAction::kSetBackground, .file = "two.dat"}));
+  EXPECT_EQ(items[2], (content::CatalogItem{.label = "Picture",
+                                            .highlighted_label = "PICTURE",
+                                            .action = ItemAction::kShowPictureThenArticle,
+                                            .file = "news.dat",
+                                            .marker = "Begin2",
+                                            .picture = "pic.dat"}));
+  EXPECT_EQ(catalog.title_image, "title.dat");
+  EXPECT_EQ(catalog.banner, "Bye.");
+}
+
+TEST(CatalogFile, TextsAreInThePcsCharacterSet) {
+  const content::Catalog catalog = read(
+      replaced(replaced(kSmallCatalog, "\"One\"", "\"Café ½ ░▒▓\""), "\"Bye.\"", "\"Ünd tschüß\""));
+  EXPECT_EQ(catalog.menus[0].items[0].label, "Caf\x82 \xAB \xB0\xB1\xB2");
+  EXPECT_EQ(catalog.banner,
+            "\x9A"
+            "nd tsch\x81\xE1");
+}
+
+TEST(CatalogFile, TheFileIsFoundWithoutRegardToCase) {
+  TempDirectory dir;
+  dir.write("VORNE.TOML", kSmallCatalog);
+  const content::IssueCatalog issue = content::issue_catalog();
+  EXPECT_EQ(issue.file, "VORNE.TOML");
+  ASSERT_TRUE(issue.reading.catalog);
+  EXPECT_EQ(issue.reading.catalog->banner, "Bye.");
+}
+
+TEST(CatalogFile, WithoutAFileTheCatalogIsVorne1s) {
+  TempDirectory dir;
+  const content::IssueCatalog issue = content::issue_catalog();
+  EXPECT_EQ(issue.file, "");
+  EXPECT_EQ(issue.reading.catalog, content::vorne1_catalog());
+}
+
+TEST(CatalogFile, AFileThatCannotBeReadIsAProblemOfTheWholeFile) {
+  TempDirectory dir;
+  std::filesystem::create_directory(dir.path() / "vorne.toml");
+  const content::IssueCatalog issue = content::issue_catalog();
+  EXPECT_FALSE(issue.reading.catalog);
+  ASSERT_EQ(issue.reading.problems.size(), 1u);
+  EXPECT_EQ(content::problem_text(issue.file, issue.reading.problems[0]),
+            "vorne.toml: error: cannot read the catalog: it is no file that can be read");
+}
+
+struct BrokenCatalog {
+  std::string name;
+  std::string text;
+  std::vector<std::string> messages;
+};
+
+class CatalogFileBroken : public ::testing::TestWithParam<BrokenCatalog> {};
+
+TEST_P(CatalogFileBroken, IsToldWhereItIsWithTheWayOut) {
+  EXPECT_EQ(problems_of(GetParam().text), GetParam().messages);
+}
+
+const std::string kNewsName = "name = \"News\"";
+
+INSTANTIATE_TEST_SUITE_P(
+    Syntax, CatalogFileBroken,
+    ::testing::Values(
+        BrokenCatalog{
+            "UnendedText",
+            replaced(kSmallCatalog, "\"Bye.\"", "\"Bye."),
+            {"vorne.toml:2:15: error: Error while parsing string: unescaped control characters "
+             "other than TAB (U+0009) are explicitly prohibited (see the TOML syntax: key = "
+             "value)"}},
+        BrokenCatalog{"KeyTwice",
+                      replaced(kSmallCatalog, kNewsName, kNewsName + "\nname = \"Old\""),
+                      {"vorne.toml:6:8: error: Error while parsing key-value pair: cannot redefine "
+                       "existing string 'name' (see the TOML syntax: key = value)"}},
+        BrokenCatalog{"UnknownKey",
+                      replaced(kSmallCatalog, "banner", "baner"),
+                      {"vorne.toml:2:1: error: unknown key \"baner\" in the catalog: the keys "
+                       "there are title_image, banner, quit, quit_column, menu",
+                       "vorne.toml:1:1: error: the catalog has no banner: add banner = \"Thanks "
+                       "for reading!\""}},
+        BrokenCatalog{
+            "UnknownKeyOfAnItem",
+            replaced(kSmallCatalog, "marker = \"Begin1\"", "marker = \"Begin1\"\nfile = 3"),
+            {"vorne.toml:11:1: error: unknown key \"file\" in this item: the keys there "
+             "are label, highlighted_label, article, marker, picture, background"}},
+        BrokenCatalog{"ANumberAsText",
+                      replaced(kSmallCatalog, kNewsName, kNewsName + "\ncolumn = \"6\""),
+                      {"vorne.toml:6:1: error: column is a text; it takes a whole number, as in "
+                       "column = 23"}},
+        BrokenCatalog{"ARealNumber",
+                      replaced(kSmallCatalog, kNewsName, kNewsName + "\nwidth = 18.5"),
+                      {"vorne.toml:6:1: error: width is a number with a point; it takes a whole "
+                       "number, as in width = 20"}},
+        BrokenCatalog{"MenuAsOneTable",
+                      replaced(kSmallCatalog, "[[menu]]", "[menu]"),
+                      {"vorne.toml:4:2: error: menu is a table; write each menu as [[menu]]"}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    WhatIsMissing, CatalogFileBroken,
+    ::testing::Values(
+        BrokenCatalog{"NoTitleImage",
+                      replaced(kSmallCatalog, "title_image = \"title.dat\"\n", ""),
+                      {"vorne.toml:1:1: error: the catalog has no title_image: add title_image = "
+                       "\"vorne1.dat\""}},
+        BrokenCatalog{"NoMenu",
+                      "title_image = \"t.dat\"\nbanner = \"b\"\n",
+                      {"vorne.toml:1:1: error: the catalog has no menu: add one with [[menu]]"}},
+        BrokenCatalog{"NoName",
+                      replaced(kSmallCatalog, kNewsName + "\n", ""),
+                      {"vorne.toml:4:1: error: this menu has no name: add name = \"Articles\""}},
+        BrokenCatalog{"EmptyName",
+                      replaced(kSmallCatalog, kNewsName, "name = \"\""),
+                      {"vorne.toml:5:1: error: a bar entry without text cannot be seen: give it "
+                       "a name"}},
+        BrokenCatalog{"NoLabel",
+                      replaced(kSmallCatalog, "label = \"One\"\n", ""),
+                      {"vorne.toml:7:1: error: this item has no label: add label = \"History Of "
+                       "Quar\""}},
+        BrokenCatalog{"NoMarker",
+                      replaced(kSmallCatalog, "marker = \"Begin1\"\n", ""),
+                      {"vorne.toml:7:1: error: this item opens the article file \"news.dat\" but "
+                       "has no marker: add marker = \"Begin1\", the line its article starts at"}},
+        BrokenCatalog{"MarkerWithoutArticle",
+                      replaced(kSmallCatalog, "article = \"news.dat\"\n", ""),
+                      {"vorne.toml:7:1: error: marker goes with an article: add article = "
+                       "\"vrnartcl.dat\", the file that holds it"}},
+        BrokenCatalog{"ItemThatDoesNothing",
+                      replaced(kSmallCatalog, "background = \"two.dat\"\n", ""),
+                      {"vorne.toml:12:1: error: this item does nothing: give it article and "
+                       "marker to open an article, or background to set the background image"}},
+        BrokenCatalog{"TwoActions",
+                      replaced(kSmallCatalog, "background = \"two.dat\"",
+                               "background = \"two.dat\"\narticle = \"news.dat\"\nmarker = \"X\""),
+                      {"vorne.toml:12:1: error: this item both sets the background and opens an "
+                       "article: keep background, or article and marker"}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CatalogFileBroken,
+    ::testing::Values(
+        BrokenCatalog{"NotInTheCharacterSet",
+                      replaced(kSmallCatalog, "\"One\"", "\"1 €\""),
+                      {"vorne.toml:8:1: error: label holds \"€\" (U+20AC), which is no printable "
+                       "character of the PC's character set (code page 437): use another"}},
+        BrokenCatalog{"AControlCharacter",
+                      replaced(kSmallCatalog, "\"Bye.\"", "\"Bye.\\r\\n\""),
+                      {"vorne.toml:2:1: error: banner holds the control character U+000D, which "
+                       "the reader would not print as a character: leave it out"}},
+        BrokenCatalog{"APictureOfAControlByte",
+                      replaced(kSmallCatalog, "\"Two\"", "\"Two ♪\""),
+                      {"vorne.toml:13:1: error: label holds \"♪\" (U+266A), which is no "
+                       "printable character of the PC's character set (code page 437): use "
+                       "another"}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    TheScreen, CatalogFileBroken,
+    ::testing::Values(
+        BrokenCatalog{"SevenItems",
+                      kSmallCatalog + item("3") + item("4") + item("5") + item("6") + item("7"),
+                      {"vorne.toml:36:1: error: the menu \"News\" has 7 items; a box holds 6 at "
+                       "most: move the rest to another menu"}},
+        BrokenCatalog{"OneItem",
+                      replaced(kSmallCatalog,
+                               "\n[[menu.item]]\nlabel = \"Two\"\nbackground = \"two.dat\"\n", ""),
+                      {"vorne.toml:4:1: error: the menu \"News\" has 1 item; a menu holds 2 to 6: "
+                       "add [[menu.item]] tables"}},
+        BrokenCatalog{"BarEntryPastColumn80",
+                      replaced(kSmallCatalog, kNewsName, kNewsName + "\ncolumn = 78"),
+                      {"vorne.toml:6:1: error: the bar entry \"News\" takes columns 78-81, past "
+                       "column 80: column = 77 at most fits it, with the entries before it moved "
+                       "left or shortened"}},
+        BrokenCatalog{"QuitPastColumn80",
+                      "quit_column = 78\n" + kSmallCatalog,
+                      {"vorne.toml:1:1: error: the bar entry \"Quit\" takes columns 78-81, past "
+                       "column 80: column = 77 at most fits it, with the entries before it moved "
+                       "left or shortened"}},
+        BrokenCatalog{"BarEntriesOverlap",
+                      "quit = \"Leave\"\nquit_column = 8\n" + kSmallCatalog,
+                      {"vorne.toml:2:1: error: the bar entry \"Leave\" at column 8 runs into "
+                       "\"News\", which takes columns 6-9: column = 11 or more"}},
+        BrokenCatalog{"BarColumnZero",
+                      replaced(kSmallCatalog, kNewsName, kNewsName + "\ncolumn = 0"),
+                      {"vorne.toml:6:1: error: column 0 is off the screen: columns count from 1"}},
+        BrokenCatalog{"BoxPastColumn80",
+                      replaced(kSmallCatalog, kNewsName, kNewsName + "\nbox_column = 70"),
+                      {"vorne.toml:6:1: error: the box of \"News\" takes columns 70-91, past "
+                       "column 80: box_column = 59 at most fits it, or a smaller width"}},
+        BrokenCatalog{"BoxColumnZero",
+                      replaced(kSmallCatalog, kNewsName, kNewsName + "\nbox_column = 0"),
+                      {"vorne.toml:6:1: error: box_column 0 is off the screen: columns count "
+                       "from 1"}},
+        BrokenCatalog{"WiderThanTheScreen",
+                      replaced(kSmallCatalog, kNewsName, kNewsName + "\nwidth = 77"),
+                      {"vorne.toml:6:1: error: width 77 does not fit the screen: from 1 to 76"}},
+        BrokenCatalog{"ALabelNoBoxHolds",
+                      replaced(kSmallCatalog, "\"One\"", "\"" + std::string(75, 'x') + "\""),
+                      {"vorne.toml:4:1: error: the box of \"News\" would be 77 cells wide for its "
+                       "longest label or title; the screen holds 76: shorten it"}},
+        BrokenCatalog{"BottomRowOnTheItems",
+                      replaced(kSmallCatalog, kNewsName, kNewsName + "\nbottom_row = 5"),
+                      {"vorne.toml:6:1: error: bottom_row 5 would cut the box of \"News\" above "
+                       "its last item (row 5): bottom_row = 6 or more"}},
+        BrokenCatalog{"BottomRowThatScrolls",
+                      replaced(kSmallCatalog, kNewsName, kNewsName + "\nbottom_row = 24"),
+                      {"vorne.toml:6:1: error: bottom_row 24: the line end after the box's "
+                       "bottom border would scroll the screen: 23 at most"}},
+        BrokenCatalog{"FarOffTheScreen",
+                      replaced(kSmallCatalog, kNewsName, kNewsName + "\ncolumn = 9999999999"),
+                      {"vorne.toml:6:1: error: column 9999999999 is far off the screen: rows and "
+                       "columns count from 1"}}));
+
+}  // namespace

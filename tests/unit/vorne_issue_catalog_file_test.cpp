@@ -1,0 +1,241 @@
+// Catalog files and the issue tools: a catalog written out reads back as the
+// same catalog, stating only what the rules cannot work out; `catalog`
+// prints the one in use; check tells what a usable catalog would show
+// otherwise than meant, and shot runs on any catalog.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "content/catalog.h"
+#include "content/catalog_file.h"
+#include "content/issue_catalog.h"
+#include "small_catalog.h"
+#include "temp_directory.h"
+#include "tools/vorne_issue/catalog_writer.h"
+#include "tools/vorne_issue/issue_check.h"
+#include "tools/vorne_issue/new_issue.h"
+#include "tools/vorne_issue/reader_shot.h"
+#include "tools/vorne_issue/tool_error.h"
+#include "vorne_issue_cli_run.h"
+
+namespace {
+
+using content::ItemAction;
+
+content::Catalog read_back(const content::Catalog& catalog) {
+  const content::CatalogReading reading =
+      content::read_catalog(vorne_issue::catalog_file_text(catalog));
+  for (const auto& problem : reading.problems) ADD_FAILURE() << problem.message;
+  return reading.catalog.value_or(content::Catalog{});
+}
+
+// Texts that TOML must escape, characters of the upper half, every action,
+// places the rules would not choose.
+content::Catalog odd_catalog() {
+  content::Catalog catalog = small_catalog::catalog();
+  catalog.banner = "Say \"bye\" \\ \x82\xB0\xDB";
+  catalog.bar.back() = {"Leave", 70};
+  content::CatalogMenu& menu = catalog.menus[0];
+  menu.title = "Left       ";
+  menu.width = 11;
+  menu.items[1].label =
+      "\x9A"
+      "ber";
+  menu.items.push_back({.label = "Pic",
+                        .action = ItemAction::kShowPictureThenArticle,
+                        .file = "a.dat",
+                        .marker = "Begin 7",
+                        .picture = "p.dat"});
+  return catalog;
+}
+
+TEST(VorneIssueCatalogFile, WrittenCatalogsReadBackTheSame) {
+  EXPECT_EQ(read_back(content::vorne1_catalog()), content::vorne1_catalog());
+  EXPECT_EQ(read_back(small_catalog::catalog()), small_catalog::catalog());
+  EXPECT_EQ(read_back(odd_catalog()), odd_catalog());
+}
+
+// The keys of the file that are neither texts of an item nor its files.
+std::vector<std::string> placement_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    const std::string key = line.substr(0, line.find(" = "));
+    for (const std::string_view placement :
+         {"name", "column", "quit", "quit_column", "box_column", "width", "title", "bottom_row",
+          "escape_reloads_background"}) {
+      if (key == placement) lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+// What the rules cannot work out of Vorne #1's bar and boxes: the boxes of
+// Introduction and Member List stand a column right of their entries, the
+// Member List entry six cells after Art, its box narrower than its longest
+// label wants, the Art box a row taller, and Escape in Pinion and Art.
+TEST(VorneIssueCatalogFile, Vorne1StatesOnlyWhatTheRulesCannotWorkOut) {
+  EXPECT_EQ(placement_lines(vorne_issue::catalog_file_text(content::vorne1_catalog())),
+            (std::vector<std::string>{
+                "name = \"Introduction\"",
+                "box_column = 2",
+                "name = \"Articles\"",
+                "name = \"Pinion\"",
+                "escape_reloads_background = true",
+                "name = \"Art\"",
+                "bottom_row = 9",
+                "escape_reloads_background = true",
+                "name = \"Member List\"",
+                "column = 56",
+                "width = 18",
+                "box_column = 52",
+            }));
+}
+
+TEST(VorneIssueCatalogFile, CatalogPrintsTheBuiltInOneForAnIssueWithoutAFile) {
+  const CliRun run = vorne_issue_run({"catalog", VORNE_ISSUE_SAMPLE_DIR});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, vorne_issue::catalog_file_text(content::vorne1_catalog()));
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(VorneIssueCatalogFile, CatalogPrintsTheIssuesOwn) {
+  TempDirectory dir;
+  vorne_issue::create_issue("fresh");
+  const CliRun run = vorne_issue_run({"catalog", "fresh"});
+  EXPECT_EQ(run.status, 0);
+  std::filesystem::current_path("fresh");
+  const content::IssueCatalog issue = content::issue_catalog();
+  ASSERT_TRUE(issue.reading.catalog);
+  EXPECT_EQ(run.out, vorne_issue::catalog_file_text(*issue.reading.catalog));
+  EXPECT_NE(run.out, vorne_issue::catalog_file_text(content::vorne1_catalog()));
+}
+
+TEST(VorneIssueCatalogFile, ACatalogThatCannotBeUsedFailsCatalogShotAndCheck) {
+  TempDirectory dir;
+  vorne_issue::create_issue("fresh");
+  std::filesystem::resize_file("fresh/vorne.toml", 0);
+  const std::string problem =
+      "fresh/vorne.toml:1:1: error: the catalog has no title_image: add "
+      "title_image = \"vorne1.dat\"";
+  for (const char* command : {"catalog", "shot"}) {
+    const CliRun run = vorne_issue_run({command, "fresh"});
+    EXPECT_EQ(run.status, 1) << command;
+    EXPECT_EQ(run.out, "") << command;
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), problem) << command;
+  }
+  const CliRun check = vorne_issue_run({"check", "fresh"});
+  EXPECT_EQ(check.status, 1);
+  EXPECT_EQ(check.out.substr(0, check.out.find('\n')), problem);
+}
+
+// A fresh issue of placeholder menus, one line of its catalog changed.
+std::vector<std::string> check_after(const std::string& from, const std::string& to) {
+  TempDirectory dir;
+  vorne_issue::create_issue("fresh");
+  std::string text = vorne_issue::new_catalog_text(vorne_issue::IssueLayout::kPlaceholder);
+  const std::size_t at = text.find(from);
+  if (at == std::string::npos) throw std::invalid_argument("no " + from);
+  dir.write("fresh/vorne.toml", text.replace(at, from.size(), to));
+  std::vector<std::string> lines;
+  for (const auto& diagnostic : vorne_issue::check_issue("fresh")) {
+    lines.push_back(format_diagnostic(diagnostic));
+  }
+  return lines;
+}
+
+// Where the placeholder catalog names things, counted in its text.
+int line_of(const std::string& text) {
+  const std::string catalog = vorne_issue::new_catalog_text(vorne_issue::IssueLayout::kPlaceholder);
+  const std::size_t at = catalog.find(text);
+  if (at == std::string::npos) throw std::invalid_argument("no " + text);
+  return 1 + static_cast<int>(std::count(catalog.begin(), catalog.begin() + at, '\n'));
+}
+
+// The place of a line of the placeholder catalog, `added` lines having gone in above it.
+std::string at_line(const std::string& text, int added = 0) {
+  return "fresh/vorne.toml:" + std::to_string(line_of(text) + added) + ":1";
+}
+
+TEST(VorneIssueCatalogFile, CheckFindsAFileTheCatalogNamesWhereItNamesIt) {
+  EXPECT_EQ(check_after("picture = \"picture.dat\"", "picture = \"pictures.dat\""),
+            std::vector<std::string>{
+                at_line("picture = \"picture.dat\"") +
+                ": error: pictures.dat: file not found; \"A Picture, Then a Story\" shows it "
+                "before the article"});
+  EXPECT_EQ(check_after("article = \"about.dat\"", "article = \"aboutus.dat\""),
+            std::vector<std::string>{at_line("article = \"about.dat\"") +
+                                     ": error: aboutus.dat: file not found; the About menu "
+                                     "opens its articles"});
+}
+
+TEST(VorneIssueCatalogFile, CheckTellsOfLabelsAndTitlesTheirBoxCannotHold) {
+  const std::string too_long =
+      ": warning: the label is 16 characters; the box of \"About\" (width 12) holds 11 "
+      "characters after the space before it: it runs over the right side; width = 18 fits it";
+  EXPECT_EQ(check_after("name = \"About\"", "name = \"About\"\nwidth = 12"),
+            std::vector<std::string>{at_line("label = \"About This Issue\"", 1) + too_long});
+  EXPECT_EQ(
+      check_after("name = \"About\"", "name = \"About\"\nwidth = 12\ntitle = \"All About This\""),
+      (std::vector<std::string>{at_line("name = \"About\"", 2) +
+                                    ": warning: the title is 14 characters; the box of \"About\" "
+                                    "is 12 wide: it runs over the right side; width = 14 fits it",
+                                at_line("label = \"About This Issue\"", 2) + too_long}));
+}
+
+TEST(VorneIssueCatalogFile, CheckTellsOfHighlightedLabelsOfAnotherLength) {
+  EXPECT_EQ(
+      check_after("label = \"The Makers\"", "label = \"The Makers\"\nhighlighted_label = \"Us\""),
+      std::vector<std::string>{
+          at_line("label = \"The Makers\"", 1) +
+          ": warning: the highlighted label is 2 characters, the label 10 characters: "
+          "while the item is highlighted, the last 8 characters of the label show unlit"});
+  EXPECT_EQ(check_after("label = \"The Makers\"",
+                        "label = \"The Makers\"\nhighlighted_label = \"The Makers!!\""),
+            std::vector<std::string>{
+                at_line("label = \"The Makers\"", 1) +
+                ": warning: the highlighted label is 12 characters, the label 10 characters: "
+                "when the highlight moves on, the last 2 characters of the highlighted label "
+                "stay lit"});
+}
+
+TEST(VorneIssueCatalogFile, CheckTellsOfNamesTheReaderCuts) {
+  TempDirectory dir;
+  vorne_issue::create_issue("fresh");
+  std::filesystem::rename("fresh/about.dat", "fresh/aboutthe.dat");
+  std::string text = vorne_issue::new_catalog_text(vorne_issue::IssueLayout::kPlaceholder);
+  for (std::size_t at; (at = text.find("\"about.dat\"")) != std::string::npos;) {
+    text.replace(at, 11, "\"aboutthe.issue\"");
+  }
+  dir.write("fresh/vorne.toml", text);
+  std::vector<std::string> lines;
+  for (const auto& diagnostic : vorne_issue::check_issue("fresh")) {
+    lines.push_back(format_diagnostic(diagnostic));
+  }
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], at_line("article = \"about.dat\"") +
+                          ": warning: the reader opens \"aboutthe.issue\" as \"ABOUTTHE.ISS\": the "
+                          "PC's file names are cut to 8 characters and an extension of 3; name "
+                          "the file so that it fits");
+}
+
+TEST(VorneIssueCatalogFile, ShotRunsOnTheIssuesCatalog) {
+  TempDirectory dir;
+  vorne_issue::create_issue("fresh");
+  const vorne_issue::Shot shot = vorne_issue::shoot("fresh", vorne_issue::parse_keys("right*9"));
+  EXPECT_EQ(shot.status, vorne_issue::kKeysRanOut);
+  // "Articles" 6-13, "Art" 19-21, "About" 27-31 and "Quit" 37-40, lit: Right
+  // stops at the fourth entry.
+  std::string quit;
+  for (int column = 37; column <= 40; ++column) {
+    const std::size_t cell = 2 * (80 + column - 1);
+    quit += static_cast<char>(shot.cells[cell]);
+    EXPECT_EQ(shot.cells[cell + 1], 0x7F) << column;
+  }
+  EXPECT_EQ(quit, "Quit");
+}
+
+}  // namespace
