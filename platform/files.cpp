@@ -135,13 +135,14 @@ OpenedFile open_for_reading(std::string_view path, std::string_view spelled) {
   // Not blocking, and kept so: a pipe without a writer does not hold up the
   // open, and a read that finds nothing yet waits in the back end, where a
   // signal ends the wait.
-  FileHandle file;
+  int descriptor = -1;
   for (;;) {
-    file = FileHandle(open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (file.is_open() || errno != EINTR) break;
+    descriptor = open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (descriptor >= 0 || errno != EINTR) break;
     handle_signals();
   }
-  if (!file.is_open()) return {FileHandle(), open_error(errno)};
+  if (descriptor < 0) return {FileHandle(), open_error(errno)};
+  FileHandle file(descriptor);
   struct stat status;
   if (fstat(file.descriptor(), &status) != 0 || S_ISDIR(status.st_mode)) {
     return {FileHandle(), FileError::kNotFound};

@@ -23,6 +23,8 @@ constexpr int kEndingSignals[] = {
 // Raised by a fault of the program itself, unless another process sent them.
 constexpr int kFaultSignals[] = {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
 
+constexpr std::size_t kDrainChunk = 256;
+
 volatile std::sig_atomic_t g_ending_signal = 0;
 volatile std::sig_atomic_t g_stop = 0;
 volatile std::sig_atomic_t g_continue = 0;
@@ -173,7 +175,7 @@ int wake_descriptor() {
 
 void drain_wake_pipe() {
   if (g_wake_read_fd < 0) return;
-  std::array<char, 256> bytes{};
+  std::array<char, kDrainChunk> bytes{};
   while (read(g_wake_read_fd, bytes.data(), bytes.size()) > 0) {
   }
 }
