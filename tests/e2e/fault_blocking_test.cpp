@@ -89,12 +89,17 @@ std::string signal_name(const testing::TestParamInfo<SignalName>& info) {
 
 class BlockingTest : public ReaderSession {
  protected:
-  // A leak check at the end of a sanitized build needs descriptors of its
-  // own; where the program may open none, it has none to check with.
-  e2e::PtyOptions few_descriptors_options() const {
+  // The reader at rest at the bar, then allowed at most that many open files.
+  void limit_descriptors_at_rest(rlim_t most) {
     e2e::PtyOptions options = session_options();
+    // A leak check at the end of a sanitized build needs descriptors of its
+    // own; where the program may open none, it has none to check with.
     options.environment.emplace_back("ASAN_OPTIONS", "detect_leaks=0");
-    return options;
+    start(std::move(options));
+    ASSERT_TRUE(shows_bar());
+    ASSERT_TRUE(at_rest());
+    const rlimit limit = {most, most};
+    ASSERT_EQ(prlimit(terminal_->pid(), RLIMIT_NOFILE, &limit, nullptr), 0);
   }
 
   void expect_ends_on(int signal_number) {
@@ -199,11 +204,8 @@ TEST_F(BlockingTest, KeysFromASlowPipeSeeTheScreenBetweenThem) {
 // Too low a limit of open files for the descriptors a wait watches: the
 // wait watches the one it needs most, and the program goes on.
 TEST_F(BlockingTest, AWaitWithTooFewDescriptorsGoesOn) {
-  start(few_descriptors_options());
-  ASSERT_TRUE(shows_bar());
-  ASSERT_TRUE(at_rest());
-  const rlimit one_file = {1, 1};
-  ASSERT_EQ(prlimit(terminal_->pid(), RLIMIT_NOFILE, &one_file, nullptr), 0);
+  limit_descriptors_at_rest(1);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(terminal_->send_key(VTERM_KEY_RIGHT));
   ASSERT_TRUE(shows([&] { return lit(kBarRow, kArticlesColumn, kArticles); }, "Articles lit"));
   ASSERT_TRUE(at_rest());
@@ -213,11 +215,8 @@ TEST_F(BlockingTest, AWaitWithTooFewDescriptorsGoesOn) {
 // The system refuses every wait (no descriptor may be open at all): the
 // program does not spin, and ends saying why.
 TEST_F(BlockingTest, AWaitThatKeepsFailingEndsTheRunWithAReport) {
-  start(few_descriptors_options());
-  ASSERT_TRUE(shows_bar());
-  ASSERT_TRUE(at_rest());
-  const rlimit no_file = {0, 0};
-  ASSERT_EQ(prlimit(terminal_->pid(), RLIMIT_NOFILE, &no_file, nullptr), 0);
+  limit_descriptors_at_rest(0);
+  if (HasFatalFailure()) return;
   const std::optional<std::chrono::microseconds> before = terminal_->cpu_time();
   // A key makes the program wait again, now with the limit in force.
   ASSERT_TRUE(terminal_->send_key(VTERM_KEY_RIGHT));
