@@ -29,7 +29,7 @@ using Ms = std::chrono::milliseconds;
 using e2e::PtyOptions;
 using e2e::PtyTerminal;
 
-constexpr int kTimedKeys = 50;
+constexpr int kTimedKeys = 100;  // PgDown and PgUp in turn, at depth
 constexpr int kKeyRounds = 3;
 constexpr int kPageStep = 17;  // the viewer's PgDown
 constexpr int kWindowLines = 18;
@@ -40,7 +40,7 @@ constexpr Ms kFirstByteTimeout{5000};
 constexpr Ms kScreenTimeout{20000};
 constexpr std::chrono::seconds kIdleTime{5};
 constexpr int kStartRuns = 20;
-constexpr double kIdleGoalPercent = 0.5;
+constexpr double kMedianGoalRatio = 0.8;
 constexpr double kStartGoalMs = 5;
 constexpr double kMemoryGoalKiB = 64;
 constexpr double kBytesPerCellGoal16 = 3;
@@ -170,41 +170,50 @@ Latencies summary(const char* who, const std::vector<double>& samples) {
   return {percentile(samples, 0.5), percentile(samples, 0.99)};
 }
 
-// A program that pages, and how to tell the page its k-th PgDown shows.
+// The timed keys: PgDown first, then PgUp and PgDown in turn, so that the
+// window goes one page down and back at the same depth.
+VTermKey timed_key(int k) {
+  return k % 2 == 1 ? VTERM_KEY_PAGEDOWN : VTERM_KEY_PAGEUP;
+}
+int pages_down_after(int k) {
+  return k % 2;
+}
+
+// A program that pages, and how to tell the page its k-th timed key shows.
 struct Pager {
   std::unique_ptr<PtyTerminal> terminal;
   std::function<bool(const PtyTerminal&, int)> shows_page;
   std::vector<double> samples;
 
-  void time_page_down(int k) {
+  void time_key(int k) {
     const Clock::time_point sent = Clock::now();
-    terminal->send_key(VTERM_KEY_PAGEDOWN);
+    terminal->send_key(timed_key(k));
     const std::optional<Clock::time_point> last = settle(*terminal);
-    require(last.has_value(), "no frame after PgDown " + std::to_string(k), *terminal);
-    require(shows_page(*terminal, k), "page after PgDown " + std::to_string(k), *terminal);
+    require(last.has_value(), "no frame after key " + std::to_string(k), *terminal);
+    require(shows_page(*terminal, k), "page after key " + std::to_string(k), *terminal);
     samples.push_back(seconds_between(sent, *last));
   }
 };
 
-// The viewer 50 pages before the last page whose window lies inside the body.
+// The viewer a page before the last page whose window lies inside the body.
 Pager viewer_at_depth(const bench::ArticlePlace& place, const MenuPath& path) {
   const int count = place.body_lines + 1;
   const int last_inside = (count - kWindowLines - 1) / kPageStep;
-  const int first_timed = last_inside - kTimedKeys;
+  const int depth = last_inside - 1;
   Pager viewer;
   viewer.terminal = open_viewer(path);
-  viewer.shows_page = [first_timed](const PtyTerminal& terminal, int k) {
-    return viewer_shows(terminal, 1 + kPageStep * (first_timed + k));
+  viewer.shows_page = [depth](const PtyTerminal& terminal, int k) {
+    return viewer_shows(terminal, 1 + kPageStep * (depth + pages_down_after(k)));
   };
-  page_down_to(*viewer.terminal, first_timed);
+  page_down_to(*viewer.terminal, depth);
   return viewer;
 }
 
-// less on the same file, started so that its 50 pages end at the article's end.
+// less on the same file, started two of its pages before the article's end.
 Pager less_at_depth(const bench::ArticlePlace& place) {
   const int body_start = bench::first_body_line_in_file(place) + 1;  // 1-based line in the file
   const int last_body = body_start + place.body_lines - 1;
-  const int first_line = last_body - (kTimedKeys + 1) * kLessPage;
+  const int first_line = last_body - 2 * kLessPage;
   const int first_body_line = first_line - body_start + 1;
   std::string start_line = "+";
   start_line += std::to_string(first_line);
@@ -216,7 +225,8 @@ Pager less_at_depth(const bench::ArticlePlace& place) {
                          {"LESSCLOSE", ""},
                          {"LESSHISTFILE", "-"}});
   less.shows_page = [first_body_line](const PtyTerminal& terminal, int k) {
-    return row_starts_with(terminal, 1, bench::line_label(first_body_line + kLessPage * k));
+    return row_starts_with(terminal, 1,
+                           bench::line_label(first_body_line + kLessPage * pages_down_after(k)));
   };
   PtyTerminal& terminal = *less.terminal;
   wait_for(
@@ -234,8 +244,9 @@ void figure_key_to_frame() {
   };
   for (const Subject& subject : {Subject{"14 MB", bench::kLargeArticle, kLargePath},
                                  Subject{"100 KB", bench::kSmallArticle, kSmallPath}}) {
-    // Rounds of 50 keys, key for key in turn, so that a slow moment of the
-    // machine falls on both; the round with the middle ratio of p99s counts.
+    // Rounds of keys, key for key in turn, so that a slow moment of the
+    // machine falls on both; the round with the middle ratio of p99s counts,
+    // so that one round a burst of load hit does not decide.
     struct Round {
       Latencies viewer, less;
       double ratio() const { return viewer.p99 / less.p99; }
@@ -245,8 +256,8 @@ void figure_key_to_frame() {
       Pager viewer_pager = viewer_at_depth(subject.place, subject.path);
       Pager less_pager = less_at_depth(subject.place);
       for (int k = 1; k <= kTimedKeys; ++k) {
-        viewer_pager.time_page_down(k);
-        less_pager.time_page_down(k);
+        viewer_pager.time_key(k);
+        less_pager.time_key(k);
       }
       rounds.push_back(
           {summary("vorne", viewer_pager.samples), summary("less", less_pager.samples)});
@@ -254,13 +265,18 @@ void figure_key_to_frame() {
     std::sort(rounds.begin(), rounds.end(),
               [](const Round& a, const Round& b) { return a.ratio() < b.ratio(); });
     const Round& middle = rounds[rounds.size() / 2];
+    const double median_ratio = middle.viewer.p50 / middle.less.p50;
     bench::print_row(
-        {"2", std::string("Key to frame: PgDown at the last pages, ") + subject.name + " article",
+        {"2",
+         std::string("Key to frame: PgDown and PgUp in turn at the last pages, ") + subject.name +
+             " article",
          "vorne p50 " + bench::milliseconds(middle.viewer.p50) + ", p99 " +
              bench::milliseconds(middle.viewer.p99) + "; less p50 " +
              bench::milliseconds(middle.less.p50) + ", p99 " +
-             bench::milliseconds(middle.less.p99) + " (middle of 3 rounds of 50 keys)",
-         "p99 ≤ less", bench::times(middle.ratio()) + " of less", middle.ratio() <= 1});
+             bench::milliseconds(middle.less.p99) + " (middle of 3 rounds of 100 keys)",
+         "p50 ≤ 0.8× less, p99 ≤ less",
+         "p50 " + bench::times(median_ratio) + ", p99 " + bench::times(middle.ratio()) + " of less",
+         median_ratio <= kMedianGoalRatio && middle.ratio() <= 1});
   }
 }
 
@@ -412,41 +428,126 @@ double cpu_seconds(pid_t pid) {
   return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-double idle_percent(PtyTerminal& terminal) {
-  settle(terminal);
-  const double before = cpu_seconds(terminal.pid());
-  const Clock::time_point from = Clock::now();
-  terminal.pump(std::chrono::duration_cast<Ms>(kIdleTime));
-  const double used = cpu_seconds(terminal.pid()) - before;
-  return 100 * used / seconds_between(from, Clock::now());
+// Context switches of a process so far, voluntary and not: its wake-ups.
+double context_switches(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  double switches = 0;
+  while (std::getline(status, line)) {
+    if (line.find("ctxt_switches:") != std::string::npos) {
+      switches += std::stod(line.substr(line.find(':') + 1));
+    }
+  }
+  return switches;
 }
 
-void figure_idle() {
-  auto at_bar = start(g_paths.vorne, {}, g_paths.sample, kTrueColor);
+struct Rest {
+  double wakeups_per_second;
+  double cpu_percent;
+};
+
+Rest rest_of(PtyTerminal& terminal) {
+  settle(terminal);
+  // The first key poll after a change still waits briefly, as it always did.
+  terminal.pump(kQuiet);
+  const pid_t pid = terminal.pid();
+  const double switches = context_switches(pid);
+  const double cpu = cpu_seconds(pid);
+  const Clock::time_point from = Clock::now();
+  terminal.pump(std::chrono::duration_cast<Ms>(kIdleTime));
+  const double elapsed = seconds_between(from, Clock::now());
+  return {(context_switches(pid) - switches) / elapsed, 100 * (cpu_seconds(pid) - cpu) / elapsed};
+}
+
+std::unique_ptr<PtyTerminal> at_title(const fs::path& directory) {
+  auto terminal = start(g_paths.vorne, {}, directory, kTrueColor);
   wait_for(
-      *at_bar, [&] { return at_bar->text(2, 72, 4) == "Quit"; }, "the title");
-  const double bar = idle_percent(*at_bar);
-  at_bar.reset();
+      *terminal, [&] { return terminal->text(2, 72, 4) == "Quit"; }, "the title");
+  return terminal;
+}
 
-  auto in_viewer = open_viewer(kSmallPath);
-  const double viewer = idle_percent(*in_viewer);
-  in_viewer.reset();
+// The sample issue's waiting states, from the title.
+constexpr int kShortArticleItem = 2;  // Introduction menu
+constexpr int kPictureItem = 6;       // Articles menu
 
-  const fs::path empty = g_paths.issue / "empty";
-  fs::create_directories(empty);
-  auto at_prompt = start(g_paths.vorne, {}, empty, kTrueColor);
+bool shows_text(const PtyTerminal& terminal, int row, const std::string& text) {
+  return terminal.row_text(row).find(text) != std::string::npos;
+}
+
+void figure_rest() {
+  struct State {
+    const char* name;
+    std::function<std::unique_ptr<PtyTerminal>()> reach;
+  };
+  const State states[] = {
+      {"bar", [] { return at_title(g_paths.sample); }},
+      {"a menu",
+       [] {
+         auto terminal = at_title(g_paths.sample);
+         key(*terminal, VTERM_KEY_ENTER);
+         wait_for(
+             *terminal, [&] { return shows_text(*terminal, 4, "Intro To Vorne"); }, "the menu");
+         return terminal;
+       }},
+      {"the viewer", [] { return open_viewer(kSmallPath); }},
+      {"a short article's end",
+       [] {
+         auto terminal = at_title(g_paths.sample);
+         key(*terminal, VTERM_KEY_ENTER);
+         key(*terminal, VTERM_KEY_DOWN, kShortArticleItem - 1);
+         key(*terminal, VTERM_KEY_ENTER);
+         wait_for(
+             *terminal, [&] { return shows_text(*terminal, 23, "[ESC] To Exit"); }, "the viewer");
+         return terminal;
+       }},
+      {"the picture",
+       [] {
+         auto terminal = at_title(g_paths.sample);
+         key(*terminal, VTERM_KEY_RIGHT);
+         key(*terminal, VTERM_KEY_ENTER);
+         wait_for(
+             *terminal, [&] { return shows_text(*terminal, 4, "History Of Quar"); }, "the menu");
+         key(*terminal, VTERM_KEY_DOWN, kPictureItem - 1);
+         key(*terminal, VTERM_KEY_ENTER);
+         wait_for(
+             *terminal, [&] { return !shows_text(*terminal, 4, "History Of Quar"); },
+             "the picture");
+         return terminal;
+       }},
+      {"the error prompt",
+       [] {
+         const fs::path empty = g_paths.issue / "empty";
+         fs::create_directories(empty);
+         auto terminal = start(g_paths.vorne, {}, empty, kTrueColor);
+         wait_for(
+             *terminal,
+             [&] { return terminal->screen_dump().find("Hit any key") != std::string::npos; },
+             "the error prompt");
+         return terminal;
+       }},
+  };
+  std::string measured;
+  double most_wakeups = 0;
+  double most_cpu = 0;
+  for (const State& state : states) {
+    auto terminal = state.reach();
+    const Rest rest = rest_of(*terminal);
+    std::fprintf(stderr, "at rest, %s: %.1f wake-ups/s, CPU %.3f%%\n", state.name,
+                 rest.wakeups_per_second, rest.cpu_percent);
+    measured += std::string(measured.empty() ? "" : ", ") + state.name +
+                bench::format(" %.1f", rest.wakeups_per_second);
+    most_wakeups = std::max(most_wakeups, rest.wakeups_per_second);
+    most_cpu = std::max(most_cpu, rest.cpu_percent);
+  }
+  auto less = start(g_paths.less, {g_paths.sample / "vrnartcl.dat"}, g_paths.sample,
+                    {{"TERM", "xterm-256color"}, {"LESS", ""}, {"LESSOPEN", ""}});
   wait_for(
-      *at_prompt, [&] { return at_prompt->screen_dump().find("Hit any key") != std::string::npos; },
-      "the error prompt");
-  const double prompt = idle_percent(*at_prompt);
-  at_prompt.reset();
-
-  const double worst = std::max({bar, viewer, prompt});
-  bench::print_row({"4", "Idle: CPU over 5 s at the bar, in the viewer, at the error prompt",
-                    bench::format("bar %.3f%%", bar) + bench::format(", viewer %.3f%%", viewer) +
-                        bench::format(", prompt %.3f%%", prompt),
-                    "< 0.5% each", bench::format("%.3f%% at most", worst),
-                    worst < kIdleGoalPercent});
+      *less, [&] { return !less->row_text_trimmed(1).empty(); }, "less");
+  const Rest less_rest = rest_of(*less);
+  bench::print_row({"4", "At rest: wake-ups per second over 5 s in each waiting state, less beside",
+                    measured + bench::format("; less %.1f", less_rest.wakeups_per_second) +
+                        bench::format("; CPU %.3f%% at most", most_cpu),
+                    "0 in each", bench::format("%.1f at most", most_wakeups), most_wakeups == 0});
 }
 
 // --- Figure 5: start-up ------------------------------------------------------------------------
@@ -591,7 +692,7 @@ int main(int argc, char** argv) {
     }
   }
   if (wanted("3")) figure_bytes();
-  if (wanted("4")) figure_idle();
+  if (wanted("4")) figure_rest();
   if (wanted("5")) figure_start();
   if (wanted("6")) figure_memory();
   return 0;

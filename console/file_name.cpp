@@ -25,17 +25,20 @@ constexpr std::size_t kLongestFullName = 129;
 constexpr unsigned char kFirstPrintable = 0x20;
 constexpr std::string_view kRejected = "*?\"+,:;<=>[]|";
 
-// A name taken apart: whether it starts at the root, and its parts shaped.
+// A name taken apart: whether it starts at the root, and its parts shaped
+// (cut to 8.3, upper case), also as the program spelt them (cut the same).
 struct DosName {
   bool from_root = false;
   std::vector<std::string> parts;
+  std::vector<std::string> spelled_parts;
 };
 
 bool is_separator(char c) {
   return c == kDosSeparator || c == kSystemSeparator;
 }
 
-std::string shape_part(std::string_view part, std::source_location where) {
+// The part cut to eight characters and an extension of three, letters as given.
+std::string cut_part(std::string_view part, std::source_location where) {
   if (part == kSelf || part == kParent) return std::string(part);
   const std::size_t dot = part.find(kExtensionMark);
   std::string_view base = part.substr(0, dot);
@@ -49,12 +52,10 @@ std::string shape_part(std::string_view part, std::source_location where) {
       raise_error(error::kBadFileName, where);
     }
   }
-  base = base.substr(0, std::min(base.size(), kBaseLength));
-  extension = extension.substr(0, std::min(extension.size(), kExtensionLength));
-  std::string shaped = platform::ascii::uppered(base);
-  if (!extension.empty()) shaped += kExtensionMark;
-  shaped += platform::ascii::uppered(extension);
-  return shaped;
+  std::string cut(base.substr(0, std::min(base.size(), kBaseLength)));
+  if (!extension.empty()) cut += kExtensionMark;
+  cut += extension.substr(0, std::min(extension.size(), kExtensionLength));
+  return cut;
 }
 
 DosName parse_name(std::string_view name, std::source_location where) {
@@ -77,7 +78,11 @@ DosName parse_name(std::string_view name, std::source_location where) {
   while (start < name.size()) {
     std::size_t end = start;
     while (end < name.size() && !is_separator(name[end])) ++end;
-    if (end > start) result.parts.push_back(shape_part(name.substr(start, end - start), where));
+    if (end > start) {
+      std::string spelled = cut_part(name.substr(start, end - start), where);
+      result.parts.push_back(platform::ascii::uppered(spelled));
+      result.spelled_parts.push_back(std::move(spelled));
+    }
     start = end + 1;
   }
   return result;
@@ -111,12 +116,12 @@ DosName checked_name(std::string_view name, std::source_location where, std::str
   return parsed;
 }
 
-std::string system_path(const DosName& name) {
+std::string system_path(const DosName& name, const std::vector<std::string>& parts) {
   std::string path;
   if (name.from_root) path += kSystemSeparator;
-  for (std::size_t k = 0; k < name.parts.size(); ++k) {
+  for (std::size_t k = 0; k < parts.size(); ++k) {
     if (k > 0) path += kSystemSeparator;
-    path += name.parts[k];
+    path += parts[k];
   }
   return path;
 }
@@ -145,7 +150,8 @@ std::string shape_file_name(std::string_view name, std::source_location where) {
 platform::FileHandle open_for_input(std::string_view name, std::source_location where) {
   std::string full;
   const DosName parsed = checked_name(name, where, &full);
-  platform::OpenedFile opened = platform::open_for_reading(system_path(parsed));
+  platform::OpenedFile opened = platform::open_for_reading(
+      system_path(parsed, parsed.parts), system_path(parsed, parsed.spelled_parts));
   if (!opened.file.is_open()) raise_file_error(open_error_code(opened.error), name, where);
   return std::move(opened.file);
 }

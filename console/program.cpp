@@ -71,6 +71,7 @@ int run_program(void (*body)()) {
   int status = kNormalExit;
   std::optional<RunTimeError> ended_by;
   bool report_on_screen = false;
+  std::string termination_reason;
   try {
     start_program();
     try {
@@ -86,6 +87,7 @@ int run_program(void (*body)()) {
     }
   } catch (const platform::Termination& termination) {
     status = termination.exit_status;
+    termination_reason = termination.reason;
   }
   close_all_files();
   restore_text_screen();
@@ -96,6 +98,7 @@ int run_program(void (*body)()) {
     // The terminal went away while we gave it back: nothing more to do.
   }
   if (ended_by) tell_on_standard_error(*ended_by, report_on_screen && !screen_seen);
+  if (!termination_reason.empty()) platform::write_error_line(termination_reason);
   return status;
 }
 

@@ -1,5 +1,8 @@
 #include "platform/backend.h"
 
+#include <poll.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,6 +27,24 @@ Backend& backend() {
     std::abort();
   }
   return *installed();
+}
+
+void wait_for_file(int descriptor) {
+  if (installed()) {
+    installed()->wait_for_file(descriptor);
+  } else {
+    wait_until_readable(descriptor);
+  }
+}
+
+void handle_signals() {
+  if (installed()) installed()->handle_signals();
+}
+
+void wait_until_readable(int descriptor) {
+  pollfd file{descriptor, POLLIN, 0};
+  while (poll(&file, 1, -1) < 0 && errno == EINTR) {
+  }
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -13,6 +14,9 @@ namespace platform {
 // away. The console's end sequence catches it and exits with the status.
 struct Termination {
   int exit_status;
+  // Why, for standard error once the terminal is given back; empty for a
+  // signal or a lost terminal, which say it themselves.
+  std::string reason = {};
 };
 
 inline constexpr int kSignalExitBase = 128;
@@ -20,6 +24,12 @@ inline constexpr int kHangUpExitStatus = kSignalExitBase + 1;  // as SIGHUP
 // The screen cannot be used (no terminal, or one that cannot show it); the
 // reason was said on standard error.
 inline constexpr int kNoScreenExitStatus = 1;
+// The devices fail in a way the run cannot go on from.
+inline constexpr int kDeviceFailureExitStatus = 255;
+
+// A wait for input without a time limit: it ends when input arrives, a
+// signal comes, or a key's own deadline passes (a lone Escape).
+inline constexpr std::optional<int> kUntilInput = std::nullopt;
 
 class Backend {
  public:
@@ -30,8 +40,16 @@ class Backend {
   // Brings what the user sees up to date with video().
   virtual void present() = 0;
   // Reads the input that is there into the keyboard buffer, waiting up to
-  // the given time for some to arrive. May throw Termination.
-  virtual void wait_for_input(int milliseconds) = 0;
+  // the given time for some to arrive (kUntilInput: no limit). May throw
+  // Termination.
+  virtual void wait_for_input(std::optional<int> milliseconds) = 0;
+  // Waits until a file that had nothing to read for now has some, or its
+  // end. The signals that come meanwhile are handled as in every wait (and
+  // may throw Termination); nothing is presented.
+  virtual void wait_for_file(int descriptor) = 0;
+  // Handles at once what the signals that came ask for: the end of the run
+  // (thrown as Termination), a stop. For a system call a signal cut short.
+  virtual void handle_signals() = 0;
   // Drops input that has arrived but is not in the keyboard buffer yet.
   virtual void discard_input() = 0;
   // A pause that does not read input.
@@ -54,5 +72,12 @@ void set_backend(std::unique_ptr<Backend> backend);
 // The installed back end. Using the devices before one is installed is a
 // fault of the program: it is reported on standard error and the run aborts.
 Backend& backend();
+
+// The back end's wait_for_file; without a back end (the tools) a plain wait.
+void wait_for_file(int descriptor);
+// The plain wait: until the file has something to read, or its end.
+void wait_until_readable(int descriptor);
+// The back end's handle_signals; nothing without a back end.
+void handle_signals();
 
 }  // namespace platform

@@ -39,6 +39,8 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kLongestKeyName = 64;
+// What host_wait_for_key takes for a wait without a time limit.
+constexpr int kNoTimeLimit = -1;
 
 // Key words from the page that the keyboard buffer has no room for yet.
 std::deque<KeyWord>& page_keys() {
@@ -64,7 +66,11 @@ class BrowserBackend : public Backend {
  public:
   void start() override {}
   void present() override;
-  void wait_for_input(int milliseconds) override;
+  void wait_for_input(std::optional<int> milliseconds) override;
+  // The page's files are in memory: a read never waits.
+  void wait_for_file(int) override {}
+  // A page has no signals.
+  void handle_signals() override {}
   void discard_input() override { page_keys().clear(); }
   void pause(int milliseconds) override;
   void bell() override {}
@@ -87,7 +93,7 @@ class BrowserBackend : public Backend {
 
 void BrowserBackend::present() {
   if (finished_) return;
-  const DisplayMemory& memory = video().memory;
+  const DisplayMemory& memory = video_for_display().memory;
   // Nothing new since the last frame: what every idle poll finds.
   if (presented_ == memory) return;
   presented_ = memory;
@@ -110,9 +116,9 @@ bool BrowserBackend::transfer_keys() {
   return stored || !page_keys().empty();
 }
 
-void BrowserBackend::wait_for_input(int milliseconds) {
+void BrowserBackend::wait_for_input(std::optional<int> milliseconds) {
   if (transfer_keys()) return;
-  host_wait_for_key(milliseconds);
+  host_wait_for_key(milliseconds.value_or(kNoTimeLimit));
   transfer_keys();
 }
 

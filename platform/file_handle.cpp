@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "platform/console_operations.h"
+
 namespace platform {
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
@@ -13,6 +15,7 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
 }
 
 void FileHandle::close() {
+  count_console_operation();
   if (descriptor_ >= 0) ::close(descriptor_);
   descriptor_ = -1;
 }

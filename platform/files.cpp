@@ -7,11 +7,14 @@
 
 #include <array>
 #include <cerrno>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/ascii.h"
+#include "platform/backend.h"
+#include "platform/console_operations.h"
 
 namespace platform {
 namespace {
@@ -68,13 +71,25 @@ FileError read_error(int number) {
   }
 }
 
+bool is_regular_file(const FileHandle& file) {
+  struct stat status;
+  return fstat(file.descriptor(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 }  // namespace
 
-std::string match_name_in_directory(const std::string& dir, const std::string& name) {
-  if (name.empty()) return {};
+std::string match_name_in_directory(const std::string& dir,
+                                    std::span<const std::string> spellings) {
+  if (spellings.empty() || spellings.front().empty()) return {};
+  const std::string& name = spellings.front();
   const std::string where = dir.empty() ? std::string(kSelf) : dir;
-  struct stat status;
-  if (fstatat(AT_FDCWD, join(where, name).c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) return name;
+  // By name first: that needs no right to list the directory, and is quick.
+  for (const std::string& spelling : spellings) {
+    struct stat status;
+    if (fstatat(AT_FDCWD, join(where, spelling).c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+      return spelling;
+    }
+  }
   DIR* listing = opendir(where.c_str());
   if (listing == nullptr) return {};
   // Of several entries that differ only in case, the first in byte order, so
@@ -90,14 +105,23 @@ std::string match_name_in_directory(const std::string& dir, const std::string& n
   return found;
 }
 
-OpenedFile open_for_reading(std::string_view path) {
+std::string match_name_in_directory(const std::string& dir, const std::string& name) {
+  return match_name_in_directory(dir, std::span(&name, 1));
+}
+
+OpenedFile open_for_reading(std::string_view path, std::string_view spelled) {
+  count_console_operation();
   const std::vector<std::string> parts = components(path);
+  std::vector<std::string> spellings = components(spelled);
+  if (spellings.size() != parts.size()) spellings.clear();
   std::string resolved =
       !path.empty() && path.front() == kSeparator ? std::string(1, kSeparator) : std::string();
   for (std::size_t k = 0; k < parts.size(); ++k) {
     std::string entry = parts[k];
     if (entry != kSelf && entry != kParent) {
-      std::string match = match_name_in_directory(resolved, entry);
+      std::vector<std::string> names{entry};
+      if (!spellings.empty() && spellings[k] != entry) names.push_back(spellings[k]);
+      std::string match = match_name_in_directory(resolved, names);
       const bool last = k + 1 == parts.size();
       if (match.empty() && !last) return {FileHandle(), FileError::kPathNotFound};
       // A last part without a match is opened as given, so that the system
@@ -108,25 +132,37 @@ OpenedFile open_for_reading(std::string_view path) {
   }
   if (resolved.empty()) resolved = std::string(kSelf);
 
-  // Not blocking keeps a pipe without a writer from holding up the open.
-  FileHandle file(open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (!file.is_open()) return {FileHandle(), open_error(errno)};
+  // Not blocking, and kept so: a pipe without a writer does not hold up the
+  // open, and a read that finds nothing yet waits in the back end, where a
+  // signal ends the wait.
+  int descriptor = -1;
+  for (;;) {
+    descriptor = open(resolved.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (descriptor >= 0 || errno != EINTR) break;
+    handle_signals();
+  }
+  if (descriptor < 0) return {FileHandle(), open_error(errno)};
+  FileHandle file(descriptor);
   struct stat status;
   if (fstat(file.descriptor(), &status) != 0 || S_ISDIR(status.st_mode)) {
     return {FileHandle(), FileError::kNotFound};
   }
-  const int flags = fcntl(file.descriptor(), F_GETFL);
-  if (flags >= 0) fcntl(file.descriptor(), F_SETFL, flags & ~O_NONBLOCK);
   return {std::move(file), FileError::kNone};
 }
 
 long read_file(const FileHandle& file, void* buffer, std::size_t size, FileError* error) {
+  count_console_operation();
   for (;;) {
     const ssize_t count = read(file.descriptor(), buffer, size);
     if (count >= 0) return static_cast<long>(count);
-    if (errno == EINTR) continue;
-    if (error != nullptr) *error = read_error(errno);
-    return -1;
+    if (errno == EINTR) {
+      handle_signals();
+    } else if ((errno == EAGAIN || errno == EWOULDBLOCK) && !is_regular_file(file)) {
+      wait_for_file(file.descriptor());
+    } else {
+      if (error != nullptr) *error = read_error(errno);
+      return -1;
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,9 +25,11 @@ struct OpenedFile {
   FileError error = FileError::kNone;
 };
 
-// Opens a file for reading. Each part of the path that has no exact match in
-// its directory is matched to an entry that differs only in letter case.
-OpenedFile open_for_reading(std::string_view path);
+// Opens a file for reading. Each part of the path that names no entry of its
+// directory is tried as spelled (the same path, part for part, as the
+// program spells it), then matched to an entry that differs only in letter
+// case. A read of a file that has nothing yet (a pipe) waits in the back end.
+OpenedFile open_for_reading(std::string_view path, std::string_view spelled = {});
 
 // Reads up to size bytes; the count read (0 at the end), or -1 with the error.
 long read_file(const FileHandle& file, void* buffer, std::size_t size, FileError* error);
@@ -55,5 +58,9 @@ bool seek_file(const FileHandle& file, std::uint64_t offset);
 // Finds the entry of dir that names name: an exact match first, then one
 // that differs only in letter case. Empty when there is none.
 std::string match_name_in_directory(const std::string& dir, const std::string& name);
+// The same for the first of spellings, each tried by name before the
+// directory is listed: a directory that may be searched but not listed
+// still finds a spelling that names an entry.
+std::string match_name_in_directory(const std::string& dir, std::span<const std::string> spellings);
 
 }  // namespace platform

@@ -7,16 +7,23 @@ void HeadlessBackend::start() {
 }
 
 void HeadlessBackend::present() {
-  if (frames.empty() || frames.back() != video().memory) frames.push_back(video().memory);
+  const auto& memory = video_for_display().memory;
+  if (frames.empty() || frames.back() != memory) frames.push_back(memory);
 }
 
-void HeadlessBackend::wait_for_input(int) {
+void HeadlessBackend::wait_for_input(std::optional<int> milliseconds) {
+  waits.push_back(milliseconds);
   if (typed.empty()) throw Termination{kHangUpExitStatus};
   if (typed.front() == kNothingTyped) {
     typed.pop_front();
   } else if (store_key(typed.front())) {
     typed.pop_front();
   }
+}
+
+void HeadlessBackend::wait_for_file(int descriptor) {
+  ++file_waits;
+  wait_until_readable(descriptor);
 }
 
 void HeadlessBackend::discard_input() {}

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,10 +35,16 @@ class HeadlessBackend : public Backend {
   bool started = false;
   bool finished = false;
   std::vector<Frame> frames;  // each presented screen that differed from the last
+  // The time limit of each wait for input, kUntilInput for a wait that would
+  // last until input or a signal comes.
+  std::vector<std::optional<int>> waits;
+  int file_waits = 0;
 
   void start() override;
   void present() override;
-  void wait_for_input(int milliseconds) override;
+  void wait_for_input(std::optional<int> milliseconds) override;
+  void wait_for_file(int descriptor) override;
+  void handle_signals() override {}
   void discard_input() override;
   void pause(int milliseconds) override;
   void bell() override;

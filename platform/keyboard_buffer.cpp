@@ -1,8 +1,10 @@
 #include "platform/keyboard_buffer.h"
 
 #include <deque>
+#include <optional>
 
 #include "platform/backend.h"
+#include "platform/console_operations.h"
 
 namespace platform {
 namespace {
@@ -16,12 +18,20 @@ std::deque<KeyWord>& buffer() {
   return keys;
 }
 
+// The console operation count at the last poll that found no key.
+std::optional<std::uint64_t> g_count_at_empty_poll;
+
 }  // namespace
 
 bool key_waiting() {
   if (buffer().empty()) {
+    // Nothing done since the last poll that found no key: the program can
+    // only poll again, so the wait may last until something comes.
+    const std::uint64_t count = console_operations();
+    const bool at_rest = g_count_at_empty_poll == count;
     backend().present();
-    backend().wait_for_input(kIdleWaitMilliseconds);
+    backend().wait_for_input(at_rest ? kUntilInput : std::optional(kIdleWaitMilliseconds));
+    if (buffer().empty()) g_count_at_empty_poll = count;
   }
   return !buffer().empty();
 }
@@ -39,7 +49,9 @@ bool store_key(KeyWord word) {
   return true;
 }
 
-std::size_t keys_stored() { return buffer().size(); }
+std::size_t keys_stored() {
+  return buffer().size();
+}
 
 void discard_typed_ahead() {
   buffer().clear();

@@ -14,15 +14,21 @@ using KeyWord = std::uint16_t;
 inline constexpr KeyWord make_key_word(std::uint8_t character, std::uint8_t scan) {
   return static_cast<KeyWord>(character | (scan << 8));
 }
-inline constexpr std::uint8_t character_code(KeyWord word) { return word & 0xFF; }
-inline constexpr std::uint8_t scan_code(KeyWord word) { return word >> 8; }
+inline constexpr std::uint8_t character_code(KeyWord word) {
+  return word & 0xFF;
+}
+inline constexpr std::uint8_t scan_code(KeyWord word) {
+  return word >> 8;
+}
 
 // Room for keys typed ahead; the back end leaves further input unread
 // (in the terminal's own buffer) until there is room again.
 inline constexpr std::size_t kKeyBufferSize = 16;
 
 // True when a key is waiting. When none is, the back end brings the output
-// up to date and waits briefly for input, so that a busy poll loop sleeps.
+// up to date and waits briefly for input, so that a busy poll loop sleeps;
+// when the program did nothing since the last poll that found no key, the
+// wait lasts until input or a signal comes.
 bool key_waiting();
 
 // Removes and returns the oldest waiting key, if any; never waits.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/console_operations.h"
 
 namespace platform {
 namespace {
@@ -38,6 +39,7 @@ std::optional<std::uint8_t> read_stdin_byte() {
   return backend().read_stdin_byte();
 }
 void write_stdout(std::string_view bytes) {
+  count_console_operation();
   backend().write_stdout(bytes);
 }
 

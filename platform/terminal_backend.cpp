@@ -1,6 +1,7 @@
 #include "platform/terminal_backend.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -9,19 +10,21 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "platform/backend.h"
 #include "platform/cell_attribute.h"
 #include "platform/key_decoder.h"
 #include "platform/keyboard_buffer.h"
+#include "platform/signals.h"
 #include "platform/standard_handles.h"
 #include "platform/terminal_charset.h"
 #include "platform/terminal_device.h"
@@ -36,36 +39,19 @@ namespace {
 constexpr std::string_view kBell = "\a";
 constexpr std::size_t kReadChunk = 256;
 constexpr std::size_t kStdinChunk = 4096;
+// A pipe takes a write this long whole once poll() finds room in it.
+constexpr std::size_t kStdoutPiece = PIPE_BUF;
 constexpr int kWaitForever = -1;
 constexpr int kGiveUpWritingMilliseconds = 500;
-// How often a wait for the screen to be seen again looks, besides the signals.
-constexpr int kHiddenScreenCheckMilliseconds = 1000;
-
-// Set by the signal handlers; the wake pipe gets a byte so that a poll()
-// in progress returns at once.
-volatile std::sig_atomic_t g_termination_signal = 0;
-volatile std::sig_atomic_t g_size_changed = 0;
-volatile std::sig_atomic_t g_continued = 0;
-int g_wake_write_fd = -1;
-
-constexpr std::array<int, 4> kTerminationSignals = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
-constexpr std::array<int, 2> kRepaintSignals = {SIGWINCH, SIGCONT};
-
-void on_signal(int signal_number) {
-  const int saved_errno = errno;
-  if (signal_number == SIGWINCH) {
-    g_size_changed = 1;
-  } else if (signal_number == SIGCONT) {
-    g_continued = 1;
-  } else if (g_termination_signal == 0) {
-    g_termination_signal = signal_number;
-  }
-  if (g_wake_write_fd >= 0) {
-    const char byte = 0;
-    [[maybe_unused]] const ssize_t ignored = write(g_wake_write_fd, &byte, 1);
-  }
-  errno = saved_errno;
-}
+// A poll() that fails is tried again after a pause, and given up for good
+// when it has failed for a second.
+constexpr int kFailedWaitPauseMilliseconds = 15;
+constexpr int kGiveUpFailedWaitMilliseconds = 1000;
+constexpr long kNanosecondsPerMillisecond = 1000000;
+constexpr short kGoneEvents = POLLHUP | POLLERR | POLLNVAL;
+constexpr short kKeysEvent = POLLIN;
+// Going away is reported whatever is asked for.
+constexpr short kNoEvents = 0;
 
 std::int64_t now_milliseconds() {
   using std::chrono::duration_cast;
@@ -74,17 +60,56 @@ std::int64_t now_milliseconds() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// poll() for one wait, which does not spin when the system refuses it. With
+// more descriptors than the process may have open, the first alone is
+// watched (each wait puts first the one it needs most; a signal still cuts
+// that poll short). Another failure pauses and counts as a time-out, and
+// failures that go on for a second end the run.
+class Poller {
+ public:
+  // The count of descriptors ready; -1 after a failure and its pause.
+  int poll(std::span<pollfd> watched, int timeout);
+
+ private:
+  std::optional<std::int64_t> failing_since_;
+};
+
+int Poller::poll(std::span<pollfd> watched, int timeout) {
+  int ready = ::poll(watched.data(), watched.size(), timeout);
+  if (ready < 0 && errno == EINVAL && watched.size() > 1) {
+    for (pollfd& unwatched : watched.subspan(1)) unwatched.revents = 0;
+    ready = ::poll(watched.data(), 1, timeout);
+  }
+  if (ready >= 0) {
+    failing_since_.reset();
+    return ready;
+  }
+  const int failure = errno;
+  for (pollfd& each : watched) each.revents = 0;
+  if (failure == EINTR) return 0;
+  const std::int64_t now = now_milliseconds();
+  if (!failing_since_) failing_since_ = now;
+  if (now - *failing_since_ >= kGiveUpFailedWaitMilliseconds) {
+    throw Termination{kDeviceFailureExitStatus,
+                      std::string("cannot wait for input: ") + std::strerror(failure)};
+  }
+  const int pause =
+      timeout < 0 ? kFailedWaitPauseMilliseconds : std::min(timeout, kFailedWaitPauseMilliseconds);
+  const timespec pause_time{0, pause * kNanosecondsPerMillisecond};
+  nanosleep(&pause_time, nullptr);
+  return -1;
+}
+
 // Writes all the bytes, calling wait_for_room whenever the handle takes
-// none for now; false when a write fails for good.
+// none for now or a signal cut the write short; false when a write fails
+// for good.
 template <typename WaitForRoom>
 bool write_all(int handle, std::string_view bytes, WaitForRoom wait_for_room) {
   while (!bytes.empty()) {
     const ssize_t written = write(handle, bytes.data(), bytes.size());
     if (written > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
-    } else if (written < 0 && errno == EINTR) {
-      continue;
-    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+    } else if (written < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
       wait_for_room();
     } else {
       return false;
@@ -101,7 +126,9 @@ class TerminalBackend : public Backend {
 
   void start() override;
   void present() override;
-  void wait_for_input(int milliseconds) override;
+  void wait_for_input(std::optional<int> milliseconds) override;
+  void wait_for_file(int descriptor) override;
+  void handle_signals() override;
   void discard_input() override;
   void pause(int milliseconds) override;
   void bell() override;
@@ -114,27 +141,38 @@ class TerminalBackend : public Backend {
 
  private:
   bool has_terminal() const { return tty_ >= 0 && !hung_up_; }
-  void install_signal_handlers();
-  void restore_signal_handlers();
+  // The terminal, to be watched for going away; -1 when there is none.
+  int terminal_to_watch() const { return has_terminal() ? tty_ : -1; }
   [[noreturn]] void hang_up();
   // Says on standard error why the screen cannot be used, and ends the run.
   [[noreturn]] static void refuse(std::string_view reason);
   void write_terminal(std::string_view bytes);
-  void wait_until_writable();
+  void wait_until_writable(Poller& poller);
+  void wait_for_stdout_room();
+  void wait_for_stdin();
   void enter_raw_mode();
+  void set_mode(const termios& mode);
+  // What takes the terminal's screen for the run and paints it.
+  std::string take_screen();
   // What brings the terminal up to date with the display.
   std::string frame();
   // Keys are taken from the terminal only while the screen can be seen.
   bool keys_arrived();
-  // Handles what the signals asked for; throws for the termination signals.
-  void check_signals();
-  void react_to_repaint_signals();
-  void drain_wake_pipe();
+  // In a wait for keys, on top of handle_signals(): the repaint after a size
+  // change, a continue or a stop. True when it repainted.
+  bool check_signals();
+  // Takes what a size change or a continue asks for; true when a repaint is due.
+  bool note_repaint_signals();
+  // What the terminal shows and its size are unknown: repaint.
+  void forget_terminal();
+  void suspend();
   bool transfer_words();
   void read_terminal();
-  // Waits until the deadline for the wake pipe (and the terminal, when asked).
-  // True when the terminal became readable.
-  bool wait_until(std::int64_t deadline, bool watch_terminal);
+  // Waits until the deadline (none: no limit) for the wake pipe, and for the
+  // terminal's keys when asked; true when the terminal became readable,
+  // false when the time is up or a repaint may have changed what to watch.
+  bool wait_until(std::optional<std::int64_t> deadline, bool watch_terminal);
+  std::string screen_given_back(bool paint, TerminalSize size);
   void give_back_terminal(bool paint);
   // Asked once: every printed text asks, and a handle stays what it is.
   static bool is_terminal(int handle, std::optional<bool>& known) {
@@ -146,7 +184,6 @@ class TerminalBackend : public Backend {
   TerminalScreenWriter writer_;
   KeyDecoder decoder_;
   int tty_ = -1;
-  int wake_read_fd_ = -1;
   bool hung_up_ = false;
   bool started_ = false;
   bool finished_ = false;
@@ -154,10 +191,12 @@ class TerminalBackend : public Backend {
   bool keys_from_terminal_ = false;
   std::optional<termios> saved_mode_;
   std::optional<TerminalSize> last_size_;
+  // The size is asked for at start and after a signal says it may differ.
+  bool size_stale_ = true;
+  bool repaint_due_ = false;
   bool notice_shown_ = false;
   std::array<std::uint8_t, kDisplayMemoryBytes> presented_{};  // the display memory last shown
   int presented_columns_ = 0;
-  std::vector<std::pair<int, struct sigaction>> saved_actions_;
   std::string stdin_buffer_;
   std::size_t stdin_position_ = 0;
   bool stdin_ended_ = false;
@@ -169,43 +208,6 @@ TerminalBackend::~TerminalBackend() {
   if (started_ && !finished_) give_back_terminal(false);
 }
 
-void TerminalBackend::install_signal_handlers() {
-  std::array<int, 2> pipe_fds{};
-  if (pipe2(pipe_fds.data(), O_CLOEXEC | O_NONBLOCK) == 0) {
-    wake_read_fd_ = pipe_fds[0];
-    g_wake_write_fd = pipe_fds[1];
-  }
-  struct sigaction action {};
-  action.sa_handler = on_signal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  auto install = [&](int signal_number, const struct sigaction& with) {
-    struct sigaction previous {};
-    if (sigaction(signal_number, &with, &previous) == 0) {
-      saved_actions_.emplace_back(signal_number, previous);
-    }
-  };
-  for (int signal_number : kTerminationSignals) install(signal_number, action);
-  for (int signal_number : kRepaintSignals) install(signal_number, action);
-  // A vanished terminal shows as EPIPE/EIO from write() instead.
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  install(SIGPIPE, ignore);
-}
-
-void TerminalBackend::restore_signal_handlers() {
-  for (const auto& [signal_number, previous] : saved_actions_) {
-    sigaction(signal_number, &previous, nullptr);
-  }
-  saved_actions_.clear();
-  const int write_fd = g_wake_write_fd;
-  g_wake_write_fd = -1;
-  if (write_fd >= 0) close(write_fd);
-  if (wake_read_fd_ >= 0) close(wake_read_fd_);
-  wake_read_fd_ = -1;
-}
-
 void TerminalBackend::hang_up() {
   hung_up_ = true;
   throw Termination{kHangUpExitStatus};
@@ -213,30 +215,51 @@ void TerminalBackend::hang_up() {
 
 void TerminalBackend::write_terminal(std::string_view bytes) {
   if (!has_terminal()) return;
-  if (!write_all(tty_, bytes, [this] { wait_until_writable(); })) hang_up();
+  Poller poller;
+  if (!write_all(tty_, bytes, [&] { wait_until_writable(poller); })) hang_up();
 }
 
 // A terminal that reads nothing must not hold up a signal that ends the
 // run: the wait for room watches the wake pipe too, and once such a signal
 // came, output the terminal takes nothing of for a while is given up.
-void TerminalBackend::wait_until_writable() {
+void TerminalBackend::wait_until_writable(Poller& poller) {
   for (;;) {
-    const bool ending = g_termination_signal != 0;
-    std::array<pollfd, 2> watched{{{tty_, POLLOUT, 0}, {wake_read_fd_, POLLIN, 0}}};
-    const int ready =
-        poll(watched.data(), watched.size(), ending ? kGiveUpWritingMilliseconds : kWaitForever);
-    if (ready < 0 && errno != EINTR) return;
-    if (ready == 0 && ending) throw Termination{kSignalExitBase + g_termination_signal};
-    if (watched[1].revents != 0) drain_wake_pipe();
+    const int ending = signals::ending_signal();
+    std::array<pollfd, 2> watched{{{tty_, POLLOUT, 0}, {signals::wake_descriptor(), POLLIN, 0}}};
+    const int ready = poller.poll(watched, ending != 0 ? kGiveUpWritingMilliseconds : kWaitForever);
+    if (ready < 0) return;  // the write is tried again after the pause
+    if (ready == 0 && ending != 0) throw Termination{kSignalExitBase + ending};
+    if (watched[1].revents != 0) signals::drain_wake_pipe();
     if (watched[0].revents & POLLOUT) return;
-    if (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL)) hang_up();
+    if (watched[0].revents & kGoneEvents) hang_up();
+  }
+}
+
+// Standard output is the process's, blocking as it was handed over: a
+// piece goes only where poll() found room, so that the wait is in poll(),
+// which the wake pipe ends.
+void TerminalBackend::wait_for_stdout_room() {
+  for (Poller poller;;) {
+    handle_signals();
+    std::array<pollfd, 2> watched{
+        {{STDOUT_FILENO, POLLOUT, 0}, {signals::wake_descriptor(), POLLIN, 0}}};
+    poller.poll(watched, kWaitForever);
+    if (watched[1].revents != 0) signals::drain_wake_pipe();
+    // Room, or a failure the write will tell.
+    if (watched[0].revents != 0) return;
   }
 }
 
 void TerminalBackend::enter_raw_mode() {
-  const termios raw = raw_mode(*saved_mode_);
-  tcsetattr(tty_, TCSADRAIN, &raw);
+  set_mode(raw_mode(*saved_mode_));
   write_terminal(kOwnModes);
+}
+
+// After the output written so far; at once when the run is ending on a
+// signal, or a signal cut the wait for the output short.
+void TerminalBackend::set_mode(const termios& mode) {
+  int when = signals::ending_signal() != 0 ? TCSANOW : TCSADRAIN;
+  while (tcsetattr(tty_, when, &mode) != 0 && errno == EINTR) when = TCSANOW;
 }
 
 void TerminalBackend::refuse(std::string_view reason) {
@@ -260,11 +283,17 @@ void TerminalBackend::start() {
     refuse("the terminal's modes cannot be read");
   }
   tty_ = terminal.descriptor;
-  install_signal_handlers();
+  signals::watch();
   keys_from_terminal_ = isatty(STDIN_FILENO) == 1;
   saved_mode_ = mode;
-  const termios raw = raw_mode(mode);
-  tcsetattr(tty_, TCSADRAIN, &raw);
+  // What a fault of the program puts back at once.
+  static const std::string given_back = std::string(kGiveScreenBack) + std::string(kTerminalModes);
+  signals::restore_on_fault(tty_, *saved_mode_, given_back);
+  set_mode(raw_mode(mode));
+  write_terminal(take_screen());
+}
+
+std::string TerminalBackend::take_screen() {
   writer_.forget();
   // The alternate screen is cleared in the display's blank colours.
   std::string out(kBeginFrame);
@@ -273,22 +302,23 @@ void TerminalBackend::start() {
   out += kOwnModes;
   out += frame();
   out += kEndFrame;
-  write_terminal(out);
+  return out;
 }
 
-void TerminalBackend::react_to_repaint_signals() {
-  if (g_continued) {
-    // The shell may have put its own modes back while we were stopped.
-    g_continued = 0;
-    if (has_terminal() && saved_mode_) enter_raw_mode();
-    writer_.forget();
-    notice_shown_ = false;
-  }
-  if (g_size_changed) {
-    g_size_changed = 0;
-    writer_.forget();
-    notice_shown_ = false;
-  }
+bool TerminalBackend::note_repaint_signals() {
+  const bool continued = signals::take_continue();
+  const bool resized = signals::take_size_change();
+  // The shell may have put its own modes back while we were stopped.
+  if (continued && has_terminal() && saved_mode_) enter_raw_mode();
+  if (continued || resized) forget_terminal();
+  return std::exchange(repaint_due_, false);
+}
+
+void TerminalBackend::forget_terminal() {
+  writer_.forget();
+  notice_shown_ = false;
+  size_stale_ = true;
+  repaint_due_ = true;
 }
 
 void TerminalBackend::present() {
@@ -297,19 +327,23 @@ void TerminalBackend::present() {
 }
 
 std::string TerminalBackend::frame() {
-  react_to_repaint_signals();
-  const TerminalSize size = terminal_size(tty_);
-  if (size != last_size_) {
-    last_size_ = size;
-    writer_.forget();
-    notice_shown_ = false;
+  note_repaint_signals();
+  if (size_stale_) {
+    size_stale_ = false;
+    const TerminalSize asked = terminal_size(tty_);
+    if (asked != last_size_) {
+      last_size_ = asked;
+      writer_.forget();
+      notice_shown_ = false;
+    }
   }
+  const TerminalSize size = *last_size_;
   if (size.too_small()) {
     if (notice_shown_) return {};
     notice_shown_ = true;
     return writer_.too_small_notice(size.width, size.height);
   }
-  const VideoState& v = video();
+  const VideoState& v = video_for_display();
   // Nothing new since the last frame: what every idle poll finds.
   if (writer_.knows_screen() && v.columns == presented_columns_ && v.memory == presented_) {
     return {};
@@ -319,18 +353,36 @@ std::string TerminalBackend::frame() {
   return writer_.update(grid_from_display(v.memory, v.columns), size);
 }
 
-void TerminalBackend::drain_wake_pipe() {
-  if (wake_read_fd_ < 0) return;
-  std::array<char, kReadChunk> bytes{};
-  while (read(wake_read_fd_, bytes.data(), bytes.size()) > 0) {
-  }
+// The pipe is emptied only when a poll finds it readable: the flags tell
+// what the signals asked for, and a wait spends no read on it.
+void TerminalBackend::handle_signals() {
+  if (const int ending = signals::ending_signal()) throw Termination{kSignalExitBase + ending};
+  if (signals::take_stop()) suspend();
 }
 
-// The pipe is emptied only when a poll finds it readable: the flags tell
-// what the signals asked for, and an idle poll loop spends no read on it.
-void TerminalBackend::check_signals() {
-  if (g_termination_signal != 0) throw Termination{kSignalExitBase + g_termination_signal};
-  if (g_size_changed || g_continued) present();
+bool TerminalBackend::check_signals() {
+  handle_signals();
+  if (!note_repaint_signals()) return false;
+  present();
+  return true;
+}
+
+// A stop: the terminal is given back as at the end, the shell's own screen
+// with it, and taken again when the process goes on.
+void TerminalBackend::suspend() {
+  if (has_terminal()) {
+    write_terminal(screen_given_back(false, last_size_.value_or(TerminalSize{})));
+    if (saved_mode_) set_mode(*saved_mode_);
+  }
+  signals::stop_process();
+  // Taken again here, also when the stop did not happen (a process group
+  // no shell can continue ignores it); the continue needs nothing more.
+  signals::take_continue();
+  forget_terminal();
+  if (has_terminal() && saved_mode_) {
+    set_mode(raw_mode(*saved_mode_));
+    write_terminal(take_screen());
+  }
 }
 
 bool TerminalBackend::transfer_words() {
@@ -356,33 +408,35 @@ void TerminalBackend::read_terminal() {
   // Readable yet nothing to read: the terminal is gone, unless another
   // reader took the bytes first.
   pollfd state{tty_, POLLIN, 0};
-  if (poll(&state, 1, 0) > 0 && (state.revents & (POLLHUP | POLLERR | POLLNVAL))) hang_up();
+  if (poll(&state, 1, 0) > 0 && (state.revents & kGoneEvents)) hang_up();
 }
 
-bool TerminalBackend::wait_until(std::int64_t deadline, bool watch_terminal) {
-  for (;;) {
-    check_signals();
+bool TerminalBackend::wait_until(std::optional<std::int64_t> deadline, bool watch_terminal) {
+  for (Poller poller;;) {
+    if (check_signals()) return false;
     const std::int64_t now = now_milliseconds();
-    int timeout = static_cast<int>(std::max<std::int64_t>(deadline - now, 0));
+    int timeout =
+        deadline ? static_cast<int>(std::max<std::int64_t>(*deadline - now, 0)) : kWaitForever;
     if (watch_terminal) {
       if (auto escape = decoder_.milliseconds_until_timeout(now)) {
-        timeout = std::min(timeout, *escape);
+        timeout = timeout == kWaitForever ? *escape : std::min(timeout, *escape);
       }
     }
+    // The terminal is watched for going away even when its keys are not wanted.
     std::array<pollfd, 2> watched{
-        {{wake_read_fd_, POLLIN, 0}, {watch_terminal ? tty_ : -1, POLLIN, 0}}};
-    const int ready = poll(watched.data(), watched.size(), timeout);
-    if (ready < 0 && errno != EINTR) return false;
-    if (watched[0].revents != 0) {
-      drain_wake_pipe();
-      check_signals();
+        {{terminal_to_watch(), watch_terminal ? kKeysEvent : kNoEvents, 0},
+         {signals::wake_descriptor(), POLLIN, 0}}};
+    poller.poll(watched, timeout);
+    if (watched[1].revents != 0) {
+      signals::drain_wake_pipe();
+      if (check_signals()) return false;
     }
-    if (watched[1].revents & POLLIN) return true;
-    if (watched[1].revents & (POLLHUP | POLLERR | POLLNVAL)) hang_up();
+    if (watched[0].revents & POLLIN) return true;
+    if (watched[0].revents & kGoneEvents) hang_up();
     if (watch_terminal && decoder_.milliseconds_until_timeout(now_milliseconds()) == 0) {
       return false;
     }
-    if (ready >= 0 && now_milliseconds() >= deadline) return false;
+    if (deadline && now_milliseconds() >= *deadline) return false;
   }
 }
 
@@ -392,18 +446,32 @@ bool TerminalBackend::keys_arrived() {
 
 // While the notice hides the screen, keys stay in the terminal: nothing is
 // done that the user cannot see.
-void TerminalBackend::wait_for_input(int milliseconds) {
+void TerminalBackend::wait_for_input(std::optional<int> milliseconds) {
   check_signals();
   if (hung_up_) throw Termination{kHangUpExitStatus};
   if (keys_arrived()) return;
-  const std::int64_t deadline = now_milliseconds() + std::max(milliseconds, 0);
+  std::optional<std::int64_t> deadline;
+  if (milliseconds) deadline = now_milliseconds() + std::max(*milliseconds, 0);
   for (;;) {
     const bool watch_terminal = has_terminal() && keys_from_terminal_ && !notice_shown_;
     const bool readable = wait_until(deadline, watch_terminal);
     if (readable) read_terminal();
     decoder_.expire(now_milliseconds());
     if (keys_arrived()) return;
-    if (now_milliseconds() >= deadline) return;
+    if (deadline && now_milliseconds() >= *deadline) return;
+  }
+}
+
+void TerminalBackend::wait_for_file(int descriptor) {
+  for (Poller poller;;) {
+    handle_signals();
+    std::array<pollfd, 3> watched{{{descriptor, POLLIN, 0},
+                                   {signals::wake_descriptor(), POLLIN, 0},
+                                   {terminal_to_watch(), kNoEvents, 0}}};
+    poller.poll(watched, kWaitForever);
+    if (watched[1].revents != 0) signals::drain_wake_pipe();
+    if (watched[0].revents != 0) return;
+    if (watched[2].revents & kGoneEvents) hang_up();
   }
 }
 
@@ -416,10 +484,8 @@ void TerminalBackend::discard_input() {
 // screen, the pause waits for it to be seen again.
 void TerminalBackend::pause(int milliseconds) {
   present();
-  while (has_terminal() && notice_shown_) {
-    wait_until(now_milliseconds() + kHiddenScreenCheckMilliseconds, false);
-    present();
-  }
+  // A wait without a time limit ends with each repaint a signal asked for.
+  while (has_terminal() && notice_shown_) wait_until(std::nullopt, false);
   const std::int64_t deadline = now_milliseconds() + std::max(milliseconds, 0);
   while (now_milliseconds() < deadline) wait_until(deadline, false);
   check_signals();
@@ -429,37 +495,40 @@ void TerminalBackend::bell() {
   write_terminal(kBell);
 }
 
-// The normal screen gets the final picture, as much of it as the terminal
-// holds, and the cursor where the display's stands.
+// The normal screen gets the final picture (when painted), as much of it as
+// the terminal holds, and the cursor where the display's stands.
+std::string TerminalBackend::screen_given_back(bool paint, TerminalSize size) {
+  const VideoState& v = video_for_display();
+  std::string out(kBeginFrame);
+  out += kGiveScreenBack;
+  if (paint) {
+    out += writer_.final_screen(grid_from_display(v.memory, v.columns), size, v.cursor_row,
+                                v.cursor_column, v.columns);
+  } else {
+    out += writer_.place_cursor(v.cursor_row, v.cursor_column, v.columns);
+  }
+  out += kTerminalModes;
+  out += kEndFrame;
+  return out;
+}
+
 void TerminalBackend::give_back_terminal(bool paint) {
   if (has_terminal()) {
     try {
-      const VideoState& v = video();
       const TerminalSize size = terminal_size(tty_);
-      std::string out(kBeginFrame);
-      out += kGiveScreenBack;
-      if (paint) {
-        out += writer_.final_screen(grid_from_display(v.memory, v.columns), size, v.cursor_row,
-                                    v.cursor_column, v.columns);
-      } else {
-        out += writer_.place_cursor(v.cursor_row, v.cursor_column, v.columns);
-      }
-      out += kTerminalModes;
-      out += kEndFrame;
-      write_terminal(out);
+      write_terminal(screen_given_back(paint, size));
       final_screen_seen_ = paint && !size.too_small();
     } catch (const Termination&) {
       // Gone already: nothing left to give back.
     }
   }
+  signals::forget_terminal_on_fault();
   if (tty_ >= 0) {
-    // Ended by a signal, output that cannot be written is given up, not waited for.
-    const int when = g_termination_signal != 0 ? TCSANOW : TCSADRAIN;
-    if (saved_mode_ && !hung_up_) tcsetattr(tty_, when, &*saved_mode_);
+    if (saved_mode_ && !hung_up_) set_mode(*saved_mode_);
     close(tty_);
     tty_ = -1;
   }
-  restore_signal_handlers();
+  signals::unwatch();
 }
 
 bool TerminalBackend::finish() {
@@ -470,20 +539,28 @@ bool TerminalBackend::finish() {
   return final_screen_seen_;
 }
 
+// Keys that come slowly: while the next is awaited, the screen shows what
+// the last ones did.
+void TerminalBackend::wait_for_stdin() {
+  Poller poller;
+  for (bool presented = false;;) {
+    check_signals();
+    std::array<pollfd, 3> watched{{{STDIN_FILENO, POLLIN, 0},
+                                   {signals::wake_descriptor(), POLLIN, 0},
+                                   {terminal_to_watch(), kNoEvents, 0}}};
+    poller.poll(watched, presented ? kWaitForever : 0);
+    if (watched[1].revents != 0) signals::drain_wake_pipe();
+    if (watched[0].revents != 0) return;
+    if (watched[2].revents & kGoneEvents) hang_up();
+    if (!presented) present();
+    presented = true;
+  }
+}
+
 std::optional<std::uint8_t> TerminalBackend::read_stdin_byte() {
   while (stdin_position_ >= stdin_buffer_.size()) {
     if (stdin_ended_) return std::nullopt;
-    check_signals();
-    std::array<pollfd, 2> watched{{{STDIN_FILENO, POLLIN, 0}, {wake_read_fd_, POLLIN, 0}}};
-    if (poll(watched.data(), watched.size(), kWaitForever) < 0 && errno != EINTR) {
-      stdin_ended_ = true;
-      break;
-    }
-    if (watched[1].revents != 0) {
-      drain_wake_pipe();
-      check_signals();
-    }
-    if (watched[0].revents == 0) continue;
+    wait_for_stdin();
     std::array<char, kStdinChunk> bytes{};
     const ssize_t count = read(STDIN_FILENO, bytes.data(), bytes.size());
     if (count > 0) {
@@ -498,11 +575,14 @@ std::optional<std::uint8_t> TerminalBackend::read_stdin_byte() {
 }
 
 void TerminalBackend::write_stdout(std::string_view bytes) {
-  // When the reader of the output went away, it has nowhere to go.
-  write_all(STDOUT_FILENO, bytes, [] {
-    pollfd ready{STDOUT_FILENO, POLLOUT, 0};
-    poll(&ready, 1, kWaitForever);
-  });
+  for (std::size_t at = 0; at < bytes.size(); at += kStdoutPiece) {
+    wait_for_stdout_room();
+    // When the reader of the output went away, it has nowhere to go.
+    if (!write_all(STDOUT_FILENO, bytes.substr(at, kStdoutPiece),
+                   [this] { wait_for_stdout_room(); })) {
+      return;
+    }
+  }
 }
 
 void TerminalBackend::write_stderr(std::string_view bytes) {

@@ -4,12 +4,23 @@
 #include <cstring>
 
 #include "platform/backend.h"
+#include "platform/console_operations.h"
 
 namespace platform {
+namespace {
+VideoState& state() {
+  static VideoState video_state;
+  return video_state;
+}
+}  // namespace
 
 VideoState& video() {
-  static VideoState state;
-  return state;
+  count_console_operation();
+  return state();
+}
+
+const VideoState& video_for_display() {
+  return state();
 }
 
 void blank_rows(int top, int bottom, std::uint8_t attribute) {
@@ -39,6 +50,7 @@ void scroll_up(int top, int bottom, std::uint8_t attribute) {
 }
 
 void ring_bell() {
+  count_console_operation();
   backend().bell();
 }
 

@@ -31,14 +31,17 @@ struct VideoState {
   bool cursor_hidden = false;
 };
 
+// For changing the display: each call counts as a console operation.
 VideoState& video();
+// For looking at it only, as a back end does to show it: not counted.
+const VideoState& video_for_display();
 
 // Bytes of the cell store in the current geometry.
 inline std::size_t cell_store_bytes() {
-  return static_cast<std::size_t>(video().rows) * video().columns * 2;
+  return static_cast<std::size_t>(video_for_display().rows) * video_for_display().columns * 2;
 }
 inline std::size_t cell_offset(int row, int column) {
-  return 2 * (static_cast<std::size_t>(row - 1) * video().columns + (column - 1));
+  return 2 * (static_cast<std::size_t>(row - 1) * video_for_display().columns + (column - 1));
 }
 
 // Sets the text mode with the given column count: every cell blank in

@@ -1,6 +1,7 @@
 // The reader binary in a terminal that changes size under it: storms of
 // resizes while paging, and a terminal too small for the screen and then
-// large enough again. At the end the screen must be what the keys alone make.
+// large enough again, also while the reader is at rest. At the end the screen
+// must be what the keys alone make.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -156,6 +157,8 @@ TEST_F(ResizeTest, StormsOfResizesWhilePagingLeaveThePageTheKeysAsked) {
   expect_window(kPages);
   expect_same_screen(calm);
 
+  // At rest, a size change still repaints at once.
+  ASSERT_TRUE(at_rest());
   terminal_->resize(kLarger.rows, kLarger.cols);
   ASSERT_TRUE(settles(kQuiet));
   expect_window(kPages);
@@ -167,12 +170,14 @@ TEST_F(ResizeTest, TooSmallATerminalShowsANoticeAndTheScreenReturnsWhenItGrows) 
   constexpr int kPages = 2;
   const Cells calm = calm_screen(kPages);
   open_article();
+  ASSERT_TRUE(at_rest());
   terminal_->resize(kTooSmall.rows, kTooSmall.cols);
   ASSERT_TRUE(shows([&] { return shows_only_the_notice(); }, "notice asking for 80x25 alone"));
   page_down(kPages);  // keys wait while the screen cannot be shown, and count once it can
   ASSERT_TRUE(settles(kQuiet));
   EXPECT_TRUE(shows_only_the_notice()) << terminal_->screen_dump();
 
+  ASSERT_TRUE(at_rest());
   terminal_->resize(kLarger.rows, kLarger.cols);
   ASSERT_TRUE(settles(kQuiet));
   expect_window(kPages);

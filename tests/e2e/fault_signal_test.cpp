@@ -1,7 +1,9 @@
-// The reader binary while it waits on each of its screens, told to end by a
-// signal: it gives the terminal back exactly as it found it and ends with
-// 128 + the signal's number; and losing its terminal: it ends at once.
+// The reader binary while it waits at rest on each of its screens, told to
+// end by a signal: it gives the terminal back exactly as it found it and ends
+// with 128 + the signal's number; losing its terminal: it ends at once;
+// told to stop: it gives the terminal back until it is continued.
 #include <gtest/gtest.h>
+#include <termios.h>
 
 #include <chrono>
 #include <csignal>
@@ -15,6 +17,8 @@
 #include <string_view>
 #include <thread>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "case_names.h"
 #include "e2e/reader_session.h"
@@ -31,7 +35,7 @@ constexpr auto kHangUpProcessorTime = 250ms;
 constexpr auto kIdleTime = 500ms;
 constexpr auto kIdleProcessorTime = 100ms;
 
-enum class Screen { kBar, kMenu, kViewer, kErrorPrompt };
+enum class Screen { kBar, kMenu, kViewer, kShortArticleEnd, kPicture, kErrorPrompt };
 
 struct SignalName {
   int number;
@@ -39,7 +43,20 @@ struct SignalName {
 };
 
 constexpr SignalName kSignals[] = {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGQUIT, "SIGQUIT"}};
-constexpr Screen kScreens[] = {Screen::kBar, Screen::kMenu, Screen::kViewer, Screen::kErrorPrompt};
+// Every other signal whose default ends the process ends it the same way;
+// one of those that a fault of the program raises, sent from outside, too.
+const SignalName kOtherSignals[] = {
+    {SIGINT, "SIGINT"},   {SIGUSR1, "SIGUSR1"}, {SIGUSR2, "SIGUSR2"},        {SIGALRM, "SIGALRM"},
+    {SIGPROF, "SIGPROF"}, {SIGXCPU, "SIGXCPU"}, {SIGRTMIN + 1, "SIGRTMIN1"}, {SIGABRT, "SIGABRT"}};
+constexpr Screen kScreens[] = {Screen::kBar,     Screen::kMenu,
+                               Screen::kViewer,  Screen::kShortArticleEnd,
+                               Screen::kPicture, Screen::kErrorPrompt};
+// The Introduction menu's second article fits in one window.
+constexpr int kShortArticleItem = 2;
+// The Articles menu, and its item that shows a picture first.
+constexpr int kArticlesEntry = 2;
+constexpr int kPictureItem = 6;
+constexpr std::string_view kArticlesFirstItem = "History Of Quar";
 
 const char* screen_name(Screen screen) {
   switch (screen) {
@@ -49,6 +66,10 @@ const char* screen_name(Screen screen) {
       return "Menu";
     case Screen::kViewer:
       return "Viewer";
+    case Screen::kShortArticleEnd:
+      return "ShortArticleEnd";
+    case Screen::kPicture:
+      return "Picture";
     case Screen::kErrorPrompt:
       return "ErrorPrompt";
   }
@@ -61,24 +82,61 @@ void PrintTo(Screen screen, std::ostream* os) {
 
 class WaitingScreenTest : public ReaderSession {
  protected:
-  void reach(Screen screen) {
+  // The screen, with the program at rest on it.
+  void reach(Screen screen, e2e::PtyOptions options) {
+    reach_screen(screen, std::move(options));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(at_rest());
+  }
+  void reach(Screen screen) { reach(screen, session_options()); }
+
+ private:
+  void reach_screen(Screen screen, e2e::PtyOptions options) {
     if (screen == Screen::kErrorPrompt) {
       std::filesystem::remove(issue_.path() / kTitleImageFile);
-      start();
+      start(std::move(options));
       ASSERT_TRUE(shows([&] { return terminal_->row_text_trimmed(kPromptRow) == kPrompt; },
                         "error report"));
       return;
     }
-    start();
+    start(std::move(options));
     ASSERT_TRUE(shows_bar());
     if (screen == Screen::kBar) return;
+    if (screen == Screen::kPicture) {
+      for (int k = 1; k < kArticlesEntry; ++k) ASSERT_TRUE(terminal_->send_key(VTERM_KEY_RIGHT));
+      ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ENTER));
+      ASSERT_TRUE(shows(
+          [&] {
+            return terminal_->row_text(kFirstItemRow).find(kArticlesFirstItem) != std::string::npos;
+          },
+          "Articles menu"));
+      for (int k = 1; k < kPictureItem; ++k) ASSERT_TRUE(terminal_->send_key(VTERM_KEY_DOWN));
+      ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ENTER));
+      ASSERT_TRUE(shows(
+          [&] {
+            return terminal_->row_text(kFirstItemRow).find(kArticlesFirstItem) == std::string::npos;
+          },
+          "picture"));
+      return;
+    }
     ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ENTER));
     ASSERT_TRUE(shows_introduction_menu("Introduction menu"));
     if (screen == Screen::kMenu) return;
+    if (screen == Screen::kShortArticleEnd) {
+      for (int k = 1; k < kShortArticleItem; ++k) ASSERT_TRUE(terminal_->send_key(VTERM_KEY_DOWN));
+    }
     ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ENTER));
     ASSERT_TRUE(shows_viewer());
   }
 };
+
+// The lone Escape's own deadline ends a wait at rest: it leaves the viewer.
+TEST_F(WaitingScreenTest, ALoneEscapeActsAtRest) {
+  reach(Screen::kViewer);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ESCAPE));
+  EXPECT_TRUE(shows_introduction_menu("Introduction menu after Escape"));
+}
 
 class SignalWhileWaitingTest : public WaitingScreenTest,
                                public testing::WithParamInterface<std::tuple<SignalName, Screen>> {
@@ -99,6 +157,23 @@ TEST_P(SignalWhileWaitingTest, RestoresTheTerminalAndEndsWithTheSignalsStatus) {
   EXPECT_FALSE(terminal_->on_alternate_screen());
   EXPECT_FALSE(terminal_->alternate_scroll());
 }
+
+class OtherSignalTest : public WaitingScreenTest, public testing::WithParamInterface<SignalName> {};
+
+TEST_P(OtherSignalTest, RestoresTheTerminalAndEndsWithTheSignalsStatus) {
+  reach(Screen::kBar);
+  if (HasFatalFailure()) return;
+  terminal_->send_signal(GetParam().number);
+  const std::optional<int> status = terminal_->wait_exit(kExitTimeout);
+  ASSERT_TRUE(status.has_value()) << "still running after " << GetParam().name;
+  EXPECT_EQ(*status, kSignalStatusBase + GetParam().number);
+  expect_terminal_restored();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOtherEndingSignal, OtherSignalTest, testing::ValuesIn(kOtherSignals),
+                         [](const testing::TestParamInfo<SignalName>& info) {
+                           return std::string(info.param.name);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(EverySignalOnEveryScreen, SignalWhileWaitingTest,
                          testing::Combine(testing::ValuesIn(kSignals), testing::ValuesIn(kScreens)),
@@ -193,6 +268,63 @@ TEST_P(SignalWhileOutputIsBlockedTest, EndsTheProgramAnyway) {
 INSTANTIATE_TEST_SUITE_P(EverySignal, SignalWhileOutputIsBlockedTest, testing::ValuesIn(kSignals),
                          [](const testing::TestParamInfo<SignalName>& info) {
                            return std::string(info.param.name);
+                         });
+
+}  // namespace
+
+namespace {
+
+// Told to stop, as a shell's job is: the terminal as the shell left it while
+// stopped, and the reader's screen and modes again once continued.
+class StopTest : public WaitingScreenTest, public testing::WithParamInterface<Screen> {
+ protected:
+  std::vector<std::string> rows() const {
+    std::vector<std::string> texts;
+    for (int row = 1; row <= kRows; ++row) texts.push_back(terminal_->row_text(row));
+    return texts;
+  }
+};
+
+// What a shell writes while the reader is stopped: a cleared screen and a prompt.
+constexpr std::string_view kShellOutput = "\x1b[H\x1b[2J$ ";
+
+TEST_P(StopTest, GivesTheTerminalBackUntilContinuedThenRepaints) {
+  e2e::PtyOptions options = session_options();
+  options.as_a_shell_job = true;
+  reach(GetParam(), std::move(options));
+  if (HasFatalFailure()) return;
+  const std::vector<std::string> screen = rows();
+
+  terminal_->send_signal(SIGTSTP);
+  ASSERT_TRUE(terminal_->wait_until([&] { return terminal_->stopped(); }, kScreenTimeout))
+      << "not stopped";
+  ASSERT_TRUE(settles(kRestStretch));
+  const std::optional<termios> while_stopped = terminal_->termios_now();
+  ASSERT_TRUE(while_stopped.has_value());
+  EXPECT_EQ(e2e::termios_difference(terminal_->termios_before(), *while_stopped), "");
+  EXPECT_TRUE(terminal_->cursor_visible());
+  EXPECT_TRUE(terminal_->autowrap());
+  EXPECT_TRUE(terminal_->pen_is_default());
+
+  terminal_->show_written_by_others(kShellOutput);
+  terminal_->send_signal(SIGCONT);
+  EXPECT_TRUE(shows([&] { return rows() == screen; }, "screen as before the stop"));
+  EXPECT_FALSE(terminal_->cursor_visible());
+  EXPECT_FALSE(terminal_->autowrap());
+  const std::optional<termios> continued = terminal_->termios_now();
+  ASSERT_TRUE(continued.has_value());
+  EXPECT_EQ(continued->c_lflag & (ICANON | ECHO), 0u) << "keys are not raw again";
+
+  terminal_->send_signal(SIGTERM);
+  const std::optional<int> status = terminal_->wait_exit(kExitTimeout);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, kSignalStatusBase + SIGTERM);
+}
+
+INSTANTIATE_TEST_SUITE_P(AtTheBarAndInTheViewer, StopTest,
+                         testing::Values(Screen::kBar, Screen::kViewer),
+                         [](const testing::TestParamInfo<Screen>& info) {
+                           return std::string(screen_name(info.param));
                          });
 
 }  // namespace

@@ -100,6 +100,29 @@ struct StartFailure {
   _exit(kExitStatusOfFailedExec);
 }
 
+// In the child, before the exec: a process outside the child's group, in its
+// session, with a child of its own that joins the group and sleeps. Both
+// end when the session's terminal hangs up the group.
+void keep_group_from_orphaning() {
+  const pid_t group = getpgrp();
+  if (fork() != 0) return;
+  const int null = open("/dev/null", O_RDWR);
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) dup2(null, fd);
+  close_range(STDERR_FILENO + 1, ~0U, 0);
+  setpgid(0, 0);
+  const pid_t keeper = fork();
+  if (keeper == 0) {
+    setpgid(0, group);
+    for (;;) pause();
+  }
+  if (keeper > 0) {
+    setpgid(keeper, group);
+    while (waitpid(keeper, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+  _exit(0);
+}
+
 void reset_signals_in_child() {
   for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
     signal(signal_number, SIG_DFL);
@@ -214,6 +237,7 @@ void PtyTerminal::start() {
   const std::string stdout_path = options_.stdout_file ? options_.stdout_file->string() : "";
   const std::string stderr_path = options_.stderr_file ? options_.stderr_file->string() : "";
   const std::optional<std::pair<uid_t, gid_t>> run_as = options_.run_as;
+  const bool as_a_shell_job = options_.as_a_shell_job;
   const std::vector<int> closed_handles = options_.closed_handles;
   const bool controlling_terminal = options_.controlling_terminal;
   const std::optional<rlim_t> descriptor_limit = options_.descriptor_limit;
@@ -244,6 +268,7 @@ void PtyTerminal::start() {
     while (read(gate[0], &go, 1) < 0 && errno == EINTR) {
     }
     reset_signals_in_child();
+    if (as_a_shell_job) keep_group_from_orphaning();
     if (chdir(directory.c_str()) != 0) fail_in_child(report[1], "chdir");
     if (!controlling_terminal) {
       // Giving the terminal up hangs up its session's foreground: this process.
@@ -654,6 +679,30 @@ std::optional<std::chrono::microseconds> PtyTerminal::cpu_time() const {
   const long ticks_per_second = sysconf(_SC_CLK_TCK);
   if (ticks_per_second <= 0) return std::nullopt;
   return microseconds((user_ticks + system_ticks) * 1000000LL / ticks_per_second);
+}
+
+std::optional<long long> PtyTerminal::context_switches() const {
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  std::string line;
+  std::optional<long long> switches;
+  while (std::getline(status, line)) {
+    if (line.find("ctxt_switches:") == std::string::npos) continue;
+    switches = switches.value_or(0) + std::stoll(line.substr(line.find(':') + 1));
+  }
+  return switches;
+}
+
+bool PtyTerminal::stopped() const {
+  // /proc/<pid>/stat: the state is the first field after the name in parentheses.
+  std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+  const std::string line{std::istreambuf_iterator<char>(stat), std::istreambuf_iterator<char>()};
+  const std::size_t name_end = line.rfind(')');
+  return name_end != std::string::npos && name_end + 2 < line.size() && line[name_end + 2] == 'T';
+}
+
+void PtyTerminal::show_written_by_others(std::string_view bytes) {
+  for (char byte : bytes) modes_.feed(byte, *this);
+  vterm_input_write(vterm_, bytes.data(), bytes.size());
 }
 
 bool PtyTerminal::pen_is_default() const {

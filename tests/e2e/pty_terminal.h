@@ -55,6 +55,10 @@ struct PtyOptions {
   // When the tests run as root: the program runs as this user and group, for
   // whom file permissions count.
   std::optional<std::pair<uid_t, gid_t>> run_as;
+  // The program runs as a job of an interactive shell does: a process of its
+  // session outside its process group has a child inside it, so the group is
+  // not orphaned and a stop signal stops the program.
+  bool as_a_shell_job = false;
 };
 
 struct TerminalCell {
@@ -165,6 +169,14 @@ class PtyTerminal {
   // Processor time (user and system) the program has used so far, also once
   // it ended; empty when that cannot be read.
   std::optional<std::chrono::microseconds> cpu_time() const;
+  // Context switches of the program so far, voluntary and not: each is a
+  // wake-up. Empty when that cannot be read.
+  std::optional<long long> context_switches() const;
+  // Whether the program is stopped now (by a stop signal).
+  bool stopped() const;
+  // Puts bytes on the screen as if something else had written them to the
+  // terminal (the shell, while the program is stopped).
+  void show_written_by_others(std::string_view bytes);
 
  private:
   void start();

@@ -1,5 +1,6 @@
 #include "e2e/reader_session.h"
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -58,6 +59,23 @@ testing::AssertionResult ReaderSession::shows(const std::function<bool()>& done,
 testing::AssertionResult ReaderSession::settles(std::chrono::milliseconds quiet) {
   if (terminal_->wait_until_quiet(quiet, kScreenTimeout)) return testing::AssertionSuccess();
   return testing::AssertionFailure() << "output does not stop:\n" << terminal_->screen_dump();
+}
+
+testing::AssertionResult ReaderSession::at_rest() {
+  const auto deadline = std::chrono::steady_clock::now() + kScreenTimeout;
+  std::optional<long long> before = terminal_->context_switches();
+  long long woken = 0;
+  while (before && std::chrono::steady_clock::now() < deadline) {
+    terminal_->pump(kRestStretch);
+    const std::optional<long long> after = terminal_->context_switches();
+    if (!after) break;
+    if (*after == *before) return testing::AssertionSuccess();
+    woken = *after - *before;
+    before = after;
+  }
+  if (!before) return testing::AssertionFailure() << "no context switches to read";
+  return testing::AssertionFailure() << "never at rest: woken " << woken << " times in the last "
+                                     << kRestStretch.count() << " ms";
 }
 
 bool ReaderSession::lit(int row, int column, std::string_view text) const {

@@ -21,6 +21,9 @@ namespace reader_session {
 // Generous: CI runs test executables side by side on a small machine.
 inline constexpr std::chrono::seconds kScreenTimeout{10};
 inline constexpr std::chrono::seconds kExitTimeout{10};
+// At rest, a program waiting for keys is not woken at all over this long:
+// longer than any timed wait of the program (the key prompt's pause).
+inline constexpr std::chrono::milliseconds kRestStretch{400};
 
 inline constexpr int kRows = 25;
 inline constexpr int kCols = 80;
@@ -78,6 +81,9 @@ class ReaderSession : public testing::Test {
   testing::AssertionResult shows(const std::function<bool()>& done, const char* what);
   // Waits until no output has come for the quiet time.
   testing::AssertionResult settles(std::chrono::milliseconds quiet);
+  // Waits until the program is at rest: not woken once over a stretch of
+  // time. Fails when it keeps waking up.
+  testing::AssertionResult at_rest();
   // text at (row, column), its first cell in white.
   bool lit(int row, int column, std::string_view text) const;
 

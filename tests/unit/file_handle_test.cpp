@@ -2,10 +2,15 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <memory>
+#include <string>
 #include <utility>
 
 #include "platform/files.h"
+#include "platform/headless_backend.h"
 #include "temp_directory.h"
 
 namespace {
@@ -72,6 +77,35 @@ TEST_F(FileHandleTest, ReadFullyStopsAtTheEnd) {
   EXPECT_EQ(platform::read_fully(file, buffer, 3), 3u);
   EXPECT_EQ(platform::read_fully(file, buffer, sizeof buffer), 2u);
   EXPECT_EQ(std::string(buffer, 2), "de");
+}
+
+// A pipe that has nothing yet: the read waits in the back end, which here
+// writes to the pipe as a slow writer would.
+class SlowWriterBackend : public platform::HeadlessBackend {
+ public:
+  int writer = -1;
+  void wait_for_file(int descriptor) override {
+    EXPECT_EQ(write(writer, "late", 4), 4);
+    HeadlessBackend::wait_for_file(descriptor);
+  }
+};
+
+TEST_F(FileHandleTest, AReadOfAPipeWithNothingYetWaitsInTheBackEnd) {
+  ASSERT_EQ(mkfifo("PIPE.DAT", 0600), 0);
+  const platform::FileHandle writer(::open("PIPE.DAT", O_RDWR | O_NONBLOCK | O_CLOEXEC));
+  ASSERT_TRUE(writer.is_open());
+  auto backend = std::make_unique<SlowWriterBackend>();
+  SlowWriterBackend& slow = *backend;
+  slow.writer = writer.descriptor();
+  platform::set_backend(std::move(backend));
+
+  const platform::OpenedFile opened = platform::open_for_reading("pipe.dat", "pipe.dat");
+  ASSERT_TRUE(opened.file.is_open());
+  char buffer[8] = {};
+  EXPECT_EQ(platform::read_file(opened.file, buffer, sizeof buffer, nullptr), 4);
+  EXPECT_EQ(std::string(buffer, 4), "late");
+  EXPECT_EQ(slow.file_waits, 1);
+  platform::install_headless_backend();
 }
 
 }  // namespace

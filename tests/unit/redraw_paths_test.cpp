@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,7 +132,7 @@ std::vector<KeyWord> key_sequence() {
 class ScriptedBackend : public platform::HeadlessBackend {
  public:
   std::function<void(int)> before_key;
-  void wait_for_input(int milliseconds) override {
+  void wait_for_input(std::optional<int> milliseconds) override {
     if (before_key) before_key(waits_);
     ++waits_;
     HeadlessBackend::wait_for_input(milliseconds);
