@@ -1,4 +1,5 @@
-// The page around the reader: it fetches the issue's files for the program,
+// The page around the reader: it starts the program's build for the issue,
+// hands it the issue's files (index.html's start script fetches them),
 // paints the screens the program presents on the canvas (and their glyphs in
 // a text layer), hands it the keys, and does its waits, so that the page is
 // idle while the program waits for a key.
@@ -10,7 +11,6 @@
   const kRows = 25;
   // From this many device pixels to a screen pixel on, whole numbers keep every pixel square.
   const kWholeScaleFrom = 2;
-  const kDefaultIssue = 'issue/';
 
   const box = document.getElementById('screen-box');
   const canvas = document.getElementById('screen');
@@ -50,37 +50,43 @@
   let keyTime = null; // the event time of a key whose screen is not painted yet
   const fitPending = new Set(); // text rows to fit to the screen's width
   let scale = 1;
-  const issueFiles = new Map(); // what the server had under each name the program asked for
   let heldKeys = null; // keys typed before the issue's files are all in
 
-  // The issue's directory: ?issue=DIR, beside the page by default.
-  function issueDirectory() {
-    let directory = new URLSearchParams(location.search).get('issue') || kDefaultIssue;
-    if (!directory.endsWith('/')) directory += '/';
-    return directory;
-  }
+  // The program's two builds: Vorne #1's catalog built in (vorne.js, loaded
+  // with the page), or the one that reads an issue's catalog file.
+  const kBuiltInCatalog = { script: null, code: 'vorne.wasm', factory: 'createVorne' };
+  const kCatalogFile = { script: 'vorne-catalog.js', code: 'vorne-catalog.wasm',
+                         factory: 'createVorneCatalog' };
 
-  // A name as the program asks for it, else in lower or upper case (the
-  // reader finds its files without regard to letter case; a server may not).
-  async function fetchFile(directory, name) {
-    for (const candidate of new Set([name, name.toLowerCase(), name.toUpperCase()])) {
-      const response = await fetch(directory + encodeURIComponent(candidate));
-      if (response.ok) return { name: candidate, bytes: new Uint8Array(await response.arrayBuffer()) };
-    }
-    return null;
-  }
-
-  // Writes each file found with write(); resolves once the first name is
-  // done, which is all the program's first screen needs. Keys are held back
-  // until the others are done too.
-  async function fetchIssue(names, write) {
-    const directory = issueDirectory();
-    const done = names.map(async (name) => {
-      if (!issueFiles.has(name)) issueFiles.set(name, await fetchFile(directory, name));
-      const file = issueFiles.get(name);
-      if (file) write(file);
+  function loadScript(source) {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = source;
+      script.onload = resolve;
+      script.onerror = () => reject(new Error(`${source} could not be loaded`));
+      document.head.appendChild(script);
     });
+  }
+
+  // What the program's issue files and catalog file come through: a file
+  // the server had goes among the program's files.
+  function storeFile(module, file) {
+    const name = encoder.encode(file.name);
+    const at = module._vorne_file_space(name.length, file.bytes.length);
+    module.HEAPU8.set(name, at);
+    module.HEAPU8.set(file.bytes, at + name.length);
+    module._vorne_file_stored();
+  }
+
+  // Stores each file found; resolves once the first name is done, which is
+  // all the program's first screen needs. Keys are held back until the
+  // others are done too.
+  async function fetchIssue(names, module) {
     const run = state.runs;
+    const done = names.map(async (name) => {
+      const file = await vorneStart.file(name);
+      if (file) storeFile(module, file);
+    });
     Promise.all(done).then(() => {
       if (run === state.runs) releaseKeys();
     });
@@ -199,6 +205,11 @@
     const current = () => run === state.runs;
     return {
       fetchIssue,
+      async fetchCatalog(module) {
+        const file = await vorneStart.catalog;
+        if (file) storeFile(module, file);
+      },
+      issueDirectory: () => vorneStart.directory,
       present(visible, hidden, text, blinkPhaseMilliseconds) {
         if (!current()) return;
         ++state.presented;
@@ -260,26 +271,31 @@
     showEnd('The program stopped unexpectedly.');
   }
 
-  function start() {
+  async function start() {
     const run = ++state.runs;
     state.ended = false;
     endPanel.hidden = true;
     program = null;
     endWait = null;
     heldKeys = [];
-    createVorne({
-      host: hostFor(run),
-      onAbort: aborted,
-      // The code that index.html began to compile, the same for every start.
-      instantiateWasm(imports, receive) {
-        window.vorneCode.then((code) => WebAssembly.instantiate(code, imports))
-          .then((instance) => receive(instance)).catch(failed);
-        return {};
-      },
-    }).then((module) => {
-      if (run === state.runs && !state.ended) program = module;
-    }).catch(failed);
     layout();
+    try {
+      const build = (await vorneStart.catalog) ? kCatalogFile : kBuiltInCatalog;
+      if (build.script && !window[build.factory]) await loadScript(build.script);
+      const module = await window[build.factory]({
+        host: hostFor(run),
+        onAbort: aborted,
+        // The code that index.html began to compile, the same for every start.
+        instantiateWasm(imports, receive) {
+          vorneStart.code(build.code).then((code) => WebAssembly.instantiate(code, imports))
+            .then((instance) => receive(instance)).catch(failed);
+          return {};
+        },
+      });
+      if (run === state.runs && !state.ended) program = module;
+    } catch (error) {
+      failed(error);
+    }
   }
 
   function releaseKeys() {

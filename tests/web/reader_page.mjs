@@ -42,8 +42,11 @@ export function shot(issue, keys) {
       }
     };
     run(['-o', png]);
-    // eslint-disable-next-line no-control-regex
-    const text = run(['--ansi']).toString('utf8').replace(/\x1b\[[0-9;]*m/g, '');
+    // The tool's UTF-8 starts with a byte order mark when the screen is all
+    // ASCII (so that its text packs back as text); the screen has none.
+    const text = run(['--ansi']).toString('utf8').replace(/^\uFEFF/, '')
+      // eslint-disable-next-line no-control-regex
+      .replace(/\x1b\[[0-9;]*m/g, '');
     return { ...decodePng(readFileSync(png)), rows: text.split('\n').slice(0, 25) };
   } finally {
     rmSync(scratch, { recursive: true, force: true });
