@@ -78,19 +78,47 @@
     module._vorne_file_stored();
   }
 
-  // Stores each file found; resolves once the first name is done, which is
-  // all the program's first screen needs. Keys are held back until the
-  // others are done too.
-  async function fetchIssue(names, module) {
+  // What the program waits for when a file it asked for was not at hand.
+  let filesComing = Promise.resolve();
+
+  // Stores the first file, which is all the program's first screen needs:
+  // at once when it is at hand (true), else once it is in (filesComing).
+  // The others are asked for once that screen is painted, so that their
+  // requests do not hold it up; keys are held back until they are in too.
+  function fetchIssue(names, module) {
     const run = state.runs;
-    const done = names.map(async (name) => {
-      const file = await vorneStart.file(name);
+    const store = (file) => {
+      if (file) storeFile(module, file);
+    };
+    const fetchTheRest = () => afterNextPaint(() => {
+      Promise.all(names.slice(1).map((name) => vorneStart.file(name).then(store))).then(() => {
+        if (run === state.runs) releaseKeys();
+      });
+    });
+    const first = vorneStart.atHand(names[0]);
+    if (first !== undefined) {
+      store(first);
+      fetchTheRest();
+      return true;
+    }
+    filesComing = vorneStart.file(names[0]).then((file) => {
+      store(file);
+      fetchTheRest();
+    });
+    return false;
+  }
+
+  // The catalog file the same way.
+  function fetchCatalog(module) {
+    const atHand = vorneStart.catalogAtHand();
+    if (atHand !== undefined) {
+      if (atHand) storeFile(module, atHand);
+      return true;
+    }
+    filesComing = vorneStart.catalog.then((file) => {
       if (file) storeFile(module, file);
     });
-    Promise.all(done).then(() => {
-      if (run === state.runs) releaseKeys();
-    });
-    await done[0];
+    return false;
   }
 
   // Scales the screen to the window: whole device pixels where there are
@@ -136,6 +164,11 @@
         fitPending.add(row);
       }
     });
+  }
+
+  // Once the next frame is drawn.
+  function afterNextPaint(then) {
+    requestAnimationFrame(() => setTimeout(then));
   }
 
   function requestPaint() {
@@ -205,10 +238,8 @@
     const current = () => run === state.runs;
     return {
       fetchIssue,
-      async fetchCatalog(module) {
-        const file = await vorneStart.catalog;
-        if (file) storeFile(module, file);
-      },
+      fetchCatalog,
+      filesIn: () => filesComing,
       issueDirectory: () => vorneStart.directory,
       present(visible, hidden, text, blinkPhaseMilliseconds) {
         if (!current()) return;

@@ -9,11 +9,13 @@
 #include "platform/browser_files.h"
 
 // The host fetches the names (a line each) and puts what it finds among the
-// page's files through vorne_file_space and vorne_file_stored. The wait ends
-// with the first name in; the page holds keys back until the rest are in.
-EM_ASYNC_JS(void, host_fetch_issue, (const char* names),
-            { await Module.host.fetchIssue(UTF8ToString(names).split("\n"), Module); });
-EM_ASYNC_JS(void, host_fetch_catalog, (), { await Module.host.fetchCatalog(Module); });
+// page's files through vorne_file_space and vorne_file_stored. Is the first
+// one at hand, it goes in at once (true); otherwise the wait that follows
+// ends with it in. The page holds keys back until the rest are in.
+EM_JS(bool, host_fetch_issue, (const char* names),
+      { return Module.host.fetchIssue(UTF8ToString(names).split("\n"), Module); });
+EM_JS(bool, host_fetch_catalog, (), { return Module.host.fetchCatalog(Module); });
+EM_ASYNC_JS(void, host_wait_for_files, (), { await Module.host.filesIn(); });
 EM_JS(int, host_issue_directory, (char* buffer, int size),
       { return stringToUTF8(Module.host.issueDirectory(), buffer, size); });
 
@@ -74,11 +76,11 @@ void fetch_issue_files(const content::Catalog& catalog) {
     if (!lines.empty()) lines += '\n';
     lines += name;
   }
-  host_fetch_issue(lines.c_str());
+  if (!host_fetch_issue(lines.c_str())) host_wait_for_files();
 }
 
 void fetch_catalog_file() {
-  host_fetch_catalog();
+  if (!host_fetch_catalog()) host_wait_for_files();
 }
 
 std::string issue_directory() {
