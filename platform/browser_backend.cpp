@@ -13,6 +13,7 @@
 
 #include "platform/backend.h"
 #include "platform/browser_keys.h"
+#include "platform/browser_wait.h"
 #include "platform/cp437.h"
 #include "platform/keyboard_buffer.h"
 #include "platform/raster/screen_raster.h"
@@ -30,9 +31,8 @@ EM_JS(void, host_present,
                             UTF8ToString(text, text_bytes), blink_phase_milliseconds);
       });
 // Until a key comes or the time is up; without a limit when it is negative.
-EM_ASYNC_JS(void, host_wait_for_key, (int milliseconds),
-            { await Module.host.waitForKey(milliseconds); });
-EM_ASYNC_JS(void, host_pause, (int milliseconds), { await Module.host.pause(milliseconds); });
+VORNE_HOST_WAIT(host_wait_for_key, (int milliseconds), Module.host.waitForKey(milliseconds));
+VORNE_HOST_WAIT(host_wait_for_time, (int milliseconds), Module.host.pause(milliseconds));
 EM_JS(void, host_finished, (), { Module.host.finished(); });
 // New key words are waiting: a wait for a key ends.
 EM_JS(void, host_key_arrived, (), { Module.host.keyArrived(); });
@@ -134,7 +134,7 @@ void BrowserBackend::wait_for_input(std::optional<int> milliseconds) {
 
 void BrowserBackend::pause(int milliseconds) {
   present();
-  host_pause(milliseconds);
+  host_wait_for_time(milliseconds);
 }
 
 // The page shows every cell of the screen, whatever its size.

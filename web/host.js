@@ -52,11 +52,9 @@
   let scale = 1;
   let heldKeys = null; // keys typed before the issue's files are all in
 
-  // The program's two builds: Vorne #1's catalog built in (vorne.js, loaded
-  // with the page), or the one that reads an issue's catalog file.
-  const kBuiltInCatalog = { script: null, code: 'vorne.wasm', factory: 'createVorne' };
-  const kCatalogFile = { script: 'vorne-catalog.js', code: 'vorne-catalog.wasm',
-                         factory: 'createVorneCatalog' };
+  // The program's imports that wait, by their name, which the browser
+  // suspends the program on where it has JSPI.
+  const kWaitPrefix = 'host_wait_';
 
   function loadScript(source) {
     return new Promise((resolve, reject) => {
@@ -123,7 +121,9 @@
 
   // Scales the screen to the window: whole device pixels where there are
   // enough of them, smoothing where there are fewer than screen pixels.
+  let laidOut = false;
   function layout() {
+    laidOut = true;
     const ratio = window.devicePixelRatio || 1;
     const spare = keyRow.offsetHeight + endPanel.offsetHeight + 24;
     const fit = Math.min(window.innerWidth / kScreenWidth,
@@ -188,6 +188,8 @@
 
   function paint() {
     paintRequested = false;
+    // Laid out with the first frame, so that nothing before it waits for a layout.
+    if (!laidOut) layout();
     const hidden = hiddenPhase && screens.hidden !== null;
     const image = hidden ? screens.hidden : screens.visible;
     if (image) context.putImageData(image, 0, 0);
@@ -309,17 +311,21 @@
     program = null;
     endWait = null;
     heldKeys = [];
-    layout();
+    laidOut = false;
     try {
-      const build = (await vorneStart.catalog) ? kCatalogFile : kBuiltInCatalog;
+      // Vorne #1's catalog built in, or the program that reads the issue's own.
+      const kind = (await vorneStart.catalog) ? 'catalog' : 'builtin';
+      const build = vorneStart.programs[kind][vorneStart.wait];
       if (build.script && !window[build.factory]) await loadScript(build.script);
       const module = await window[build.factory]({
         host: hostFor(run),
         onAbort: aborted,
         // The code that index.html began to compile, the same for every start.
         instantiateWasm(imports, receive) {
+          if (vorneStart.wait === 'jspi') suspendOnWaits(imports);
           vorneStart.code(build.code).then((code) => WebAssembly.instantiate(code, imports))
-            .then((instance) => receive(instance)).catch(failed);
+            .then((instance) => receive(vorneStart.wait === 'jspi' ? mainSuspends(instance) : instance))
+            .catch(failed);
           return {};
         },
       });
@@ -327,6 +333,16 @@
     } catch (error) {
       failed(error);
     }
+  }
+
+  // With JSPI the waits suspend the program, which main, as a promise, can be.
+  function suspendOnWaits(imports) {
+    for (const [name, wait] of Object.entries(imports.env)) {
+      if (name.startsWith(kWaitPrefix)) imports.env[name] = new WebAssembly.Suspending(wait);
+    }
+  }
+  function mainSuspends(instance) {
+    return { exports: { ...instance.exports, main: WebAssembly.promising(instance.exports.main) } };
   }
 
   function releaseKeys() {

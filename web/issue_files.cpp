@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/browser_files.h"
+#include "platform/browser_wait.h"
 
 // The host fetches the names (a line each) and puts what it finds among the
 // page's files through vorne_file_space and vorne_file_stored. Is the first
@@ -15,7 +16,7 @@
 EM_JS(bool, host_fetch_issue, (const char* names),
       { return Module.host.fetchIssue(UTF8ToString(names).split("\n"), Module); });
 EM_JS(bool, host_fetch_catalog, (), { return Module.host.fetchCatalog(Module); });
-EM_ASYNC_JS(void, host_wait_for_files, (), { await Module.host.filesIn(); });
+VORNE_HOST_WAIT(host_wait_for_files, (), Module.host.filesIn());
 EM_JS(int, host_issue_directory, (char* buffer, int size),
       { return stringToUTF8(Module.host.issueDirectory(), buffer, size); });
 
