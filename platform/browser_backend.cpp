@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -11,6 +13,7 @@
 
 #include "platform/backend.h"
 #include "platform/browser_keys.h"
+#include "platform/browser_wait.h"
 #include "platform/cp437.h"
 #include "platform/keyboard_buffer.h"
 #include "platform/raster/screen_raster.h"
@@ -28,9 +31,8 @@ EM_JS(void, host_present,
                             UTF8ToString(text, text_bytes), blink_phase_milliseconds);
       });
 // Until a key comes or the time is up; without a limit when it is negative.
-EM_ASYNC_JS(void, host_wait_for_key, (int milliseconds),
-            { await Module.host.waitForKey(milliseconds); });
-EM_ASYNC_JS(void, host_pause, (int milliseconds), { await Module.host.pause(milliseconds); });
+VORNE_HOST_WAIT(host_wait_for_key, (int milliseconds), Module.host.waitForKey(milliseconds));
+VORNE_HOST_WAIT(host_wait_for_time, (int milliseconds), Module.host.pause(milliseconds));
 EM_JS(void, host_finished, (), { Module.host.finished(); });
 // New key words are waiting: a wait for a key ends.
 EM_JS(void, host_key_arrived, (), { Module.host.keyArrived(); });
@@ -50,16 +52,23 @@ std::deque<KeyWord>& page_keys() {
 
 char g_key_name[kLongestKeyName + 1];
 
-// The screen's glyphs, a line a row.
-std::string screen_text(const DisplayMemory& memory) {
-  std::string text;
+// The screen's glyphs, a line a row: at most three bytes of UTF-8 a cell.
+constexpr std::size_t kLongestGlyph = 3;
+using ScreenText = std::array<char, kRows*(kWideColumns* kLongestGlyph + 1)>;
+
+// Written into a buffer of its own, so that nothing on the way allocates:
+// this runs for every frame.
+std::size_t write_screen_text(const DisplayMemory& memory, ScreenText& text) {
+  std::size_t length = 0;
   for (int row = 0; row < kRows; ++row) {
     for (int column = 0; column < kWideColumns; ++column) {
-      text += cp437::to_utf8(memory[cell_offset(row + 1, column + 1)]);
+      const std::string_view glyph = cp437::to_utf8(memory[cell_offset(row + 1, column + 1)]);
+      std::copy(glyph.begin(), glyph.end(), text.begin() + static_cast<std::ptrdiff_t>(length));
+      length += glyph.size();
     }
-    if (row + 1 < kRows) text += '\n';
+    if (row + 1 < kRows) text[length++] = '\n';
   }
-  return text;
+  return length;
 }
 
 class BrowserBackend : public Backend {
@@ -88,6 +97,7 @@ class BrowserBackend : public Backend {
   // Each frame draws every pixel: nothing to clear first.
   std::unique_ptr<std::uint32_t[]> visible_{new std::uint32_t[kScreenPixels]};
   std::unique_ptr<std::uint32_t[]> hidden_{new std::uint32_t[kScreenPixels]};
+  ScreenText text_{};
   bool finished_ = false;
 };
 
@@ -101,10 +111,10 @@ void BrowserBackend::present() {
   rasterize_rgba(memory, glyphs, BlinkPhase::kVisible, visible_.get());
   const bool blinking = has_blinking_cells(memory);
   if (blinking) rasterize_rgba(memory, glyphs, BlinkPhase::kHidden, hidden_.get());
-  const std::string text = screen_text(memory);
+  const std::size_t text_length = write_screen_text(memory, text_);
   host_present(visible_.get(), blinking ? hidden_.get() : nullptr,
-               static_cast<int>(kScreenPixels * sizeof visible_[0]), text.data(),
-               static_cast<int>(text.size()), kBlinkPhaseMilliseconds);
+               static_cast<int>(kScreenPixels * sizeof visible_[0]), text_.data(),
+               static_cast<int>(text_length), kBlinkPhaseMilliseconds);
 }
 
 bool BrowserBackend::transfer_keys() {
@@ -124,7 +134,7 @@ void BrowserBackend::wait_for_input(std::optional<int> milliseconds) {
 
 void BrowserBackend::pause(int milliseconds) {
   present();
-  host_pause(milliseconds);
+  host_wait_for_time(milliseconds);
 }
 
 // The page shows every cell of the screen, whatever its size.

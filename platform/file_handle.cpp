@@ -1,7 +1,5 @@
 #include "platform/file_handle.h"
 
-#include <unistd.h>
-
 #include "platform/console_operations.h"
 
 namespace platform {
@@ -16,7 +14,7 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
 
 void FileHandle::close() {
   count_console_operation();
-  if (descriptor_ >= 0) ::close(descriptor_);
+  if (descriptor_ >= 0) close_descriptor(descriptor_);
   descriptor_ = -1;
 }
 

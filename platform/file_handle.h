@@ -30,4 +30,7 @@ class FileHandle {
   int descriptor_ = -1;
 };
 
+// Gives the system's file back: the files of the system in use define it.
+void close_descriptor(int descriptor);
+
 }  // namespace platform

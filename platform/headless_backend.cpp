@@ -11,9 +11,21 @@ void HeadlessBackend::present() {
   if (frames.empty() || frames.back() != memory) frames.push_back(memory);
 }
 
+namespace {
+
+// Timed waits with nothing typed before a run that never comes to rest ends.
+constexpr int kMostWaitsBeforeRest = 64;
+
+}  // namespace
+
 void HeadlessBackend::wait_for_input(std::optional<int> milliseconds) {
   waits.push_back(milliseconds);
-  if (typed.empty()) throw Termination{kHangUpExitStatus};
+  if (typed.empty()) {
+    if (milliseconds == kUntilInput || ++waits_after_keys > kMostWaitsBeforeRest) {
+      throw Termination{kHangUpExitStatus};
+    }
+    return;
+  }
   if (typed.front() == kNothingTyped) {
     typed.pop_front();
   } else if (store_key(typed.front())) {

@@ -20,8 +20,9 @@ class HeadlessBackend : public Backend {
   using Frame = std::array<std::uint8_t, kDisplayMemoryBytes>;
 
   // Keys the user types: one arrives at each wait for input (kNothingTyped:
-  // a wait in which nothing arrives). When none is left the run ends as if
-  // the terminal had gone away.
+  // a wait in which nothing arrives). When none is left the program runs on
+  // until it is at rest (a wait with no time limit), and the run ends there
+  // as if the terminal had gone away: the last frame is what a user would see.
   static constexpr KeyWord kNothingTyped = 0xFFFF;
   std::deque<KeyWord> typed;
   bool stdin_console = true;
@@ -39,6 +40,7 @@ class HeadlessBackend : public Backend {
   // last until input or a signal comes.
   std::vector<std::optional<int>> waits;
   int file_waits = 0;
+  int waits_after_keys = 0;  // timed waits after the typed keys ran out
 
   void start() override;
   void present() override;

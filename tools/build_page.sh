@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the reader's web page with Debian's emscripten into one folder,
-# build-web/page/ (build DIR/page/ with -b DIR): index.html, style.css,
-# host.js, vorne.js, vorne.wasm and the sample issue in issue/.
+# build-web/page/ (build DIR/page/ with -b DIR): index.html, the reader for
+# JSPI (vorne.wasm, vorne-catalog.js and .wasm, built in DIR) and for
+# ASYNCIFY (vorne-asyncify.js and .wasm, vorne-catalog-asyncify.js and .wasm,
+# built in DIR/asyncify), and the sample issue in issue/.
 set -euo pipefail
 
 cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.."
@@ -19,8 +21,15 @@ if ! command -v emcmake >/dev/null; then
   exit 1
 fi
 
+page_dir="$(mkdir -p "${build_dir}" && cd "${build_dir}" && pwd)/page"
 # Word splitting of VORNE_CMAKE_ARGS is intended, as in tools/setup.sh.
 # shellcheck disable=SC2086
-emcmake cmake -S . -B "${build_dir}" ${VORNE_CMAKE_ARGS:-}
-cmake --build "${build_dir}" -j"$(nproc)"
-echo "build_page: the page is in ${build_dir}/page"
+emcmake cmake -S . -B "${build_dir}" -DVORNE_PAGE_WAIT=JSPI "-DVORNE_PAGE_DIR=${page_dir}" \
+  ${VORNE_CMAKE_ARGS:-}
+# shellcheck disable=SC2086
+emcmake cmake -S . -B "${build_dir}/asyncify" -DVORNE_PAGE_WAIT=ASYNCIFY \
+  "-DVORNE_PAGE_DIR=${page_dir}" ${VORNE_CMAKE_ARGS:-}
+jobs="${VORNE_JOBS:-$(nproc)}"
+cmake --build "${build_dir}" -j"${jobs}"
+cmake --build "${build_dir}/asyncify" -j"${jobs}"
+echo "build_page: the page is in ${page_dir}"

@@ -2,7 +2,8 @@
 # Installs the Debian packages that are missing (with apt-get as root, through
 # sudo otherwise), then builds.
 #   tools/setup.sh            everything, into build/: the reader, vorne-issue,
-#                             every test, the benchmarks and the fuzzers
+#                             every test, the benchmarks and the fuzzers (and
+#                             the npm packages of the web page's tests)
 #   tools/setup.sh --reader   only what the reader needs (CMake, g++, make);
 #                             builds the reader into build/
 #   tools/setup.sh --package  what the Debian package needs; builds it into
@@ -21,11 +22,11 @@ readonly TEST_PACKAGES=(
   pkg-config libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev
   clang clang-14 libclang-rt-14-dev python3 less
   lintian man-db ansilove libpng-dev
-  emscripten chromium nodejs
+  emscripten chromium firefox-esr nodejs
 )
 
 usage() {
-  sed -n '2,9s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"
+  sed -n '2,10s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"
 }
 
 mode="${1:-}"
@@ -81,6 +82,11 @@ if ((${#missing[@]} > 0)); then
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
     apt-get install -y "${apt_options[@]}" "${missing[@]}"
+fi
+
+# The npm packages of the page's tests, as its lockfile pins them.
+if [[ -z "${mode}" ]]; then
+  (cd tests/web && npm ci --no-audit --no-fund)
 fi
 
 # Word splitting of VORNE_CMAKE_ARGS is intended: it may carry several options.

@@ -1,4 +1,5 @@
-// The page around the reader: it fetches the issue's files for the program,
+// The page around the reader: it starts the program's build for the issue,
+// hands it the issue's files (index.html's start script fetches them),
 // paints the screens the program presents on the canvas (and their glyphs in
 // a text layer), hands it the keys, and does its waits, so that the page is
 // idle while the program waits for a key.
@@ -10,7 +11,6 @@
   const kRows = 25;
   // From this many device pixels to a screen pixel on, whole numbers keep every pixel square.
   const kWholeScaleFrom = 2;
-  const kDefaultIssue = 'issue/';
 
   const box = document.getElementById('screen-box');
   const canvas = document.getElementById('screen');
@@ -50,46 +50,80 @@
   let keyTime = null; // the event time of a key whose screen is not painted yet
   const fitPending = new Set(); // text rows to fit to the screen's width
   let scale = 1;
-  const issueFiles = new Map(); // what the server had under each name the program asked for
   let heldKeys = null; // keys typed before the issue's files are all in
 
-  // The issue's directory: ?issue=DIR, beside the page by default.
-  function issueDirectory() {
-    let directory = new URLSearchParams(location.search).get('issue') || kDefaultIssue;
-    if (!directory.endsWith('/')) directory += '/';
-    return directory;
-  }
+  // The program's imports that wait, by their name, which the browser
+  // suspends the program on where it has JSPI.
+  const kWaitPrefix = 'host_wait_';
 
-  // A name as the program asks for it, else in lower or upper case (the
-  // reader finds its files without regard to letter case; a server may not).
-  async function fetchFile(directory, name) {
-    for (const candidate of new Set([name, name.toLowerCase(), name.toUpperCase()])) {
-      const response = await fetch(directory + encodeURIComponent(candidate));
-      if (response.ok) return { name: candidate, bytes: new Uint8Array(await response.arrayBuffer()) };
-    }
-    return null;
-  }
-
-  // Writes each file found with write(); resolves once the first name is
-  // done, which is all the program's first screen needs. Keys are held back
-  // until the others are done too.
-  async function fetchIssue(names, write) {
-    const directory = issueDirectory();
-    const done = names.map(async (name) => {
-      if (!issueFiles.has(name)) issueFiles.set(name, await fetchFile(directory, name));
-      const file = issueFiles.get(name);
-      if (file) write(file);
+  function loadScript(source) {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = source;
+      script.onload = resolve;
+      script.onerror = () => reject(new Error(`${source} could not be loaded`));
+      document.head.appendChild(script);
     });
+  }
+
+  // What the program's issue files and catalog file come through: a file
+  // the server had goes among the program's files.
+  function storeFile(module, file) {
+    const name = encoder.encode(file.name);
+    const at = module._vorne_file_space(name.length, file.bytes.length);
+    module.HEAPU8.set(name, at);
+    module.HEAPU8.set(file.bytes, at + name.length);
+    module._vorne_file_stored();
+  }
+
+  // What the program waits for when a file it asked for was not at hand.
+  let filesComing = Promise.resolve();
+
+  // Stores the first file, which is all the program's first screen needs:
+  // at once when it is at hand (true), else once it is in (filesComing).
+  // The others are asked for once that screen is painted, so that their
+  // requests do not hold it up; keys are held back until they are in too.
+  function fetchIssue(names, module) {
     const run = state.runs;
-    Promise.all(done).then(() => {
-      if (run === state.runs) releaseKeys();
+    const store = (file) => {
+      if (file) storeFile(module, file);
+    };
+    const fetchTheRest = () => afterNextPaint(() => {
+      Promise.all(names.slice(1).map((name) => vorneStart.file(name).then(store))).then(() => {
+        if (run === state.runs) releaseKeys();
+      });
     });
-    await done[0];
+    const first = vorneStart.atHand(names[0]);
+    if (first !== undefined) {
+      store(first);
+      fetchTheRest();
+      return true;
+    }
+    filesComing = vorneStart.file(names[0]).then((file) => {
+      store(file);
+      fetchTheRest();
+    });
+    return false;
+  }
+
+  // The catalog file the same way.
+  function fetchCatalog(module) {
+    const atHand = vorneStart.catalogAtHand();
+    if (atHand !== undefined) {
+      if (atHand) storeFile(module, atHand);
+      return true;
+    }
+    filesComing = vorneStart.catalog.then((file) => {
+      if (file) storeFile(module, file);
+    });
+    return false;
   }
 
   // Scales the screen to the window: whole device pixels where there are
   // enough of them, smoothing where there are fewer than screen pixels.
+  let laidOut = false;
   function layout() {
+    laidOut = true;
     const ratio = window.devicePixelRatio || 1;
     const spare = keyRow.offsetHeight + endPanel.offsetHeight + 24;
     const fit = Math.min(window.innerWidth / kScreenWidth,
@@ -132,6 +166,11 @@
     });
   }
 
+  // Once the next frame is drawn.
+  function afterNextPaint(then) {
+    requestAnimationFrame(() => setTimeout(then));
+  }
+
   function requestPaint() {
     if (paintRequested) return;
     paintRequested = true;
@@ -149,6 +188,8 @@
 
   function paint() {
     paintRequested = false;
+    // Laid out with the first frame, so that nothing before it waits for a layout.
+    if (!laidOut) layout();
     const hidden = hiddenPhase && screens.hidden !== null;
     const image = hidden ? screens.hidden : screens.visible;
     if (image) context.putImageData(image, 0, 0);
@@ -199,6 +240,9 @@
     const current = () => run === state.runs;
     return {
       fetchIssue,
+      fetchCatalog,
+      filesIn: () => filesComing,
+      issueDirectory: () => vorneStart.directory,
       present(visible, hidden, text, blinkPhaseMilliseconds) {
         if (!current()) return;
         ++state.presented;
@@ -260,26 +304,45 @@
     showEnd('The program stopped unexpectedly.');
   }
 
-  function start() {
+  async function start() {
     const run = ++state.runs;
     state.ended = false;
     endPanel.hidden = true;
     program = null;
     endWait = null;
     heldKeys = [];
-    createVorne({
-      host: hostFor(run),
-      onAbort: aborted,
-      // The code that index.html began to compile, the same for every start.
-      instantiateWasm(imports, receive) {
-        window.vorneCode.then((code) => WebAssembly.instantiate(code, imports))
-          .then((instance) => receive(instance)).catch(failed);
-        return {};
-      },
-    }).then((module) => {
+    laidOut = false;
+    try {
+      // Vorne #1's catalog built in, or the program that reads the issue's own.
+      const kind = (await vorneStart.catalog) ? 'catalog' : 'builtin';
+      const build = vorneStart.programs[kind][vorneStart.wait];
+      if (build.script && !window[build.factory]) await loadScript(build.script);
+      const module = await window[build.factory]({
+        host: hostFor(run),
+        onAbort: aborted,
+        // The code that index.html began to compile, the same for every start.
+        instantiateWasm(imports, receive) {
+          if (vorneStart.wait === 'jspi') suspendOnWaits(imports);
+          vorneStart.code(build.code).then((code) => WebAssembly.instantiate(code, imports))
+            .then((instance) => receive(vorneStart.wait === 'jspi' ? mainSuspends(instance) : instance))
+            .catch(failed);
+          return {};
+        },
+      });
       if (run === state.runs && !state.ended) program = module;
-    }).catch(failed);
-    layout();
+    } catch (error) {
+      failed(error);
+    }
+  }
+
+  // With JSPI the waits suspend the program, which main, as a promise, can be.
+  function suspendOnWaits(imports) {
+    for (const [name, wait] of Object.entries(imports.env)) {
+      if (name.startsWith(kWaitPrefix)) imports.env[name] = new WebAssembly.Suspending(wait);
+    }
+  }
+  function mainSuspends(instance) {
+    return { exports: { ...instance.exports, main: WebAssembly.promising(instance.exports.main) } };
   }
 
   function releaseKeys() {

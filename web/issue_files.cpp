@@ -3,22 +3,37 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <string>
 #include <string_view>
 #include <vector>
 
-#include "content/catalog.h"
+#include "platform/browser_files.h"
+#include "platform/browser_wait.h"
 
-// The host script fetches the names (a line each) from the issue's
-// directory, and what it finds goes into the current directory. The wait
-// ends with the first name; the page holds keys back until the rest are in.
-EM_ASYNC_JS(void, host_fetch_issue, (const char* names), {
-  await Module.host.fetchIssue(
-      UTF8ToString(names).split("\n"), function(file) { FS.writeFile(file.name, file.bytes); });
-});
+// The host fetches the names (a line each) and puts what it finds among the
+// page's files through vorne_file_space and vorne_file_stored. Is the first
+// one at hand, it goes in at once (true); otherwise the wait that follows
+// ends with it in. The page holds keys back until the rest are in.
+EM_JS(bool, host_fetch_issue, (const char* names),
+      { return Module.host.fetchIssue(UTF8ToString(names).split("\n"), Module); });
+EM_JS(bool, host_fetch_catalog, (), { return Module.host.fetchCatalog(Module); });
+VORNE_HOST_WAIT(host_wait_for_files, (), Module.host.filesIn());
+EM_JS(int, host_issue_directory, (char* buffer, int size),
+      { return stringToUTF8(Module.host.issueDirectory(), buffer, size); });
 
-namespace web {
 namespace {
+
+constexpr int kLongestDirectory = 1024;
+
+// A file on its way in: its name's length, then the name and the bytes.
+struct IncomingFile {
+  std::size_t name_bytes = 0;
+  std::string space;
+};
+
+IncomingFile& incoming() {
+  static IncomingFile file;
+  return file;
+}
 
 std::vector<std::string_view> issue_file_names(const content::Catalog& catalog) {
   std::vector<std::string_view> names{catalog.title_image};
@@ -38,13 +53,42 @@ std::vector<std::string_view> issue_file_names(const content::Catalog& catalog) 
 
 }  // namespace
 
-void fetch_issue_files() {
+// Where the host writes a file it fetched: its name (UTF-8), then its bytes ...
+extern "C" EMSCRIPTEN_KEEPALIVE char* vorne_file_space(int name_bytes, int file_bytes) {
+  incoming().name_bytes = static_cast<std::size_t>(name_bytes);
+  incoming().space.assign(static_cast<std::size_t>(name_bytes) + file_bytes, '\0');
+  return incoming().space.data();
+}
+
+// ... which this puts among the page's files.
+extern "C" EMSCRIPTEN_KEEPALIVE void vorne_file_stored() {
+  IncomingFile& file = incoming();
+  std::string name = file.space.substr(0, file.name_bytes);
+  file.space.erase(0, file.name_bytes);
+  platform::store_page_file(std::move(name), std::move(file.space));
+  file = {};
+}
+
+namespace web {
+
+void fetch_issue_files(const content::Catalog& catalog) {
   std::string lines;
-  for (std::string_view name : issue_file_names(content::vorne1_catalog())) {
+  for (std::string_view name : issue_file_names(catalog)) {
     if (!lines.empty()) lines += '\n';
     lines += name;
   }
-  host_fetch_issue(lines.c_str());
+  if (!host_fetch_issue(lines.c_str())) host_wait_for_files();
+}
+
+void fetch_catalog_file() {
+  if (!host_fetch_catalog()) host_wait_for_files();
+}
+
+std::string issue_directory() {
+  std::string directory(kLongestDirectory, '\0');
+  directory.resize(
+      static_cast<std::size_t>(host_issue_directory(directory.data(), kLongestDirectory + 1)));
+  return directory;
 }
 
 }  // namespace web

@@ -1,12 +1,8 @@
-// vorne in a web page: the issue's files fetched from beside the page, then
-// the reader as in a terminal, over the page's back end.
-#include "app/main_menu.h"
+// vorne in a web page, for an issue without a catalog file: Vorne #1's
+// menus over the issue's files fetched from beside the page.
 #include "content/catalog.h"
-#include "platform/browser_backend.h"
-#include "web/issue_files.h"
+#include "web/page_reader.h"
 
 int main() {
-  web::fetch_issue_files();
-  platform::install_browser_backend();
-  return app::run_reader(content::vorne1_catalog());
+  return web::run_page_reader(content::vorne1_catalog());
 }

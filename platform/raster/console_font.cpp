@@ -1,7 +1,8 @@
 #include "platform/raster/console_font.h"
 
+#include <algorithm>
+
 #include "platform/cp437.h"
-#include "platform/raster/console_font_data.h"
 #include "platform/utf8.h"
 
 namespace platform {
@@ -61,7 +62,7 @@ bool read_glyphs(const Bytes& bytes, std::size_t at, std::size_t count, std::siz
 }
 
 void add_code_point(PsfFont& font, char32_t code_point, std::size_t glyph) {
-  font.by_code_point.emplace(code_point, glyph);
+  font.code_points.emplace_back(code_point, glyph);
 }
 
 // Version 1: each glyph's code points as 16-bit words, sequences after
@@ -138,40 +139,36 @@ std::optional<PsfFont> parse_psf2(const Bytes& bytes) {
 
 std::optional<PsfFont> parse_psf(std::string_view data) {
   const Bytes bytes(data);
-  if (bytes.starts_with(kPsf2Magic, sizeof kPsf2Magic)) return parse_psf2(bytes);
-  if (bytes.starts_with(kPsf1Magic, sizeof kPsf1Magic)) return parse_psf1(bytes);
-  return std::nullopt;
+  std::optional<PsfFont> font;
+  if (bytes.starts_with(kPsf2Magic, sizeof kPsf2Magic)) font = parse_psf2(bytes);
+  if (bytes.starts_with(kPsf1Magic, sizeof kPsf1Magic)) font = parse_psf1(bytes);
+  if (font) {
+    std::stable_sort(font->code_points.begin(), font->code_points.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+  }
+  return font;
+}
+
+std::optional<std::size_t> PsfFont::glyph_of(char32_t code_point) const {
+  const auto found =
+      std::lower_bound(code_points.begin(), code_points.end(), code_point,
+                       [](const auto& entry, char32_t wanted) { return entry.first < wanted; });
+  if (found == code_points.end() || found->first != code_point) return std::nullopt;
+  return found->second;
 }
 
 std::optional<std::array<Glyph, 256>> cp437_glyphs(const PsfFont& font) {
   if (font.width != kGlyphWidth || font.height != kGlyphHeight) return std::nullopt;
   std::array<Glyph, kCellBytes> glyphs{};
-  const auto glyph_of = [&](char32_t code_point) -> std::optional<std::size_t> {
-    const auto found = font.by_code_point.find(code_point);
-    if (found == font.by_code_point.end()) return std::nullopt;
-    return found->second;
-  };
   for (int byte = 0; byte < kCellBytes; ++byte) {
     std::optional<std::size_t> index = static_cast<std::size_t>(byte);
-    if (!font.by_code_point.empty()) {
-      index = glyph_of(cp437::to_unicode(static_cast<std::uint8_t>(byte)));
-      if (!index) index = glyph_of(kReplacement);
+    if (!font.code_points.empty()) {
+      index = font.glyph_of(cp437::to_unicode(static_cast<std::uint8_t>(byte)));
+      if (!index) index = font.glyph_of(kReplacement);
     }
     if (!index || *index >= font.glyphs.size()) continue;
     for (int row = 0; row < kGlyphHeight; ++row) glyphs[byte][row] = font.glyphs[*index][row];
   }
-  return glyphs;
-}
-
-const std::array<Glyph, 256>& builtin_glyphs() {
-  static const std::array<Glyph, kCellBytes> glyphs = [] {
-    const std::string_view bytes(reinterpret_cast<const char*>(kBuiltinFontPsf),
-                                 kBuiltinFontPsfSize);
-    const std::optional<PsfFont> font = parse_psf(bytes);
-    std::optional<std::array<Glyph, kCellBytes>> cells;
-    if (font) cells = cp437_glyphs(*font);
-    return cells.value_or(std::array<Glyph, kCellBytes>{});
-  }();
   return glyphs;
 }
 

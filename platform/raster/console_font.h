@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -23,7 +23,12 @@ struct PsfFont {
   int width = 0;
   int height = 0;
   std::vector<std::vector<std::uint8_t>> glyphs;  // each height rows of (width + 7) / 8 bytes
-  std::unordered_map<char32_t, std::size_t> by_code_point;  // the first glyph of each code point
+  // Each code point of the Unicode table with its glyph, by code point (in
+  // the table's order where one stands for several glyphs).
+  std::vector<std::pair<char32_t, std::size_t>> code_points;
+
+  // The first glyph the table gives the code point.
+  std::optional<std::size_t> glyph_of(char32_t code_point) const;
 };
 
 // Nothing when the bytes are no PSF font.
@@ -34,7 +39,8 @@ std::optional<PsfFont> parse_psf(std::string_view bytes);
 // order. Nothing unless the font is 8 wide and 16 high.
 std::optional<std::array<Glyph, 256>> cp437_glyphs(const PsfFont& font);
 
-// The font built in (from the console-data package).
+// The glyphs of the font built in (from the console-data package), as the
+// build took them from it with cp437_glyphs.
 const std::array<Glyph, 256>& builtin_glyphs();
 
 }  // namespace platform

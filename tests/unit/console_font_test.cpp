@@ -79,9 +79,9 @@ TEST(ConsoleFont, BothVersionsAreReadWithTheirUnicodeTables) {
     EXPECT_EQ(font->height, kHeight);
     ASSERT_EQ(font->glyphs.size(), 256u);
     EXPECT_EQ(font->glyphs[200][3], 200);
-    EXPECT_EQ(font->by_code_point.at(0x2588), 5u);
-    EXPECT_EQ(font->by_code_point.at('A'), 7u);  // not glyph 5, whose 'A' is in a sequence
-    EXPECT_FALSE(font->by_code_point.count(0x0301));
+    EXPECT_EQ(font->glyph_of(0x2588), 5u);
+    EXPECT_EQ(font->glyph_of('A'), 7u);  // not glyph 5, whose 'A' is in a sequence
+    EXPECT_FALSE(font->glyph_of(0x0301));
   }
 }
 
@@ -90,9 +90,9 @@ TEST(ConsoleFont, BothVersionsAreReadWithTheirUnicodeTables) {
 TEST(ConsoleFont, BytesThatAreNoUtf8StandForNothing) {
   const auto font = parse_psf(psf2_font(true, 3, "\xC1\x81\xED\xA0\x80\x80\xE2\x96"));
   ASSERT_TRUE(font);
-  EXPECT_EQ(font->by_code_point.at('A'), 7u);
-  EXPECT_EQ(font->by_code_point.at(0x2588), 5u);
-  for (const auto& [code_point, glyph] : font->by_code_point) {
+  EXPECT_EQ(font->glyph_of('A'), 7u);
+  EXPECT_EQ(font->glyph_of(0x2588), 5u);
+  for (const auto& [code_point, glyph] : font->code_points) {
     EXPECT_NE(glyph, 3u) << std::hex << static_cast<unsigned>(code_point);
   }
 }
@@ -141,8 +141,8 @@ TEST(ConsoleFont, TheBuiltInFontIsTheConsoleFontWithEveryGlyph) {
   const auto& glyphs = platform::builtin_glyphs();
   for (int byte = 0; byte < 256; ++byte) {
     const char32_t character = platform::cp437::to_unicode(static_cast<std::uint8_t>(byte));
-    ASSERT_TRUE(font->by_code_point.count(character)) << byte;
-    const auto& rows = font->glyphs[font->by_code_point.at(character)];
+    ASSERT_TRUE(font->glyph_of(character)) << byte;
+    const auto& rows = font->glyphs[*font->glyph_of(character)];
     for (int row = 0; row < kHeight; ++row) EXPECT_EQ(glyphs[byte][row], rows[row]) << byte;
   }
 }

@@ -63,6 +63,22 @@ TEST(VorneIssueShot, KeysLeadToAnArticle) {
   EXPECT_EQ(text_at(shot.cells, 2, 10, 14), "Intro To Vorne");
 }
 
+// An article that fits on one page is whole at once: once the reader finds
+// no key it fills the gauge (row 2, columns 62-71) in light green and waits
+// for Escape. The shot is that screen, not the one before the first poll.
+TEST(VorneIssueShot, AShortArticleIsShotAtRest) {
+  TempDirectory issue;
+  std::filesystem::copy(VORNE_ISSUE_SAMPLE_DIR, issue.path());
+  issue.write("vrnintro.dat", "Begin1\r\nShort\r\nZendar\r\n2\r\n--\r\nOne\r\nTwo\r\n<EOF>\r\n");
+  const vorne_issue::Shot shot = vorne_issue::shoot(issue.path(), parse_keys("enter enter"));
+  EXPECT_EQ(shot.status, vorne_issue::kKeysRanOut);
+  EXPECT_EQ(text_at(shot.cells, 2, 10, 5), "Short");
+  EXPECT_EQ(text_at(shot.cells, 2, 62, 10), std::string(10, '\xFE'));
+  for (int column = 62; column <= 71; ++column) {
+    EXPECT_EQ(attribute_at(shot.cells, 2, column), 0x0A) << "column " << column;
+  }
+}
+
 TEST(VorneIssueShot, QuitEndsWithTheBanner) {
   const vorne_issue::Shot shot =
       vorne_issue::shoot(VORNE_ISSUE_SAMPLE_DIR, parse_keys("right*5 enter"));

@@ -1,18 +1,21 @@
 // The reader's web page in headless chromium: every screen of a tour of the
 // sample issue pixel for pixel equal to `vorne-issue shot` of the same keys,
-// and its text layer glyph for glyph; the report of a missing file and a new
-// start after it; blinking; the keys the browser keeps for itself; the touch
-// screen's keys and the wheel.
+// and its text layer glyph for glyph; the same where the browser has no JSPI;
+// an issue with its own catalog file, and one whose catalog file cannot be
+// used; the report of a missing file and a new start after it; blinking; the
+// keys the browser keeps for itself; the touch screen's keys and the wheel.
 import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { launchBrowser } from './browser.mjs';
 import { startServer } from './page_server.mjs';
+import { decodePng } from './png.mjs';
 import {
-  canvasPixels, firstDifference, kPageDirectory, kSampleIssue, openReader, settle, shot, textRows,
-  typeKeys,
+  canvasPixels, firstDifference, kIssueTool, kPageDirectory, kReader, kSampleIssue, kSecondIssue,
+  openReader, settle, shot, textRows, typeKeys,
 } from './reader_page.mjs';
 
 // The VGA text palette, colour numbers 0-15.
@@ -30,33 +33,44 @@ let scratch;
 let server;
 let chromium;
 
-// Beside the sample issue: one without its introduction articles, one whose
-// title screen blinks on one row, and one whose files a case-sensitive server
-// has under other letter cases.
+// Beside the sample issue, in issues/ of the scratch folder (which the server
+// serves as /issues/): one without its introduction articles, one whose
+// title screen blinks on one row, one whose files a case-sensitive server has
+// under other letter cases, the second issue with its own catalog file, and
+// that issue with a catalog file that cannot be used (an unknown key, and a
+// bar entry past column 80).
 function makeIssues() {
   scratch = mkdtempSync(join(tmpdir(), 'vorne-page-test-'));
-  const missing = join(scratch, 'missing');
+  const folder = (name) => join(scratch, 'issues', name);
+  const missing = folder('missing');
   cpSync(kSampleIssue, missing, { recursive: true });
   rmSync(join(missing, 'vrnintro.dat'));
-  const blinking = join(scratch, 'blinking');
+  const blinking = folder('blinking');
   cpSync(kSampleIssue, blinking, { recursive: true });
   const title = readFileSync(join(blinking, 'vorne1.dat'));
   for (let column = 1; column <= 80; ++column) {
     title[kImageHeader + 2 * ((kBlinkRow - 1) * 80 + column - 1) + 1] |= kBlinkBit;
   }
   writeFileSync(join(blinking, 'vorne1.dat'), title);
-  const cases = join(scratch, 'cases');
+  const cases = folder('cases');
   cpSync(kSampleIssue, cases, { recursive: true });
   renameSync(join(cases, 'vorne1.dat'), join(cases, 'VORNE1.DAT'));
   renameSync(join(cases, 'Vornepin.dat'), join(cases, 'vornepin.dat'));
-  return { missing, blinking, cases };
+  const second = folder('second');
+  cpSync(kSecondIssue, second, { recursive: true });
+  const broken = folder('broken');
+  cpSync(kSecondIssue, broken, { recursive: true });
+  const catalog = readFileSync(join(broken, 'vorne.toml'), 'utf8');
+  writeFileSync(join(broken, 'vorne.toml'),
+    catalog.replace('quit_column = 72', 'quit_column = 79\ncolour = "blue"'));
+  return { missing, blinking, cases, second, broken };
 }
 
 let issues;
 
 before(async () => {
   issues = makeIssues();
-  server = await startServer({ '/': kPageDirectory, '/issues/': scratch });
+  server = await startServer({ '/': kPageDirectory, '/issues/': join(scratch, 'issues') });
   chromium = await launchBrowser();
 });
 
@@ -119,6 +133,89 @@ describe('a tour of the sample issue', () => {
     await page.waitForFunction(() => vorne.runs === 2 && !vorne.ended);
     await settle(page, 0);
     await expectScreen(page, kSampleIssue, '');
+  });
+});
+
+// Where the browser has no JSPI the page runs the program built for ASYNCIFY.
+describe('a browser without JSPI', () => {
+  const hideJspi = (page) => page.evaluateOnNewDocument(() => {
+    delete WebAssembly.Suspending;
+    delete WebAssembly.promising;
+  });
+
+  test('shows the same screens', async () => {
+    const { page, problems } = await openReader(chromium.browser, server.url, undefined, hideJspi);
+    try {
+      assert.equal(await page.evaluate(() => vorneStart.wait), 'asyncify');
+      let typed = '';
+      for (const keys of ['', 'right enter', 'enter', 'pgdn', 'esc esc right*4 enter']) {
+        if (keys) await typeKeys(page, keys);
+        typed = `${typed} ${keys}`.trim();
+        await expectScreen(page, kSampleIssue, typed);
+      }
+      assert.equal(await page.evaluate(() => vorne.ended), true);
+      assert.deepEqual(problems, []);
+    } finally {
+      await page.close();
+    }
+  });
+});
+
+describe('an issue with its own catalog file', () => {
+  test('shows its title, its menus and the files its items name, as the reader does', async () => {
+    const { page, problems } = await openReader(chromium.browser, `${server.url}?issue=issues/second/`);
+    try {
+      await expectScreen(page, issues.second, '');
+      // Its Stories menu, the picture before a story, the story.
+      let typed = '';
+      for (const keys of ['enter', 'down*3 enter', 'space']) {
+        await typeKeys(page, keys);
+        typed = `${typed} ${keys}`.trim();
+        await expectScreen(page, issues.second, typed);
+      }
+      assert.deepEqual(problems, []);
+    } finally {
+      await page.close();
+    }
+  });
+
+  // The lines as the console writes them from the top row: each cut into
+  // rows of 80, in light grey on black.
+  function consoleScreen(lines) {
+    const rows = lines.flatMap((line) => line.match(/.{1,80}/g)).map((row) => row.padEnd(80));
+    while (rows.length < 25) rows.push(' '.repeat(80));
+    const image = Buffer.alloc(kImageHeader + 4000);
+    Buffer.from([0xfd, 0x00, 0xb8, 0x00, 0x00, 0xa0, 0x0f]).copy(image);
+    rows.forEach((row, r) => [...row].forEach((c, column) => {
+      image[kImageHeader + 2 * (r * 80 + column)] = c.charCodeAt(0);
+      image[kImageHeader + 2 * (r * 80 + column) + 1] = 0x07;
+    }));
+    const file = join(scratch, 'messages.dat');
+    const png = join(scratch, 'messages.png');
+    writeFileSync(file, image);
+    execFileSync(kIssueTool, ['render', file, '--png', '-o', png]);
+    return { rows, ...decodePng(readFileSync(png)) };
+  }
+
+  test('that cannot be used shows the reader\'s messages on the screen, then the end', async () => {
+    // The reader started where the page's issues are, on the same directory.
+    const reader = spawnSync(kReader, ['issues/broken/'], { cwd: scratch, input: '' });
+    assert.equal(reader.status, 2);
+    const messages = reader.stderr.toString('utf8').trimEnd().split('\n');
+    assert.equal(messages.length, 2);
+    for (const message of messages) {
+      assert.match(message, /^issues\/broken\/vorne\.toml:\d+:\d+: error: \S/);
+    }
+    const expected = consoleScreen(messages);
+    const { page } = await openReader(chromium.browser, `${server.url}?issue=issues/broken/`);
+    try {
+      assert.deepEqual(await textRows(page), expected.rows);
+      assert.equal(firstDifference(await canvasPixels(page), expected), null);
+      assert.equal(await page.evaluate(() => vorne.ended), true);
+      assert.equal(await page.$eval('#ended', (panel) => panel.hidden), false);
+    } finally {
+      await page.close();
+    }
   });
 });
 

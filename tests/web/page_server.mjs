@@ -1,8 +1,11 @@
 // A static file server for the page, as any web server would serve it: the
 // files as they are, no special headers. Mounts map a URL prefix to a folder.
+// It runs on a thread of its own, so that its answers never wait behind the
+// browser's messages to the test or benchmark that drives it.
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
+import { Worker, isMainThread, parentPort, workerData } from 'node:worker_threads';
 
 const kTypes = {
   '.html': 'text/html; charset=utf-8',
@@ -11,8 +14,7 @@ const kTypes = {
   '.wasm': 'application/wasm',
 };
 
-// mounts: { '/': pageFolder, '/other/': issueFolder, ... }; the longest prefix wins.
-export async function startServer(mounts) {
+function serve(mounts) {
   const prefixes = Object.keys(mounts).sort((a, b) => b.length - a.length);
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
@@ -32,9 +34,24 @@ export async function startServer(mounts) {
       response.writeHead(404).end();
     }
   });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  server.listen(0, '127.0.0.1', () => parentPort.postMessage(server.address().port));
+  parentPort.on('message', () => server.close(() => parentPort.close()));
+}
+
+if (!isMainThread) serve(workerData);
+
+// mounts: { '/': pageFolder, '/other/': issueFolder, ... }; the longest prefix wins.
+export async function startServer(mounts) {
+  const worker = new Worker(new URL(import.meta.url), { workerData: mounts });
+  const port = await new Promise((resolve, reject) => {
+    worker.once('message', resolve);
+    worker.once('error', reject);
+  });
   return {
-    url: `http://127.0.0.1:${server.address().port}/`,
-    close: () => new Promise((resolve) => server.close(resolve)),
+    url: `http://127.0.0.1:${port}/`,
+    close: () => new Promise((resolve) => {
+      worker.once('exit', resolve);
+      worker.postMessage('close');
+    }),
   };
 }

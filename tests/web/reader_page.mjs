@@ -9,10 +9,13 @@ import { fileURLToPath } from 'node:url';
 import { decodePng } from './png.mjs';
 
 const kRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-// The built page (tools/build_page.sh) and the native tool (tools/setup.sh).
+// The built page (tools/build_page.sh) and the native programs (tools/setup.sh).
 export const kPageDirectory = process.env.VORNE_PAGE_DIR || join(kRoot, 'build-web/page');
 export const kIssueTool = process.env.VORNE_ISSUE_TOOL || join(kRoot, 'build/vorne-issue');
+export const kReader = process.env.VORNE_READER || join(kRoot, 'build/vorne');
 export const kSampleIssue = join(kRoot, 'issue');
+// An issue with its own catalog file: four bar entries, menus of six, two and three items.
+export const kSecondIssue = join(kRoot, 'tests/data/second_issue');
 
 // vorne-issue shot's key names, as a keyboard sends them to the page.
 export const kPageKeys = {
@@ -42,19 +45,24 @@ export function shot(issue, keys) {
       }
     };
     run(['-o', png]);
-    // eslint-disable-next-line no-control-regex
-    const text = run(['--ansi']).toString('utf8').replace(/\x1b\[[0-9;]*m/g, '');
+    // The tool's UTF-8 starts with a byte order mark when the screen is all
+    // ASCII (so that its text packs back as text); the screen has none.
+    const text = run(['--ansi']).toString('utf8').replace(/^\uFEFF/, '')
+      // eslint-disable-next-line no-control-regex
+      .replace(/\x1b\[[0-9;]*m/g, '');
     return { ...decodePng(readFileSync(png)), rows: text.split('\n').slice(0, 25) };
   } finally {
     rmSync(scratch, { recursive: true, force: true });
   }
 }
 
-export async function openReader(browser, url, viewport = { width: 1280, height: 800 }) {
+// before(page), when given, runs before the page loads (to hide something from it, say).
+export async function openReader(browser, url, viewport = { width: 1280, height: 800 }, before = null) {
   const page = await browser.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
   await page.setViewport(viewport);
+  if (before) await before(page);
   await page.goto(url);
   await settle(page, 0);
   return { page, problems };

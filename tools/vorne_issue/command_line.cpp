@@ -80,8 +80,8 @@ constexpr std::string_view kShotHelp =
     R"(usage: vorne-issue shot DIR [-o OUT] [--keys KEYS] [--png | --ansi | --html]
 
 Runs the reader in DIR without a terminal, types KEYS one at a time as it
-waits for them, and draws the screen it shows when they run out (output as
-for render). KEYS are names separated by spaces or commas:
+waits for them, and draws the screen it shows once they have run out and it
+waits for a key with nothing left to do (output as for render). KEYS are names separated by spaces or commas:
   left right up down pgup pgdn enter esc space
   wait      a wait in which no key comes
   c         any one character: that key
