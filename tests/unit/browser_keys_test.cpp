@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,30 @@ struct Case {
   int modifiers;
   std::vector<KeyWord> words;
 };
+
+// A case as the key's name (a space, no key, and bytes outside ASCII by
+// name) and its modifiers.
+void print_key(const std::string& key, int modifiers, std::ostream* os) {
+  if (key.empty()) *os << "empty";
+  if (key == " ") *os << "space";
+  for (const char c : key == " " ? std::string() : key) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte > 0x20 && byte < 0x7F) {
+      *os << c;
+    } else {
+      constexpr char kHex[] = "0123456789ABCDEF";
+      *os << 'x' << kHex[byte >> 4] << kHex[byte & 0xF];
+    }
+  }
+  if (modifiers & kShift) *os << "+Shift";
+  if (modifiers & kAlt) *os << "+Alt";
+  if (modifiers & kCtrl) *os << "+Ctrl";
+  if (modifiers & kMeta) *os << "+Meta";
+}
+
+void PrintTo(const Case& c, std::ostream* os) {
+  print_key(c.key, c.modifiers, os);
+}
 
 class BrowserKeyWords : public ::testing::TestWithParam<Case> {};
 
@@ -88,6 +113,10 @@ struct Default {
   int modifiers;
   bool browser_acts;
 };
+
+void PrintTo(const Default& c, std::ostream* os) {
+  print_key(c.key, c.modifiers, os);
+}
 
 class BrowserDefaults : public ::testing::TestWithParam<Default> {};
 
