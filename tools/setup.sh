@@ -4,8 +4,8 @@
 #   tools/setup.sh            everything, into build/: the reader, vorne-issue,
 #                             every test, the benchmarks and the fuzzers (and
 #                             the npm packages of the web page's tests)
-#   tools/setup.sh --reader   only what the reader needs (CMake, g++, make);
-#                             builds the reader into build/
+#   tools/setup.sh --reader   only what the reader needs (CMake, g++, make,
+#                             toml++); builds the reader into build/
 #   tools/setup.sh --package  what the Debian package needs; builds it into
 #                             build-package/
 set -euo pipefail
