@@ -1,12 +1,11 @@
 #include "content/catalog_file.h"
 
-#include <toml++/toml.h>
-
 #include <limits>
 #include <span>
 #include <utility>
 
 #include "content/catalog_layout.h"
+#include "content/toml_library.h"
 #include "platform/cp437.h"
 #include "platform/utf8.h"
 

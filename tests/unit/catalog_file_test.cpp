@@ -146,6 +146,36 @@ TEST(CatalogFile, TextsAreInThePcsCharacterSet) {
             "nd tsch\x81\xE1");
 }
 
+// A character beyond ASCII where TOML allows none (outside strings and
+// comments) is a syntax error at its place, whichever character it is; in
+// a text it is a character of the text, also after a line-ending backslash.
+TEST(CatalogFile, CharactersBeyondAsciiOutsideTextsAreSyntaxErrors) {
+  struct Stray {
+    std::string text;
+    std::string place;
+  };
+  // U+032A, U+00E9, U+1500, U+2040, U+3041 and U+FE50: from each stretch of code
+  // points that a whitespace test of the library once had no answer for.
+  for (const Stray& stray : {
+           Stray{"\xCC\xAA", "vorne.toml:1:1: error: "},
+           Stray{replaced(kSmallCatalog, "\"Bye.\"", "\xC3\xA9"), "vorne.toml:2:10: error: "},
+           Stray{replaced(kSmallCatalog, "banner", "\xE1\x94\x80"), "vorne.toml:2:1: error: "},
+           Stray{replaced(kSmallCatalog, "[[menu]]", "[[menu]]\xE2\x81\x80"),
+                 "vorne.toml:4:9: error: "},
+           Stray{replaced(kSmallCatalog, "banner ", "banner\xE3\x81\x81"),
+                 "vorne.toml:2:7: error: "},
+           Stray{replaced(kSmallCatalog, "= \"Bye.\"", "=\xEF\xB9\x90\"Bye.\""),
+                 "vorne.toml:2:9: error: "},
+       }) {
+    const std::vector<std::string> problems = problems_of(stray.text);
+    ASSERT_EQ(problems.size(), 1u) << stray.text;
+    EXPECT_EQ(problems[0].substr(0, stray.place.size()), stray.place) << problems[0];
+  }
+  const std::string accent_after_a_line_end =
+      replaced(kSmallCatalog, "\"Bye.\"", "\"\"\"\\\n  \xC3\xA9 Bye.\"\"\"");
+  EXPECT_EQ(read(accent_after_a_line_end).banner, "\x82 Bye.");
+}
+
 TEST(CatalogFile, TheFileIsFoundWithoutRegardToCase) {
   TempDirectory dir;
   dir.write("VORNE.TOML", kSmallCatalog);
