@@ -12,12 +12,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "platform/backend.h"
@@ -47,7 +47,6 @@ constexpr int kGiveUpWritingMilliseconds = 500;
 // when it has failed for a second.
 constexpr int kFailedWaitPauseMilliseconds = 15;
 constexpr int kGiveUpFailedWaitMilliseconds = 1000;
-constexpr long kNanosecondsPerMillisecond = 1000000;
 constexpr short kGoneEvents = POLLHUP | POLLERR | POLLNVAL;
 constexpr short kKeysEvent = POLLIN;
 // Going away is reported whatever is asked for.
@@ -95,8 +94,7 @@ int Poller::poll(std::span<pollfd> watched, int timeout) {
   }
   const int pause =
       timeout < 0 ? kFailedWaitPauseMilliseconds : std::min(timeout, kFailedWaitPauseMilliseconds);
-  const timespec pause_time{0, pause * kNanosecondsPerMillisecond};
-  nanosleep(&pause_time, nullptr);
+  std::this_thread::sleep_for(std::chrono::milliseconds(pause));
   return -1;
 }
 
