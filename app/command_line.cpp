@@ -4,12 +4,12 @@
 
 #include "build_info.h"
 #include "platform/current_directory.h"
+#include "platform/standard_handles.h"
 
 namespace app {
 namespace {
 
 constexpr int kSuccessStatus = 0;
-constexpr std::string_view kProgramName = "vorne";
 constexpr std::string_view kEndOfOptions = "--";
 
 constexpr std::string_view kHelpStart = R"(usage: vorne [DIR]
@@ -64,7 +64,7 @@ void print_help(ReaderRequest& request, std::ostream& out) {
 }
 
 void print_version(ReaderRequest& request, std::ostream& out) {
-  out << kProgramName << ' ' << build_info::kVersion << '\n';
+  out << platform::kProgramName << ' ' << build_info::kVersion << '\n';
   request.exit_status = kSuccessStatus;
 }
 
@@ -81,8 +81,8 @@ const Option* find_option(std::string_view name) {
 }
 
 ReaderRequest usage_error(std::string_view problem, std::ostream& err) {
-  err << kProgramName << ": " << problem << "\n"
-      << "Try '" << kProgramName << " --help'.\n";
+  err << platform::kProgramName << ": " << problem << "\n"
+      << "Try '" << platform::kProgramName << " --help'.\n";
   return ReaderRequest{.exit_status = kCommandLineErrorStatus, .directory = std::nullopt};
 }
 
@@ -113,7 +113,7 @@ ReaderRequest read_command_line(const std::vector<std::string>& arguments, std::
 bool enter_issue_directory(const std::string& directory, std::ostream& err) {
   const std::optional<std::string> refusal = platform::change_directory(directory);
   if (!refusal) return true;
-  err << kProgramName << ": " << directory << ": " << *refusal << '\n';
+  err << platform::kProgramName << ": " << directory << ": " << *refusal << '\n';
   return false;
 }
 

@@ -14,7 +14,6 @@ namespace {
 
 constexpr const char* kNullDevice = "/dev/null";
 constexpr int kStandardHandleCount = 3;
-constexpr std::string_view kProgramName = "vorne";
 
 bool is_closed(int handle) {
   return fcntl(handle, F_GETFD) == -1 && errno == EBADF;

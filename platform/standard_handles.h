@@ -7,6 +7,9 @@
 
 namespace platform {
 
+// The name the program gives itself in what it writes on standard error.
+inline constexpr std::string_view kProgramName = "vorne";
+
 // Opens the null device on each of descriptors 0-2 that is closed, so that
 // nothing the program opens later takes a standard handle's number. First
 // thing in the program.

@@ -10,10 +10,9 @@
 namespace platform {
 namespace {
 
-constexpr int kPcColors = 16;
 constexpr int kBaseColors = 8;
 
-constexpr std::array<Rgb, kPcColors> kVgaPalette = {{
+constexpr std::array<Rgb, kPcColorCount> kVgaPalette = {{
     {0x00, 0x00, 0x00},
     {0x00, 0x00, 0xAA},
     {0x00, 0xAA, 0x00},
@@ -131,13 +130,13 @@ ColorMode color_mode_from_environment() {
 }
 
 Rgb pc_color(int number) {
-  return kVgaPalette[number & (kPcColors - 1)];
+  return kVgaPalette[number & (kPcColorCount - 1)];
 }
 
 int nearest_pc_color(int red, int green, int blue) {
   int best = 0;
   int best_distance = std::numeric_limits<int>::max();
-  for (int number = 0; number < kPcColors; ++number) {
+  for (int number = 0; number < kPcColorCount; ++number) {
     const int distance = squared_distance(pc_color(number), red, green, blue);
     if (distance < best_distance) {
       best_distance = distance;
