@@ -15,6 +15,6 @@ inline constexpr int kCatalogErrorStatus = 2;
 // The catalog of the issue in the current directory; none when its catalog
 // file cannot be used, each problem told on err, its file named after
 // `directory` (the issue's directory as the user gave it, or empty).
-std::optional<content::Catalog> reader_catalog(std::ostream& err, std::string_view directory = {});
+std::optional<content::Catalog> reader_catalog(std::ostream& err, std::string_view directory);
 
 }  // namespace app

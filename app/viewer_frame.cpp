@@ -4,11 +4,13 @@
 
 #include "app/reader_state.h"
 #include "console/text_screen.h"
+#include "content/catalog_layout.h"
 
 namespace app {
 namespace {
 
-constexpr int kScreenColumns = 80;
+using content::layout::kScreenColumns;
+
 constexpr int kFieldWidth = 17;
 constexpr int kFieldsRow = 2;
 constexpr int kHelpRow = 23;

@@ -328,7 +328,6 @@ class CatalogReader {
     const Stated<std::string> background = text_value(item, kBackground, false);
     places->label = label.place;
     places->highlighted_label = highlighted.place;
-    places->marker = marker.place;
     places->picture = picture.place;
     places->file = background.value ? background.place : article.place;
 

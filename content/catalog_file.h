@@ -55,7 +55,7 @@ struct CatalogProblem {
 // Where the file states what a check may have to say about: for a value it
 // leaves out, the place of the table it would stand in.
 struct ItemPlaces {
-  SourcePlace item, label, highlighted_label, file, marker, picture;
+  SourcePlace item, label, highlighted_label, file, picture;
 };
 struct MenuPlaces {
   SourcePlace name, title;

@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "content/catalog.h"
+#include "platform/video.h"
 
 namespace content::layout {
 
-inline constexpr int kScreenColumns = 80;
+inline constexpr int kScreenColumns = platform::kWideColumns;
 inline constexpr int kBarRow = 2;
 
 // A box: its top border on row 1, the title on row 2, item i (from 1) on
@@ -23,7 +24,7 @@ inline constexpr int kBoxTitleRow = 2;
 inline constexpr int kFirstItemRow = 4;
 inline constexpr int kSidePieceCells = 2;
 // Labels stand after the side piece and one space.
-inline constexpr int kLabelIndent = 3;
+inline constexpr int kLabelIndent = kSidePieceCells + 1;
 // A line end under a bottom border lower than this would scroll the screen.
 inline constexpr int kLowestBottomRow = 23;
 
