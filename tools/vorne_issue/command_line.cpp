@@ -81,7 +81,8 @@ constexpr std::string_view kShotHelp =
 
 Runs the reader in DIR without a terminal, types KEYS one at a time as it
 waits for them, and draws the screen it shows once they have run out and it
-waits for a key with nothing left to do (output as for render). KEYS are names separated by spaces or commas:
+waits for a key with nothing left to do (output as for render). KEYS are
+names separated by spaces or commas:
   left right up down pgup pgdn enter esc space
   wait      a wait in which no key comes
   c         any one character: that key
@@ -96,10 +97,10 @@ constexpr std::string_view kPackHelp =
 
 Draws ANSI art on the 80x25 screen as the art's own tools show it and writes
 the screen image for it to OUT (4007 bytes: the header for B800:0000, then
-the cells; "-o -" is standard output). The art is code page 437 bytes, as ANSI art editors save it, or UTF-8
-text. Without --cp437 or --utf8 it is read as UTF-8 when it is valid UTF-8
-with characters beyond ASCII and has no SAUCE record, as code page 437
-otherwise. Pack reads:
+the cells; "-o -" is standard output). The art is code page 437 bytes, as
+ANSI art editors save it, or UTF-8 text. Without --cp437 or --utf8 it is
+read as UTF-8 when it is valid UTF-8 with characters beyond ASCII and has no
+SAUCE record, as code page 437 otherwise. Pack reads:
   SGR colours: 0 1 22 5 25 7 27 8 28 30-37 39 40-47 49 90-97 100-107, 38 and
     48 with 5;n or 2;r;g;b, and PabloDraw's ESC [ 0;r;g;b t (background) and
     ESC [ 1;r;g;b t (foreground); a colour given so is the nearest of the 16,
@@ -142,8 +143,8 @@ Writes the screen image as ANSI art that pack turns back into the same image,
 byte for byte, whatever its cells hold: code page 437 bytes, every row of 80
 cells wrapping into the next, and a SAUCE record for 80x25 (or, with --utf8,
 UTF-8 text, a line a row, after a byte order mark when all its glyphs are
-ASCII, so that pack does not take it for code page 437 art). Colours are SGR sequences (bold for the bright
-foregrounds, blink for the blink bit).
+ASCII, so that pack does not take it for code page 437 art). Colours are SGR
+sequences (bold for the bright foregrounds, blink for the blink bit).
 
 Glyphs that art programs take as controls (in code page 437 NUL, BEL, BS, TAB,
 LF, CR, Ctrl-Z and ESC; in UTF-8 only NUL) are written as ESC [ < n h and a

@@ -1,6 +1,5 @@
 #include "tools/vorne_issue/new_issue.h"
 
-#include <fstream>
 #include <vector>
 
 #include "content/article_reader.h"
@@ -10,6 +9,7 @@
 #include "platform/cell_attribute.h"
 #include "tools/vorne_issue/catalog_writer.h"
 #include "tools/vorne_issue/tool_error.h"
+#include "tools/vorne_issue/whole_file.h"
 
 namespace vorne_issue {
 namespace {
@@ -125,12 +125,6 @@ std::string use_text(const ImageFileUse& use) {
   return {};
 }
 
-void write_file(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw ToolError(path.string() + ": cannot write");
-}
-
 }  // namespace
 
 std::string placeholder_title(std::string_view label) {
@@ -189,13 +183,14 @@ void create_issue(const fs::path& directory, IssueLayout layout) {
   if (!reading.catalog) throw ToolError("the catalog of a new issue does not read back");
   const content::Catalog& catalog = *reading.catalog;
   fs::create_directories(directory);
-  write_file(directory / content::kCatalogFileName, catalog_text);
+  write_whole_file((directory / content::kCatalogFileName).string(), catalog_text);
   for (const ArticleFileUse& use : article_files(catalog)) {
-    write_file(directory / use.file, placeholder_articles(use));
+    write_whole_file((directory / use.file).string(), placeholder_articles(use));
   }
   const std::vector<ImageFileUse> images = image_files(catalog);
   for (std::size_t k = 0; k < images.size(); ++k) {
-    write_file(directory / images[k].file, image_bytes(placeholder_image(images[k], k)));
+    write_whole_file((directory / images[k].file).string(),
+                     image_bytes(placeholder_image(images[k], k)));
   }
 }
 
