@@ -161,16 +161,29 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* vorne_key_name_buffer(int bytes) {
   return platform::g_key_name;
 }
 
-// ... and calls this with the event's modifier keys. True when the page must
-// keep the browser from acting on the key.
-extern "C" EMSCRIPTEN_KEEPALIVE bool vorne_key(bool shift, bool alt, bool ctrl, bool meta) {
+namespace {
+
+platform::BrowserKey key_written(bool shift, bool alt, bool ctrl, bool meta) {
   using namespace platform;
   const auto modifiers = static_cast<Modifiers>(
       (shift ? modifier::kShift : 0) | (alt ? modifier::kAlt : 0) | (ctrl ? modifier::kCtrl : 0));
-  const BrowserKey key = browser_key(std::string_view(g_key_name), modifiers, meta);
-  if (const auto word = browser_key_word(key)) {
-    page_keys().push_back(*word);
+  return browser_key(std::string_view(g_key_name), modifiers, meta);
+}
+
+}  // namespace
+
+// ... and calls this with the event's modifier keys. True when the page must
+// keep the browser from acting on the key.
+extern "C" EMSCRIPTEN_KEEPALIVE bool vorne_key(bool shift, bool alt, bool ctrl, bool meta) {
+  const platform::BrowserKey key = key_written(shift, alt, ctrl, meta);
+  if (const auto word = platform::browser_key_word(key)) {
+    platform::page_keys().push_back(*word);
     host_key_arrived();
   }
   return !key.browser_acts;
+}
+
+// The same answer for a key the page holds back for now, to hand over later.
+extern "C" EMSCRIPTEN_KEEPALIVE bool vorne_key_kept(bool shift, bool alt, bool ctrl, bool meta) {
+  return !key_written(shift, alt, ctrl, meta).browser_acts;
 }

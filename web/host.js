@@ -351,18 +351,26 @@
     for (const key of keys) deliverKey(...key);
   }
 
-  // A key for the program: true when the browser must not act on it too.
-  function deliverKey(key, shift, alt, ctrl, meta, time) {
-    if (heldKeys) {
-      heldKeys.push([key, shift, alt, ctrl, meta, time]);
-      return !ctrl && !meta;
-    }
-    if (!program) return false;
+  // Where the program reads a key's name; false when no key has one so long.
+  function writeKeyName(key) {
     const bytes = encoder.encode(key);
     const at = program._vorne_key_name_buffer(bytes.length);
     if (!at) return false;
     program.HEAPU8.set(bytes, at);
     program.HEAPU8[at + bytes.length] = 0;
+    return true;
+  }
+
+  // A key for the program: true when the browser must not act on it too.
+  // One typed before the files are all in waits for them; the
+  // program's key table says already what the browser may do with it.
+  function deliverKey(key, shift, alt, ctrl, meta, time) {
+    if (heldKeys) {
+      heldKeys.push([key, shift, alt, ctrl, meta, time]);
+      if (!program) return !ctrl && !meta;
+      return writeKeyName(key) && program._vorne_key_kept(shift, alt, ctrl, meta);
+    }
+    if (!program || !writeKeyName(key)) return false;
     const keysBefore = state.keys;
     const keepFromBrowser = program._vorne_key(shift, alt, ctrl, meta);
     if (state.keys !== keysBefore) keyTime = time;

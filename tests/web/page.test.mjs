@@ -287,6 +287,23 @@ describe('blinking', () => {
   });
 });
 
+// Which keydown events the page keeps from the browser (prevents), and which it leaves to it.
+async function keptFromTheBrowser(page) {
+  return page.evaluate(() => {
+    const press = (key, modifiers = {}) => !window.dispatchEvent(
+      new KeyboardEvent('keydown', { key, cancelable: true, ...modifiers }));
+    return {
+      down: press('ArrowDown'), space: press(' '), backspace: press('Backspace'),
+      slash: press('/'), pageDown: press('PageDown'), copy: press('c', { ctrlKey: true }),
+      reload: press('F5'), shift: press('Shift', { shiftKey: true }),
+    };
+  });
+}
+const kKeptFromTheBrowser = {
+  down: true, space: true, backspace: true, slash: true, pageDown: true, copy: false,
+  reload: false, shift: false,
+};
+
 describe('keys', () => {
   let page;
   before(async () => {
@@ -295,19 +312,34 @@ describe('keys', () => {
   after(() => page?.close());
 
   test('scrolling, paging and finding are the program\'s; copying and reloading the browser\'s', async () => {
-    const prevented = await page.evaluate(() => {
-      const press = (key, modifiers = {}) => !window.dispatchEvent(
-        new KeyboardEvent('keydown', { key, cancelable: true, ...modifiers }));
-      return {
-        down: press('ArrowDown'), space: press(' '), backspace: press('Backspace'),
-        slash: press('/'), pageDown: press('PageDown'), copy: press('c', { ctrlKey: true }),
-        reload: press('F5'), shift: press('Shift', { shiftKey: true }),
-      };
-    });
-    assert.deepEqual(prevented, {
-      down: true, space: true, backspace: true, slash: true, pageDown: true, copy: false,
-      reload: false, shift: false,
-    });
+    assert.deepEqual(await keptFromTheBrowser(page), kKeptFromTheBrowser);
+  });
+
+  // Keys typed while the title shows and the other files are still coming
+  // wait for them, and the browser keeps its own keys meanwhile too.
+  test('the same while the issue\'s other files are still coming', async () => {
+    const loading = await chromium.browser.newPage();
+    try {
+      await loading.setRequestInterception(true);
+      const held = [];
+      loading.on('request', (request) => {
+        const name = new URL(request.url()).pathname.split('/').pop().toLowerCase();
+        if (name.endsWith('.dat') && name !== 'vorne1.dat') {
+          held.push(request);
+        } else {
+          request.continue();
+        }
+      });
+      await loading.goto(server.url);
+      await settle(loading, 0);
+      assert.ok(held.length > 0);
+      assert.deepEqual(await keptFromTheBrowser(loading), kKeptFromTheBrowser);
+      for (const request of held) request.continue();
+      // The keys typed meanwhile reach the program once the files are in.
+      await loading.waitForFunction(() => vorne.keys >= 5);
+    } finally {
+      await loading.close();
+    }
   });
 });
 
