@@ -147,7 +147,7 @@ class TerminalBackend : public Backend {
   void write_terminal(std::string_view bytes);
   void wait_until_writable(Poller& poller);
   void wait_for_stdout_room();
-  void wait_for_stdin();
+  void wait_until_readable(int descriptor, bool waiting_for_keys);
   void enter_raw_mode();
   void set_mode(const termios& mode);
   // What takes the terminal's screen for the run and paints it.
@@ -461,15 +461,30 @@ void TerminalBackend::wait_for_input(std::optional<int> milliseconds) {
 }
 
 void TerminalBackend::wait_for_file(int descriptor) {
-  for (Poller poller;;) {
-    handle_signals();
+  wait_until_readable(descriptor, false);
+}
+
+// Until the descriptor has something to read, the terminal goes away or a
+// signal ends the run. Keys from standard input may come slowly: while the
+// next is awaited, the screen shows what the last ones did, repainted when
+// a signal asks for it.
+void TerminalBackend::wait_until_readable(int descriptor, bool waiting_for_keys) {
+  Poller poller;
+  for (bool presented = !waiting_for_keys;;) {
+    if (waiting_for_keys) {
+      check_signals();
+    } else {
+      handle_signals();
+    }
     std::array<pollfd, 3> watched{{{descriptor, POLLIN, 0},
                                    {signals::wake_descriptor(), POLLIN, 0},
                                    {terminal_to_watch(), kNoEvents, 0}}};
-    poller.poll(watched, kWaitForever);
+    poller.poll(watched, presented ? kWaitForever : 0);
     if (watched[1].revents != 0) signals::drain_wake_pipe();
     if (watched[0].revents != 0) return;
     if (watched[2].revents & kGoneEvents) hang_up();
+    if (!presented) present();
+    presented = true;
   }
 }
 
@@ -537,28 +552,10 @@ bool TerminalBackend::finish() {
   return final_screen_seen_;
 }
 
-// Keys that come slowly: while the next is awaited, the screen shows what
-// the last ones did.
-void TerminalBackend::wait_for_stdin() {
-  Poller poller;
-  for (bool presented = false;;) {
-    check_signals();
-    std::array<pollfd, 3> watched{{{STDIN_FILENO, POLLIN, 0},
-                                   {signals::wake_descriptor(), POLLIN, 0},
-                                   {terminal_to_watch(), kNoEvents, 0}}};
-    poller.poll(watched, presented ? kWaitForever : 0);
-    if (watched[1].revents != 0) signals::drain_wake_pipe();
-    if (watched[0].revents != 0) return;
-    if (watched[2].revents & kGoneEvents) hang_up();
-    if (!presented) present();
-    presented = true;
-  }
-}
-
 std::optional<std::uint8_t> TerminalBackend::read_stdin_byte() {
   while (stdin_position_ >= stdin_buffer_.size()) {
     if (stdin_ended_) return std::nullopt;
-    wait_for_stdin();
+    wait_until_readable(STDIN_FILENO, true);
     std::array<char, kStdinChunk> bytes{};
     const ssize_t count = read(STDIN_FILENO, bytes.data(), bytes.size());
     if (count > 0) {
