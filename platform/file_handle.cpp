@@ -13,8 +13,9 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
 }
 
 void FileHandle::close() {
+  if (descriptor_ < 0) return;
   count_console_operation();
-  if (descriptor_ >= 0) close_descriptor(descriptor_);
+  close_descriptor(descriptor_);
   descriptor_ = -1;
 }
 
