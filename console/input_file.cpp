@@ -59,18 +59,19 @@ void restart_at(std::uint64_t offset) {
   ch.carried_count = 0;
 }
 
-// Keeps the last kMarkedBytes of what was carried followed by size bytes of data.
-void carry(const std::uint8_t* data, std::size_t size) {
-  Channel& ch = channel();
+// Keeps in kept the last kMarkedBytes of its count bytes followed by size
+// bytes of data.
+void keep_last(std::array<std::uint8_t, kMarkedBytes>& kept, std::size_t& count,
+               const std::uint8_t* data, std::size_t size) {
   if (size >= kMarkedBytes) {
-    std::memcpy(ch.carried.data(), data + size - kMarkedBytes, kMarkedBytes);
-    ch.carried_count = kMarkedBytes;
+    std::memcpy(kept.data(), data + size - kMarkedBytes, kMarkedBytes);
+    count = kMarkedBytes;
     return;
   }
-  const std::size_t kept = std::min(ch.carried_count, kMarkedBytes - size);
-  std::memmove(ch.carried.data(), ch.carried.data() + ch.carried_count - kept, kept);
-  std::memcpy(ch.carried.data() + kept, data, size);
-  ch.carried_count = kept + size;
+  const std::size_t old = std::min(count, kMarkedBytes - size);
+  std::memmove(kept.data(), kept.data() + count - old, old);
+  std::memcpy(kept.data() + old, data, size);
+  count = old + size;
 }
 
 // A byte of the file; empty at the end of the data.
@@ -78,7 +79,7 @@ using Byte = std::optional<std::uint8_t>;
 
 void fill_block(std::source_location where) {
   Channel& ch = channel();
-  carry(ch.block.data(), ch.count);
+  keep_last(ch.carried, ch.carried_count, ch.block.data(), ch.count);
   ch.block_offset += ch.count;
   platform::FileError failure = platform::FileError::kNone;
   const long got = platform::read_file(ch.file, ch.block.data(), kInputBlockBytes, &failure);
@@ -331,13 +332,9 @@ bool at_end(std::source_location where) {
 InputMark mark_input() {
   const Channel& ch = channel();
   InputMark mark{ch.identity, ch.block_offset + ch.index};
-  const std::size_t from_block = std::min(ch.index, kMarkedBytes);
-  const std::size_t from_carried = std::min(ch.carried_count, kMarkedBytes - from_block);
-  std::memcpy(mark.before.data(), ch.carried.data() + ch.carried_count - from_carried,
-              from_carried);
-  std::memcpy(mark.before.data() + from_carried, ch.block.data() + ch.index - from_block,
-              from_block);
-  mark.before_count = from_carried + from_block;
+  mark.before = ch.carried;
+  mark.before_count = ch.carried_count;
+  keep_last(mark.before, mark.before_count, ch.block.data(), ch.index);
   return mark;
 }
 
