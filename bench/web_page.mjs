@@ -14,7 +14,7 @@ import { gzipSync } from 'node:zlib';
 import { launchBrowser } from '../tests/web/browser.mjs';
 import { startServer } from '../tests/web/page_server.mjs';
 import {
-  kPageDirectory, kSampleIssue, kSecondIssue, settle, typeKeys,
+  hideJspi, kPageDirectory, kSampleIssue, kSecondIssue, openReader, settle, typeKeys,
 } from '../tests/web/reader_page.mjs';
 
 const kWeightGoalBytes = 100 * 1024;
@@ -76,10 +76,7 @@ function gzipped(folder) {
 // the document and what it fetched from the page's folder (not the issue's).
 async function pageFilesLoaded(browser, url, before = null) {
   const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  if (before) await page.evaluateOnNewDocument(before);
-  await page.goto(url);
-  await settle(page, 0);
+  const { page } = await openReader(context, url, undefined, before);
   const names = await page.evaluate(() => [location.href, ...performance.getEntriesByType('resource')
     .map((entry) => entry.name)].map((address) => new URL(address))
     .filter((address) => !address.pathname.startsWith('/issue/') &&
@@ -88,11 +85,6 @@ async function pageFilesLoaded(browser, url, before = null) {
   await context.close();
   return [...new Set(names)];
 }
-
-const hideJspi = () => {
-  delete WebAssembly.Suspending;
-  delete WebAssembly.promising;
-};
 
 async function pageWeight(browser, server) {
   const files = gzipped(kPageDirectory);
@@ -176,10 +168,7 @@ async function firstFrames(browser, server) {
 }
 
 async function keyToPaint(browser, server) {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1280, height: 800 });
-  await page.goto(server.url);
-  await settle(page, 0);
+  const { page } = await openReader(browser, server.url);
   await typeKeys(page, 'right enter enter');
   const times = [];
   for (let key = 0; key < kKeys; ++key) {

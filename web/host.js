@@ -144,7 +144,6 @@
   function fitRows() {
     const width = kScreenWidth * scale;
     for (const row of fitPending) {
-      row.style.transform = '';
       const natural = row.offsetWidth;
       if (natural > 0) row.style.transform = `scaleX(${width / natural})`;
     }

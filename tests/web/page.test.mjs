@@ -14,8 +14,8 @@ import { launchBrowser } from './browser.mjs';
 import { startServer } from './page_server.mjs';
 import { decodePng } from './png.mjs';
 import {
-  canvasPixels, firstDifference, kIssueTool, kPageDirectory, kReader, kSampleIssue, kSecondIssue,
-  openReader, settle, shot, textRows, typeKeys,
+  canvasPixels, firstDifference, hideJspi, kIssueTool, kPageDirectory, kReader, kSampleIssue,
+  kSecondIssue, openReader, settle, shot, textRows, typeKeys,
 } from './reader_page.mjs';
 
 // The VGA text palette, colour numbers 0-15.
@@ -138,11 +138,6 @@ describe('a tour of the sample issue', () => {
 
 // Where the browser has no JSPI the page runs the program built for ASYNCIFY.
 describe('a browser without JSPI', () => {
-  const hideJspi = (page) => page.evaluateOnNewDocument(() => {
-    delete WebAssembly.Suspending;
-    delete WebAssembly.promising;
-  });
-
   test('shows the same screens', async () => {
     const { page, problems } = await openReader(chromium.browser, server.url, undefined, hideJspi);
     try {

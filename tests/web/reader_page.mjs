@@ -56,6 +56,14 @@ export function shot(issue, keys) {
   }
 }
 
+// For openReader's before: the page loads as in a browser without JSPI.
+export function hideJspi(page) {
+  return page.evaluateOnNewDocument(() => {
+    delete WebAssembly.Suspending;
+    delete WebAssembly.promising;
+  });
+}
+
 // before(page), when given, runs before the page loads (to hide something from it, say).
 export async function openReader(browser, url, viewport = { width: 1280, height: 800 }, before = null) {
   const page = await browser.newPage();
