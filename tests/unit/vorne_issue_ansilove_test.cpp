@@ -23,9 +23,9 @@
 #include "platform/cell_attribute.h"
 #include "temp_directory.h"
 #include "tools/vorne_issue/ansi_art.h"
-#include "tools/vorne_issue/command_line.h"
 #include "tools/vorne_issue/image_file.h"
 #include "vga_palette.h"
+#include "vorne_issue_cli_run.h"
 
 extern char** environ;
 
@@ -165,10 +165,9 @@ struct PeerCase {
 class VorneIssuePackAgainstAnsilove : public ::testing::TestWithParam<PeerCase> {};
 
 int run_tool(const std::vector<std::string>& arguments) {
-  std::ostringstream out, err;
-  const int status = vorne_issue::run_command_line(arguments, out, err);
-  EXPECT_EQ(status, 0) << err.str();
-  return status;
+  const CliRun run = vorne_issue_run(arguments);
+  EXPECT_EQ(run.status, 0) << run.err;
+  return run.status;
 }
 
 std::string describe(std::uint8_t character, std::uint8_t attribute) {
