@@ -120,10 +120,17 @@ bool viewer_shows(const PtyTerminal& terminal, int top_line) {
   return row_starts_with(terminal, 4, bench::line_label(top_line));
 }
 
-std::unique_ptr<PtyTerminal> open_viewer(const MenuPath& path) {
-  auto terminal = start(g_paths.vorne, {}, g_paths.issue, kTrueColor);
+// The reader started on the issue in directory, at its title screen.
+std::unique_ptr<PtyTerminal> at_title(const fs::path& directory,
+                                      const Environment& environment = kTrueColor) {
+  auto terminal = start(g_paths.vorne, {}, directory, environment);
   wait_for(
       *terminal, [&] { return terminal->text(2, 72, 4) == "Quit"; }, "the title");
+  return terminal;
+}
+
+std::unique_ptr<PtyTerminal> open_viewer(const MenuPath& path) {
+  auto terminal = at_title(g_paths.issue);
   key(*terminal, VTERM_KEY_RIGHT, path.bar_entry - 1);
   key(*terminal, VTERM_KEY_ENTER);
   key(*terminal, VTERM_KEY_DOWN, path.item - 1);
@@ -347,9 +354,7 @@ struct SessionFigures {
 // those bytes are counted apart.
 SessionFigures run_session(const Environment& environment, bool repaint) {
   SessionFigures figures;
-  auto terminal = start(g_paths.vorne, {}, g_paths.sample, environment);
-  wait_for(
-      *terminal, [&] { return terminal->text(2, 72, 4) == "Quit"; }, "the title");
+  auto terminal = at_title(g_paths.sample, environment);
   settle(*terminal);
   Screen shown = screen_of(*terminal);
   figures.cells += changed_cells(Screen(shown.size()), shown);
@@ -428,19 +433,6 @@ double cpu_seconds(pid_t pid) {
   return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// Context switches of a process so far, voluntary and not: its wake-ups.
-double context_switches(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  double switches = 0;
-  while (std::getline(status, line)) {
-    if (line.find("ctxt_switches:") != std::string::npos) {
-      switches += std::stod(line.substr(line.find(':') + 1));
-    }
-  }
-  return switches;
-}
-
 struct Rest {
   double wakeups_per_second;
   double cpu_percent;
@@ -451,19 +443,14 @@ Rest rest_of(PtyTerminal& terminal) {
   // The first key poll after a change still waits briefly, as it always did.
   terminal.pump(kQuiet);
   const pid_t pid = terminal.pid();
-  const double switches = context_switches(pid);
+  // Context switches, voluntary and not: the process's wake-ups.
+  const long long switches = terminal.context_switches().value_or(0);
   const double cpu = cpu_seconds(pid);
   const Clock::time_point from = Clock::now();
   terminal.pump(std::chrono::duration_cast<Ms>(kIdleTime));
   const double elapsed = seconds_between(from, Clock::now());
-  return {(context_switches(pid) - switches) / elapsed, 100 * (cpu_seconds(pid) - cpu) / elapsed};
-}
-
-std::unique_ptr<PtyTerminal> at_title(const fs::path& directory) {
-  auto terminal = start(g_paths.vorne, {}, directory, kTrueColor);
-  wait_for(
-      *terminal, [&] { return terminal->text(2, 72, 4) == "Quit"; }, "the title");
-  return terminal;
+  const auto woken = static_cast<double>(terminal.context_switches().value_or(0) - switches);
+  return {woken / elapsed, 100 * (cpu_seconds(pid) - cpu) / elapsed};
 }
 
 // The sample issue's waiting states, from the title.
