@@ -79,11 +79,6 @@ std::string image_of(std::uint8_t character, std::uint8_t attribute) {
   return bytes;
 }
 
-void write_file(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 enum class Place { kArticle, kTitleImage };
 enum class Change {
   kCutShort,

@@ -37,11 +37,6 @@ constexpr auto kMostProcessorTime = 1s;
 
 const std::string kHeaderUpToTheCount = "Begin1\r\nIntro To Vorne\r\nZendar\r\n";
 
-void write_file(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 // Bytes, then a hole up to the size: NULs that take no room on the disk.
 void write_sparse(const fs::path& path, std::string_view bytes, std::uintmax_t size) {
   write_file(path, bytes);

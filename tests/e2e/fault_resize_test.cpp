@@ -33,10 +33,7 @@ std::string body_line(int n) {
 }
 
 std::string long_article() {
-  std::string file =
-      "Begin1\r\nA Long Article\r\nSomeone\r\n" + std::to_string(kBodyLines + 1) + "\r\n--\r\n";
-  for (int n = 1; n <= kBodyLines; ++n) file += body_line(n) + "\r\n";
-  return file + "<EOF>\r\n";
+  return numbered_article("A Long Article", kBodyLines, body_line);
 }
 
 struct Size {

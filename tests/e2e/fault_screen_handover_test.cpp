@@ -51,10 +51,7 @@ std::string body_line(int n) {
   return "Wheel line " + std::to_string(n);
 }
 std::string long_article() {
-  std::string file =
-      "Begin1\r\nLong\r\nSomeone\r\n" + std::to_string(kBodyLines + 1) + "\r\n--\r\n";
-  for (int n = 1; n <= kBodyLines; ++n) file += body_line(n) + "\r\n";
-  return file + "<EOF>\r\n";
+  return numbered_article("Long", kBodyLines, body_line);
 }
 
 class ScreenHandoverTest : public ReaderSession {

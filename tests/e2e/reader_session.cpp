@@ -25,6 +25,19 @@ std::string file_text(const std::filesystem::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+void write_file(const std::filesystem::path& file, std::string_view bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string numbered_article(std::string_view title, int count,
+                             const std::function<std::string(int)>& line) {
+  std::string file = "Begin1\r\n" + std::string(title) + "\r\nSomeone\r\n" +
+                     std::to_string(count + 1) + "\r\n--\r\n";
+  for (int n = 1; n <= count; ++n) file += line(n) + "\r\n";
+  return file + "<EOF>\r\n";
+}
+
 void ReaderSession::SetUp() {
   std::string reason;
   if (!e2e::PtyTerminal::available(&reason)) {

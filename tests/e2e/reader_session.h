@@ -63,6 +63,14 @@ inline constexpr std::string_view kPrompt = "Hit any key to return to system";
 // A file's bytes; empty when it cannot be read.
 std::string file_text(const std::filesystem::path& file);
 
+// Makes or replaces the file with the bytes.
+void write_file(const std::filesystem::path& file, std::string_view bytes);
+
+// An article file of one article, Begin1, by "Someone": body line n (from 1)
+// is line(n), count of them, then the end marker.
+std::string numbered_article(std::string_view title, int count,
+                             const std::function<std::string(int)>& line);
+
 // Skips when no pseudo-terminal can be had; otherwise copies the sample issue
 // into issue_, where start() runs the reader.
 class ReaderSession : public testing::Test {
