@@ -2,7 +2,6 @@
 // wait, and what would be shown is kept as frames.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -17,7 +16,7 @@ namespace platform {
 
 class HeadlessBackend : public Backend {
  public:
-  using Frame = std::array<std::uint8_t, kDisplayMemoryBytes>;
+  using Frame = DisplayMemory;
 
   // Keys the user types: one arrives at each wait for input (kNothingTyped:
   // a wait in which nothing arrives). When none is left the program runs on

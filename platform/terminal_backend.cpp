@@ -193,7 +193,7 @@ class TerminalBackend : public Backend {
   bool size_stale_ = true;
   bool repaint_due_ = false;
   bool notice_shown_ = false;
-  std::array<std::uint8_t, kDisplayMemoryBytes> presented_{};  // the display memory last shown
+  DisplayMemory presented_{};  // the display memory last shown
   int presented_columns_ = 0;
   std::string stdin_buffer_;
   std::size_t stdin_position_ = 0;

@@ -187,7 +187,7 @@ void TerminalScreenWriter::paint(std::string& out, int row, int column, Terminal
 }
 
 void TerminalScreenWriter::paint_blank_in_terminal_colours(std::string& out, int row, int column) {
-  put(out, row, column, Pen{0, false, true}, " ", false);
+  put(out, row, column, kTerminalPen, " ", false);
 }
 
 // Autowrap is off: a glyph in the last column leaves the cursor there, which
@@ -222,7 +222,7 @@ void TerminalScreenWriter::use_line_drawing(std::string& out, bool line_drawing)
 void TerminalScreenWriter::erase_with_terminal_colours(std::string& out, int row, int column,
                                                        std::string_view erase) {
   out += cursor_position(row, column);
-  use_pen(out, Pen{0, false, true});
+  use_pen(out, kTerminalPen);
   out += erase;
   cursor_row_ = row;
   cursor_column_ = column <= kTerminalColumns ? column : 0;
@@ -250,7 +250,7 @@ std::string TerminalScreenWriter::final_screen(const TerminalGrid& grid, Termina
   std::string out;
   paint_all(out, grid, size, index_of(shown_row, shown_column));
   use_line_drawing(out, false);
-  use_pen(out, Pen{0, false, true});
+  use_pen(out, kTerminalPen);
   out += cursor_position(shown_row, shown_column);
   forget();
   return out;
@@ -260,7 +260,7 @@ std::string TerminalScreenWriter::place_cursor(int row, int column, int columns)
   const auto [shown_row, shown_column] = display_position(row, column, columns);
   std::string out(kDefaultRendition);
   out += cursor_position(shown_row, shown_column);
-  pen_ = Pen{0, false, true};
+  pen_ = kTerminalPen;
   pen_known_ = true;
   cursor_row_ = shown_row;
   cursor_column_ = shown_column;

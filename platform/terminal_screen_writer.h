@@ -80,6 +80,8 @@ class TerminalScreenWriter {
     bool terminal_default = false;
     bool operator==(const Pen&) const = default;
   };
+  // The terminal's own colours, for what the shell's screen shows.
+  static constexpr Pen kTerminalPen{0, false, true};
 
   // Paints the cells in reading order up to the cell where the shell's part
   // begins (whose empty cells are blanked in the terminal's colours), then
