@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/video.h"
 #include "tools/vorne_issue/bounded_read.h"
+#include "tools/vorne_issue/little_endian.h"
 
 namespace vorne_issue {
 namespace {
@@ -23,10 +24,6 @@ constexpr std::size_t kSegmentAt = 1;
 constexpr std::size_t kOffsetAt = 3;
 constexpr std::size_t kLengthAt = 5;
 constexpr std::size_t kLongestData = 0xFFFF;  // what a 16-bit length can promise
-
-unsigned little_endian(std::string_view bytes, std::size_t at) {
-  return static_cast<std::uint8_t>(bytes[at]) | (static_cast<std::uint8_t>(bytes[at + 1]) << 8);
-}
 
 std::string hex(unsigned value, int digits) {
   char text[16];
@@ -54,9 +51,9 @@ struct Landing {
 // bytes: the file's first bytes, at least the header; size: the whole file's.
 Landing landing_of(std::string_view bytes, std::uint64_t size) {
   Landing landing{};
-  landing.segment = little_endian(bytes, kSegmentAt);
-  landing.offset = little_endian(bytes, kOffsetAt);
-  landing.length = little_endian(bytes, kLengthAt);
+  landing.segment = little_endian_word(bytes, kSegmentAt);
+  landing.offset = little_endian_word(bytes, kOffsetAt);
+  landing.length = little_endian_word(bytes, kLengthAt);
   landing.held = static_cast<long>(size - content::kImageHeaderBytes);
   landing.start =
       static_cast<long>(landing.segment) * kParagraphBytes + landing.offset - kDisplayAddress;

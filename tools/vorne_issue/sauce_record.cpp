@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "platform/video.h"
+#include "tools/vorne_issue/little_endian.h"
 
 namespace vorne_issue {
 namespace {
@@ -34,11 +35,6 @@ constexpr std::string_view kFontName = "IBM VGA";
 
 constexpr int kByteBits = 8;
 constexpr unsigned kByteMask = 0xFF;
-
-unsigned little_endian_word(std::string_view bytes, std::size_t at) {
-  return static_cast<std::uint8_t>(bytes[at]) |
-         static_cast<unsigned>(static_cast<std::uint8_t>(bytes[at + 1]) << kByteBits);
-}
 
 void put_field(std::string& out, std::string_view text, std::size_t width) {
   std::string field(text.substr(0, width));
