@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/main_menu.h"
 #include "app/reader_catalog.h"
+#include "platform/files.h"
 #include "platform/standard_handles.h"
 #include "platform/terminal_backend.h"
 
@@ -19,9 +20,12 @@ int main(int argc, char** argv) {
   if (request.directory && !app::enter_issue_directory(*request.directory, std::cerr)) {
     return app::kCommandLineErrorStatus;
   }
-  const std::optional<content::Catalog> catalog =
+  const std::optional<app::ReaderCatalog> catalog =
       app::reader_catalog(std::cerr, request.directory.value_or(""));
   if (!catalog) return app::kCatalogErrorStatus;
+  // What an issue's own catalog names is read from the issue's folder only.
+  std::optional<platform::ReadingKeptInside> kept_inside;
+  if (catalog->own_file) kept_inside.emplace();
   platform::install_terminal_backend(request.utf8);
-  return app::run_reader(*catalog);
+  return app::run_reader(catalog->catalog);
 }

@@ -6,7 +6,7 @@
 
 namespace app {
 
-std::optional<content::Catalog> reader_catalog(std::ostream& err, std::string_view directory) {
+std::optional<ReaderCatalog> reader_catalog(std::ostream& err, std::string_view directory) {
   content::IssueCatalog issue = content::issue_catalog();
   std::string shown(directory);
   if (!shown.empty() && shown.back() != '/') shown += '/';
@@ -14,7 +14,8 @@ std::optional<content::Catalog> reader_catalog(std::ostream& err, std::string_vi
   for (const content::CatalogProblem& problem : issue.reading.problems) {
     err << content::problem_text(shown, problem) << '\n';
   }
-  return std::move(issue.reading.catalog);
+  if (!issue.reading.catalog) return std::nullopt;
+  return ReaderCatalog{std::move(*issue.reading.catalog), !issue.file.empty()};
 }
 
 }  // namespace app

@@ -58,9 +58,25 @@ std::string cut_part(std::string_view part, std::source_location where) {
   return cut;
 }
 
+bool names_drive(std::string_view name) {
+  return name.size() >= 2 && name[1] == kDriveMark && platform::ascii::is_letter(name[0]);
+}
+
+// Each part between separators, empty ones left out.
+template <typename Take>
+void each_part(std::string_view name, Take take) {
+  std::size_t start = 0;
+  while (start < name.size()) {
+    std::size_t end = start;
+    while (end < name.size() && !is_separator(name[end])) ++end;
+    if (end > start) take(name.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
 DosName parse_name(std::string_view name, std::source_location where) {
   if (name.empty()) raise_error(error::kBadFileNameOrNumber, where);
-  if (name.size() >= 2 && name[1] == kDriveMark && platform::ascii::is_letter(name[0])) {
+  if (names_drive(name)) {
     if (platform::ascii::to_upper(name[0]) != kOnlyDrive) {
       raise_error(error::kDeviceUnavailable, where);
     }
@@ -74,17 +90,11 @@ DosName parse_name(std::string_view name, std::source_location where) {
   }
   DosName result;
   result.from_root = !name.empty() && is_separator(name.front());
-  std::size_t start = 0;
-  while (start < name.size()) {
-    std::size_t end = start;
-    while (end < name.size() && !is_separator(name[end])) ++end;
-    if (end > start) {
-      std::string spelled = cut_part(name.substr(start, end - start), where);
-      result.parts.push_back(platform::ascii::uppered(spelled));
-      result.spelled_parts.push_back(std::move(spelled));
-    }
-    start = end + 1;
-  }
+  each_part(name, [&](std::string_view part) {
+    std::string spelled = cut_part(part, where);
+    result.parts.push_back(platform::ascii::uppered(spelled));
+    result.spelled_parts.push_back(std::move(spelled));
+  });
   return result;
 }
 
@@ -145,6 +155,32 @@ std::string shape_file_name(std::string_view name, std::source_location where) {
   std::string full;
   checked_name(name, where, &full);
   return full;
+}
+
+NameReach name_reach(std::string_view name) {
+  if (names_drive(name)) return NameReach::kDrive;
+  if (!name.empty() && is_separator(name.front())) return NameReach::kFromRoot;
+  int depth = 0;
+  bool above = false;
+  each_part(name, [&](std::string_view part) {
+    if (part == kParent) {
+      above = above || --depth < 0;
+    } else if (part != kSelf) {
+      ++depth;
+    }
+  });
+  return above ? NameReach::kUpAndOut : NameReach::kWithin;
+}
+
+bool opens_outside_current_directory(std::string_view name) {
+  try {
+    std::string full;
+    const DosName parsed = checked_name(name, std::source_location::current(), &full);
+    return platform::leads_outside_current_directory(system_path(parsed, parsed.parts),
+                                                     system_path(parsed, parsed.spelled_parts));
+  } catch (const RunTimeError&) {
+    return false;
+  }
 }
 
 platform::FileHandle open_for_input(std::string_view name, std::source_location where) {

@@ -17,6 +17,21 @@ namespace console {
 std::string shape_file_name(std::string_view name,
                             std::source_location where = std::source_location::current());
 
+// Where a name leads from the current directory by its spelling alone.
+enum class NameReach {
+  kWithin,    // the current directory or a directory within it
+  kFromRoot,  // from the root of the drive: "\x", "/x", "\\host\x"
+  kDrive,     // a drive of its own: "C:x", "C:\x"
+  kUpAndOut,  // by ".." above the current directory: "..\x", "a/../../x"
+};
+NameReach name_reach(std::string_view name);
+
+// Whether the file open_for_input would open for a name lies outside the
+// current directory and the directories within it, once every link is
+// followed. False for a name that names nothing, or that the disk system
+// does not take.
+bool opens_outside_current_directory(std::string_view name);
+
 // Opens the file a name stands for, read-only. On top of the name errors: 76 when a directory of
 // the path is missing, 75 when access is refused, 70 for a lock, 53 otherwise.
 platform::FileHandle open_for_input(std::string_view name,

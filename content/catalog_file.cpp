@@ -4,6 +4,7 @@
 #include <span>
 #include <utility>
 
+#include "console/file_name.h"
 #include "content/catalog_layout.h"
 #include "content/toml_library.h"
 #include "platform/cp437.h"
@@ -148,8 +149,25 @@ struct MenuDraft {
   std::vector<ItemPlaces> item_places;
 };
 
+// Why a file name leaves the issue's folder by its spelling; none when it stays.
+std::optional<std::string_view> spelled_way_out(std::string_view name) {
+  switch (console::name_reach(name)) {
+    case console::NameReach::kFromRoot:
+      return "starts at the root of the disk";
+    case console::NameReach::kDrive:
+      return "names a drive";
+    case console::NameReach::kUpAndOut:
+      return "leads out of the issue's folder by \"..\"";
+    case console::NameReach::kWithin:
+      break;
+  }
+  return std::nullopt;
+}
+
 class CatalogReader {
  public:
+  explicit CatalogReader(LinkCheck leads_outside) : leads_outside_(leads_outside) {}
+
   CatalogReading read(std::string_view text) {
     toml::table document;
     try {
@@ -162,7 +180,7 @@ class CatalogReader {
     const Table top{document, {1, 1}, "the catalog"};
     refuse_unknown_keys(top, kCatalogKeys);
     Catalog catalog;
-    const Stated<std::string> title_image = text_value(top, kTitleImage, true);
+    const Stated<std::string> title_image = file_value(top, kTitleImage, true);
     const Stated<std::string> banner = text_value(top, kBanner, true);
     Stated<std::string> quit = text_value(top, kQuit, false);
     const Stated<int> quit_column = number_value(top, kQuitColumn);
@@ -251,6 +269,25 @@ class CatalogReader {
     return stated;
   }
 
+  // A file of the issue: in its folder or a folder within it.
+  Stated<std::string> file_value(const Table& table, const KeyRule& rule, bool needed) {
+    Stated<std::string> stated = text_value(table, rule, needed);
+    if (!stated.value) return stated;
+    const std::string said = std::string(rule.name) + " " +
+                             in_quotes(platform::cp437::text_to_utf8(*stated.value)) + " ";
+    if (const std::optional<std::string_view> way_out = spelled_way_out(*stated.value)) {
+      problem(stated.place, said + std::string(*way_out) +
+                                ": name the file from the issue's folder (a folder within it "
+                                "is fine), as in " +
+                                std::string(rule.name) + " = " + std::string(rule.example));
+    } else if (leads_outside_ && leads_outside_(*stated.value)) {
+      problem(stated.place, said +
+                                "leads out of the issue's folder through a link: put the file "
+                                "itself in the folder or a folder within it");
+    }
+    return stated;
+  }
+
   Stated<int> number_value(const Table& table, const KeyRule& rule) {
     Stated<int> stated;
     const toml::node* node = value_of(table, rule, false, &stated.place);
@@ -322,10 +359,10 @@ class CatalogReader {
     places->item = item.place;
     const Stated<std::string> label = text_value(item, kLabel, true);
     const Stated<std::string> highlighted = text_value(item, kHighlightedLabel, false);
-    const Stated<std::string> article = text_value(item, kArticle, false);
+    const Stated<std::string> article = file_value(item, kArticle, false);
     const Stated<std::string> marker = text_value(item, kMarker, false);
-    const Stated<std::string> picture = text_value(item, kPicture, false);
-    const Stated<std::string> background = text_value(item, kBackground, false);
+    const Stated<std::string> picture = file_value(item, kPicture, false);
+    const Stated<std::string> background = file_value(item, kBackground, false);
     places->label = label.place;
     places->highlighted_label = highlighted.place;
     places->picture = picture.place;
@@ -478,14 +515,15 @@ class CatalogReader {
     return menu;
   }
 
+  LinkCheck leads_outside_;
   CatalogPlaces places_;
   std::vector<CatalogProblem> problems_;
 };
 
 }  // namespace
 
-CatalogReading read_catalog(std::string_view text) {
-  return CatalogReader().read(text);
+CatalogReading read_catalog(std::string_view text, LinkCheck leads_outside) {
+  return CatalogReader(leads_outside).read(text);
 }
 
 }  // namespace content

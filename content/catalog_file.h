@@ -72,6 +72,13 @@ struct CatalogReading {
   std::vector<CatalogProblem> problems;
 };
 
-CatalogReading read_catalog(std::string_view text);
+// Whether the file a name of the catalog (in the PC's character set) stands
+// for lies outside the folder through a link; the file system's
+// part of the rule that an issue's files are in its folder.
+using LinkCheck = bool (*)(std::string_view name);
+
+// Every file name is also held to the folder: by its spelling, and
+// by leads_outside where one is given.
+CatalogReading read_catalog(std::string_view text, LinkCheck leads_outside = nullptr);
 
 }  // namespace content

@@ -1,5 +1,6 @@
 #include "content/issue_catalog.h"
 
+#include "console/file_name.h"
 #include "platform/files.h"
 
 namespace content {
@@ -24,6 +25,11 @@ bool read_catalog_file(const std::string& name, std::string* bytes, std::string*
   const platform::OpenedFile opened = platform::open_for_reading(name);
   if (!opened.file.is_open()) {
     *failure = read_failure(opened.error);
+    return false;
+  }
+  // The open does not wait for a pipe's writer; its reads would.
+  if (!platform::file_identity(opened.file).known) {
+    *failure = "it is no regular file but a pipe or a device, which may never end";
     return false;
   }
   std::string chunk(kReadSize, '\0');
@@ -59,7 +65,7 @@ IssueCatalog issue_catalog() {
     issue.reading.problems.push_back({{}, "cannot read the catalog: " + failure});
     return issue;
   }
-  issue.reading = read_catalog(bytes);
+  issue.reading = read_catalog(bytes, console::opens_outside_current_directory);
   return issue;
 }
 

@@ -101,6 +101,14 @@ OpenedFile open_for_reading(std::string_view path, std::string_view spelled) {
   return {FileHandle(static_cast<int>(slot - files.begin())), FileError::kNone};
 }
 
+// The page's files are a flat store of the folder, without links.
+bool leads_outside_current_directory(std::string_view, std::string_view) {
+  return false;
+}
+
+ReadingKeptInside::ReadingKeptInside() = default;
+ReadingKeptInside::~ReadingKeptInside() = default;
+
 long read_file(const FileHandle& file, void* buffer, std::size_t size, FileError* error) {
   count_console_operation();
   OpenFile* open = open_file(file);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform::cp437 {
@@ -14,6 +15,10 @@ char32_t to_unicode(std::uint8_t byte);
 
 // The same glyph encoded as UTF-8.
 std::string_view to_utf8(std::uint8_t byte);
+
+// A text of cell bytes as the glyphs they show, in UTF-8: a file name
+// spelled in the PC's character set, as the system's names are written.
+std::string text_to_utf8(std::string_view bytes);
 
 // True for the bytes whose glyph leaves the cell empty: NUL, the space and
 // the no-break space.

@@ -1,10 +1,12 @@
 // What reading files comes to whichever system holds them.
 #include "platform/files.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/file_paths.h"
 
 namespace platform {
@@ -26,6 +28,25 @@ std::vector<std::string> components(std::string_view path) {
   return parts;
 }
 
+// A part of the path as the program spells it in the PC's character set,
+// then as in spelled, then each in UTF-8, as the system's names are written
+// where they go beyond ASCII; each once.
+std::vector<std::string> part_spellings(const std::string& entry,
+                                        const std::vector<std::string>& spellings, std::size_t k) {
+  std::vector<std::string> names{entry};
+  if (!spellings.empty()) names.push_back(spellings[k]);
+  for (std::size_t n = 0, count = names.size(); n < count; ++n) {
+    names.push_back(cp437::text_to_utf8(names[n]));
+  }
+  std::vector<std::string> distinct;
+  for (std::string& name : names) {
+    if (std::find(distinct.begin(), distinct.end(), name) == distinct.end()) {
+      distinct.push_back(std::move(name));
+    }
+  }
+  return distinct;
+}
+
 }  // namespace
 
 std::string join_path(const std::string& dir, const std::string& name) {
@@ -44,9 +65,7 @@ std::optional<std::string> resolve_path(std::string_view path, std::string_view 
   for (std::size_t k = 0; k < parts.size(); ++k) {
     std::string entry = parts[k];
     if (entry != kSelf && entry != kParent) {
-      std::vector<std::string> names{entry};
-      if (!spellings.empty() && spellings[k] != entry) names.push_back(spellings[k]);
-      std::string match = match_name_in_directory(resolved, names);
+      std::string match = match_name_in_directory(resolved, part_spellings(entry, spellings, k));
       const bool last = k + 1 == parts.size();
       if (match.empty() && !last) return std::nullopt;
       if (!match.empty()) entry = std::move(match);

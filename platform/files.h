@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,8 +28,10 @@ struct OpenedFile {
 
 // Opens a file for reading. Each part of the path that names no entry of its
 // directory is tried as spelled (the same path, part for part, as the
-// program spells it), then matched to an entry that differs only in letter
-// case. A read of a file that has nothing yet (a pipe) waits in the back end.
+// program spells it), then both in UTF-8 (the path is in the PC's character
+// set), then matched to an entry that differs only in the case of ASCII
+// letters. A read of a file that has nothing yet (a pipe) waits in the back
+// end.
 OpenedFile open_for_reading(std::string_view path, std::string_view spelled = {});
 
 // Reads up to size bytes; the count read (0 at the end), or -1 with the error.
@@ -54,6 +57,25 @@ FileIdentity file_identity(const FileHandle& file);
 
 // Moves the next read to a byte offset; false when the system refuses.
 bool seek_file(const FileHandle& file, std::uint64_t offset);
+
+// Whether what open_for_reading(path, spelled) would open lies outside the
+// current directory and the directories within it once every link is
+// followed; false when the path names nothing.
+bool leads_outside_current_directory(std::string_view path, std::string_view spelled = {});
+
+// While one lives, open_for_reading refuses (kAccessDenied) what leads
+// outside the directory that was current when it was made: the folder of an
+// issue whose catalog file names its files.
+class ReadingKeptInside {
+ public:
+  ReadingKeptInside();
+  ~ReadingKeptInside();
+  ReadingKeptInside(const ReadingKeptInside&) = delete;
+  ReadingKeptInside& operator=(const ReadingKeptInside&) = delete;
+
+ private:
+  std::optional<std::string> before_;
+};
 
 // Finds the entry of dir that names name: an exact match first, then one
 // that differs only in letter case. Empty when there is none.

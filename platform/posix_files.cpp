@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -56,7 +59,49 @@ bool is_regular_file(const FileHandle& file) {
   return fstat(file.descriptor(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+// The system's own full name of what path names, every link followed.
+std::optional<std::string> real_path(const std::string& path) {
+  const std::unique_ptr<char, decltype(&free)> full(realpath(path.c_str(), nullptr), &free);
+  if (!full) return std::nullopt;
+  return std::string(full.get());
+}
+
+// Both full names without links; an empty directory holds nothing.
+bool lies_within(std::string_view path, std::string_view directory) {
+  if (directory.empty()) return false;
+  if (directory.size() == 1 && directory.front() == kPathSeparator) return true;
+  return path.starts_with(directory) &&
+         (path.size() == directory.size() || path[directory.size()] == kPathSeparator);
+}
+
+// Whether what path names lies outside the directory (a full name without links).
+bool leads_outside(const std::string& path, std::string_view directory) {
+  const std::optional<std::string> real = real_path(path);
+  return real && !lies_within(*real, directory);
+}
+
+// The directory open_for_reading keeps to; none: anywhere.
+std::optional<std::string>& kept_inside() {
+  static std::optional<std::string> directory;
+  return directory;
+}
+
 }  // namespace
+
+bool leads_outside_current_directory(std::string_view path, std::string_view spelled) {
+  const std::optional<std::string> resolved = resolve_path(path, spelled);
+  const std::optional<std::string> here = real_path(".");
+  return resolved && here && leads_outside(*resolved, *here);
+}
+
+ReadingKeptInside::ReadingKeptInside() : before_(kept_inside()) {
+  // A current directory without a full name keeps every file out.
+  kept_inside() = real_path(".").value_or(std::string());
+}
+
+ReadingKeptInside::~ReadingKeptInside() {
+  kept_inside() = before_;
+}
 
 std::string match_name_in_directory(const std::string& dir,
                                     std::span<const std::string> spellings) {
@@ -79,6 +124,9 @@ OpenedFile open_for_reading(std::string_view path, std::string_view spelled) {
   count_console_operation();
   const std::optional<std::string> resolved = resolve_path(path, spelled);
   if (!resolved) return {FileHandle(), FileError::kPathNotFound};
+  if (kept_inside() && leads_outside(*resolved, *kept_inside())) {
+    return {FileHandle(), FileError::kAccessDenied};
+  }
 
   // Not blocking, and kept so: a pipe without a writer does not hold up the
   // open, and a read that finds nothing yet waits in the back end, where a

@@ -11,11 +11,11 @@
 int main() {
   web::fetch_catalog_file();
   std::ostringstream problems;
-  const std::optional<content::Catalog> catalog =
+  const std::optional<app::ReaderCatalog> catalog =
       app::reader_catalog(problems, web::issue_directory());
   if (!catalog) {
     web::show_catalog_problems(problems.str());
     return app::kCatalogErrorStatus;
   }
-  return web::run_page_reader(*catalog);
+  return web::run_page_reader(catalog->catalog);
 }

@@ -8,6 +8,7 @@
 
 #include "platform/browser_files.h"
 #include "platform/browser_wait.h"
+#include "platform/cp437.h"
 
 // The host fetches the names (a line each) and puts what it finds among the
 // page's files through vorne_file_space and vorne_file_stored. Is the first
@@ -72,10 +73,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vorne_file_stored() {
 namespace web {
 
 void fetch_issue_files(const content::Catalog& catalog) {
+  // The server's names are UTF-8; the catalog's in the PC's character set.
   std::string lines;
   for (std::string_view name : issue_file_names(catalog)) {
     if (!lines.empty()) lines += '\n';
-    lines += name;
+    lines += platform::cp437::text_to_utf8(name);
   }
   if (!host_fetch_issue(lines.c_str())) host_wait_for_files();
 }

@@ -1,6 +1,7 @@
 // The vorne-issue command line: help on every command, exit statuses, and
 // the files the commands write.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -91,13 +92,13 @@ TEST(VorneIssueCli, UnpackThenPackGivesTheFileBack) {
   }
 }
 
-// A device of endless bytes and a sparse file of gigabytes: both are
+// A pipe that may never end and a sparse file of gigabytes: both are
 // reported without being read to their end.
 TEST(VorneIssueCli, EndlessOrHugeFilesAreReportedNotRead) {
   TempDirectory dir;
   ASSERT_EQ(vorne_issue_run({"new", "fresh", "--like-vorne"}).status, 0);
   std::filesystem::remove("fresh/vrnintro.dat");
-  std::filesystem::create_symlink("/dev/zero", "fresh/vrnintro.dat");
+  ASSERT_EQ(mkfifo("fresh/vrnintro.dat", 0600), 0);
   const CliRun check = vorne_issue_run({"check", "fresh"});
   EXPECT_EQ(check.status, 1);
   EXPECT_NE(check.out.find("fresh/vrnintro.dat: error: not a regular file"), std::string::npos)

@@ -6,6 +6,7 @@
 #include "console/run_time_error.h"
 #include "content/catalog_layout.h"
 #include "platform/ascii.h"
+#include "platform/cp437.h"
 #include "tools/vorne_issue/issue_files.h"
 
 namespace vorne_issue {
@@ -111,7 +112,8 @@ class CatalogChecker {
   void check_name(std::string_view file, content::SourcePlace place) {
     const std::optional<std::string> opened = cut_name(file);
     if (!opened) return;
-    warn(place, "the reader opens " + in_quotes(file) + " as " + in_quotes(*opened) +
+    warn(place, "the reader opens " + in_quotes(platform::cp437::text_to_utf8(file)) + " as " +
+                    in_quotes(platform::cp437::text_to_utf8(*opened)) +
                     ": the PC's file names are cut to 8 characters and an extension of 3; name "
                     "the file so that it fits");
   }

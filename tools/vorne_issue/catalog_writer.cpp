@@ -42,20 +42,9 @@ std::string quoted_text(std::string_view cp437) {
   return text + "\"";
 }
 
-// File names go to the file system as they stand.
-std::string quoted_name(std::string_view name) {
-  std::string text = "\"";
-  for (const char byte : name) {
-    if (byte == '"' || byte == '\\') text += '\\';
-    text += byte;
-  }
-  return text + "\"";
-}
-
 class Writer {
  public:
   void text(std::string_view name, std::string_view value) { line(name, quoted_text(value)); }
-  void file(std::string_view name, std::string_view value) { line(name, quoted_name(value)); }
   void number(std::string_view name, int value) { line(name, std::to_string(value)); }
   void flag(std::string_view name, bool value) { line(name, value ? "true" : "false"); }
   void table_header(std::string_view header) { out_ += "\n" + std::string(header) + "\n"; }
@@ -76,14 +65,14 @@ void write_item(Writer& out, const content::CatalogItem& item) {
   if (item.highlighted_label) out.text(key::kHighlightedLabel, *item.highlighted_label);
   switch (item.action) {
     case content::ItemAction::kShowPictureThenArticle:
-      out.file(key::kPicture, item.picture);
+      out.text(key::kPicture, item.picture);
       [[fallthrough]];
     case content::ItemAction::kOpenArticle:
-      out.file(key::kArticle, item.file);
+      out.text(key::kArticle, item.file);
       out.text(key::kMarker, item.marker);
       break;
     case content::ItemAction::kSetBackground:
-      out.file(key::kBackground, item.file);
+      out.text(key::kBackground, item.file);
       break;
   }
 }
@@ -123,7 +112,7 @@ std::string catalog_file_heading() {
 std::string catalog_file_text(const content::Catalog& catalog) {
   Writer out;
   out.raw(catalog_file_heading() + "\n");
-  out.file(key::kTitleImage, catalog.title_image);
+  out.text(key::kTitleImage, catalog.title_image);
   out.text(key::kBanner, catalog.banner);
   const content::BarEntry& quit = catalog.bar.back();
   const content::BarEntry* before_quit =

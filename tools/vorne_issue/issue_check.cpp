@@ -1,17 +1,11 @@
 #include "tools/vorne_issue/issue_check.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 
-#include "console/file_name.h"
 #include "console/run_time_error.h"
 #include "content/catalog.h"
-#include "platform/ascii.h"
+#include "platform/cp437.h"
 #include "platform/files.h"
 #include "tools/vorne_issue/article_check.h"
 #include "tools/vorne_issue/bounded_read.h"
@@ -19,6 +13,7 @@
 #include "tools/vorne_issue/catalog_in_use.h"
 #include "tools/vorne_issue/image_check.h"
 #include "tools/vorne_issue/issue_files.h"
+#include "tools/vorne_issue/reader_file.h"
 #include "tools/vorne_issue/working_directory.h"
 
 namespace vorne_issue {
@@ -28,35 +23,6 @@ namespace {
 // of its lines in memory.
 constexpr std::uint64_t kLargestArticle = std::uint64_t{16} << 20;
 constexpr int kMebibyteShift = 20;
-
-// A file the reader opened, and which directory entry it is.
-struct Found {
-  platform::FileHandle file;
-  platform::FileIdentity identity;  // known for a regular file only
-  std::string entry;
-  std::vector<std::string> same_name;  // every entry that matches without regard to case
-};
-
-Found find_as_reader(std::string_view name) {
-  Found found;
-  found.file = console::open_for_input(name);
-  found.identity = platform::file_identity(found.file);
-  struct stat opened;
-  fstat(found.file.descriptor(), &opened);
-  for (const auto& entry : std::filesystem::directory_iterator(".")) {
-    const std::string entry_name = entry.path().filename().string();
-    if (!platform::ascii::equal_ignoring_case(entry_name, name)) continue;
-    found.same_name.push_back(entry_name);
-    struct stat status;
-    if (stat(entry_name.c_str(), &status) == 0 && status.st_ino == opened.st_ino &&
-        status.st_dev == opened.st_dev) {
-      found.entry = entry_name;
-    }
-  }
-  std::sort(found.same_name.begin(), found.same_name.end());
-  if (found.entry.empty()) found.entry = std::string(name);
-  return found;
-}
 
 class IssueChecker {
  public:
@@ -101,9 +67,9 @@ class IssueChecker {
 
  private:
   // A file the catalog file names is missed where it names it.
-  std::optional<Found> open(std::string_view name, const std::string& use,
-                            content::SourcePlace place) {
-    Found found;
+  std::optional<ReaderFile> open(std::string_view name, const std::string& use,
+                                 content::SourcePlace place) {
+    ReaderFile found;
     try {
       found = find_as_reader(name);
     } catch (const console::RunTimeError& failure) {
@@ -112,20 +78,18 @@ class IssueChecker {
                                       : "the reader stops with \"" +
                                             std::string(console::error_message(failure.code)) +
                                             "\" opening it; " + use;
+      const std::string utf8_name = platform::cp437::text_to_utf8(name);
       if (place.line > 0) {
         diagnostics_.push_back({catalog_shown_, place.line, Severity::kError,
-                                std::string(name) + ": " + message, place.column});
+                                utf8_name + ": " + message, place.column});
       } else {
-        diagnostics_.push_back(
-            {shown_in(directory_, std::string(name)), 0, Severity::kError, message});
+        diagnostics_.push_back({shown_in(directory_, utf8_name), 0, Severity::kError, message});
       }
       return std::nullopt;
     }
     if (!found.identity.known) {
       diagnostics_.push_back({shown_in(directory_, found.entry), 0, Severity::kError,
-                              "not a regular file; the reader takes what a device or a pipe "
-                              "gives, which may never end; " +
-                                  use});
+                              std::string(kNotRegularFile) + "; " + use});
       return std::nullopt;
     }
     if (found.same_name.size() > 1) {

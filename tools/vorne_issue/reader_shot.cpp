@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <string>
 
 #include "app/main_menu.h"
 #include "platform/ascii.h"
 #include "platform/backend.h"
+#include "platform/files.h"
 #include "platform/headless_backend.h"
 #include "platform/pc_keyboard.h"
 #include "tools/vorne_issue/catalog_in_use.h"
+#include "tools/vorne_issue/reader_file.h"
 #include "tools/vorne_issue/tool_error.h"
 #include "tools/vorne_issue/working_directory.h"
 
@@ -90,6 +93,10 @@ Shot shoot(const std::filesystem::path& directory, const std::vector<KeyWord>& k
   const CatalogInUse in_use = catalog_in_use(directory.string());
   const content::Catalog& catalog = usable_catalog(in_use);
   WorkingDirectory inside(directory);
+  // Headless, nothing would end the reader's wait for a pipe.
+  refuse_files_without_end(catalog, directory.string());
+  std::optional<platform::ReadingKeptInside> kept_inside;
+  if (!in_use.issue.file.empty()) kept_inside.emplace();
   platform::HeadlessBackend& backend = platform::install_headless_backend();
   backend.typed.assign(keys.begin(), keys.end());
   const int status = app::run_reader(catalog);
