@@ -4,7 +4,6 @@
 // it with the terminal restored, and it never spins.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 #include <utility>
 
 #include "case_names.h"
+#include "e2e/held_pipe.h"
 #include "e2e/reader_session.h"
 
 namespace {
@@ -25,6 +25,7 @@ namespace {
 using namespace std::chrono_literals;
 using namespace reader_session;
 namespace fs = std::filesystem;
+using e2e::HeldPipe;
 
 constexpr auto kBlockedExitTime = 3s;
 // A wait that keeps failing ends the run after a second of failures.
@@ -42,36 +43,6 @@ constexpr auto kBetweenKeys = 2ms;
 // The bar's second entry, lit once Right moved there.
 constexpr int kArticlesColumn = 23;
 constexpr std::string_view kArticles = "Articles";
-
-// A named pipe in the issue, held open here for reading and writing, so that
-// the reader's open finds a writer that never writes.
-class HeldPipe {
- public:
-  explicit HeldPipe(const fs::path& path) {
-    fs::remove(path);
-    if (mkfifo(path.c_str(), 0666) == 0) fd_ = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-  }
-  ~HeldPipe() { close_writer(); }
-  HeldPipe(const HeldPipe&) = delete;
-  HeldPipe& operator=(const HeldPipe&) = delete;
-
-  bool ready() const { return fd_ >= 0; }
-  int fd() const { return fd_; }
-  bool write_bytes(std::string_view bytes) const {
-    return write(fd_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-  }
-  int unread_bytes() const {
-    int count = 0;
-    return ioctl(fd_, FIONREAD, &count) == 0 ? count : -1;
-  }
-  void close_writer() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-};
 
 struct SignalName {
   int number;

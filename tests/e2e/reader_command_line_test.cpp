@@ -30,19 +30,6 @@ class ReaderCommandLineTest : public reader_session::ReaderSession {
     start(std::move(options));
   }
 
-  // Everything the program wrote to the terminal, once it has ended with status.
-  testing::AssertionResult ends_having_written(int status, const std::string& written) {
-    const std::optional<int> exit_status = terminal_->wait_exit(kExitTimeout);
-    if (!exit_status) return testing::AssertionFailure() << "still running";
-    if (*exit_status != status) {
-      return testing::AssertionFailure() << "exit status " << *exit_status << ", not " << status;
-    }
-    if (terminal_->output() != written) {
-      return testing::AssertionFailure() << "wrote \"" << terminal_->output() << "\"";
-    }
-    return testing::AssertionSuccess();
-  }
-
   e2e::ScratchDirectory elsewhere_;
 };
 

@@ -91,6 +91,19 @@ testing::AssertionResult ReaderSession::at_rest() {
                                      << kRestStretch.count() << " ms";
 }
 
+testing::AssertionResult ReaderSession::ends_having_written(int status,
+                                                            const std::string& written) {
+  const std::optional<int> exit_status = terminal_->wait_exit(kExitTimeout);
+  if (!exit_status) return testing::AssertionFailure() << "still running";
+  if (*exit_status != status) {
+    return testing::AssertionFailure() << "exit status " << *exit_status << ", not " << status;
+  }
+  if (terminal_->output() != written) {
+    return testing::AssertionFailure() << "wrote \"" << terminal_->output() << "\"";
+  }
+  return testing::AssertionSuccess();
+}
+
 bool ReaderSession::lit(int row, int column, std::string_view text) const {
   return terminal_->text(row, column, static_cast<int>(text.size())) == text &&
          terminal_->cell(row, column).fg_rgb == kWhite;

@@ -102,6 +102,9 @@ class ReaderSession : public testing::Test {
   // A run-time error report: the message, the module and a location on one
   // row, the key prompt two rows below it.
   testing::AssertionResult shows_report(std::string_view message);
+  // Everything the program wrote to the terminal, once it has ended with status.
+  testing::AssertionResult ends_having_written(int status, const std::string& written);
+
   // Once the prompt takes keys, a key ends the program with this status.
   void expect_key_ends_with(int status);
 

@@ -4,7 +4,9 @@
 #include "content/catalog_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -200,6 +202,131 @@ TEST(CatalogFile, AFileThatCannotBeReadIsAProblemOfTheWholeFile) {
   ASSERT_EQ(issue.reading.problems.size(), 1u);
   EXPECT_EQ(content::problem_text(issue.file, issue.reading.problems[0]),
             "vorne.toml: error: cannot read the catalog: it is no file that can be read");
+}
+
+TEST(CatalogFile, ACatalogThatIsNoRegularFileIsRefusedUnread) {
+  TempDirectory dir;
+  ASSERT_EQ(mkfifo("vorne.toml", 0600), 0);
+  const std::string refused =
+      "vorne.toml: error: cannot read the catalog: it is no regular file but a pipe or a device, "
+      "which may never end";
+  const auto problem = [] {
+    const content::IssueCatalog issue = content::issue_catalog();
+    EXPECT_FALSE(issue.reading.catalog);
+    return issue.reading.problems.size() == 1
+               ? content::problem_text(issue.file, issue.reading.problems[0])
+               : std::string("not one problem");
+  };
+  EXPECT_EQ(problem(), refused);  // a pipe without a writer
+  std::filesystem::remove("vorne.toml");
+  std::filesystem::create_symlink("/dev/zero", "vorne.toml");
+  EXPECT_EQ(problem(), refused);
+}
+
+// Every file name of a catalog is named from the issue's folder and stays in
+// it, whichever key gives it; a folder within it is fine.
+TEST(CatalogFile, FileNamesStayInTheIssuesFolder) {
+  struct Name {
+    std::string name;     // as it stands, in a TOML literal string
+    std::string way_out;  // empty: it stays
+  };
+  const std::string kByParent = "leads out of the issue's folder by \"..\"";
+  const std::string kFromRoot = "starts at the root of the disk";
+  const std::string kDrive = "names a drive";
+  const Name names[] = {
+      {"news.dat", ""},
+      {"sub/news.dat", ""},
+      {"sub\\news.dat", ""},
+      {"./news.dat", ""},
+      {"sub/../news.dat", ""},
+      {"a\\b/..\\../news.dat", ""},
+      {"café.dat", ""},
+      {"/etc/passwd", kFromRoot},
+      {"\\news.dat", kFromRoot},
+      {"\\\\host\\share\\news.dat", kFromRoot},
+      {"C:\\news.dat", kDrive},
+      {"c:news.dat", kDrive},
+      {"Z:/news.dat", kDrive},
+      {"../news.dat", kByParent},
+      {"..", kByParent},
+      {"./../news.dat", kByParent},
+      {"sub/../../news.dat", kByParent},
+      {"sub\\..\\..\\news.dat", kByParent},
+      {"a/b/../../../x/news.dat", kByParent},
+  };
+  struct Key {
+    std::string key, example;
+    std::string from;  // the line of the small catalog it goes in for
+    int line;
+  };
+  const Key keys[] = {
+      {"title_image", "\"vorne1.dat\"", "title_image = \"title.dat\"", 1},
+      {"article", "\"vrnartcl.dat\"", "article = \"news.dat\"", 9},
+      {"picture", "\"vrn-trky.dat\"", "article = \"news.dat\"", 9},
+      {"background", "\"Vorne2.dat\"", "background = \"two.dat\"", 14},
+  };
+  for (const Key& key : keys) {
+    for (const Name& name : names) {
+      std::string line = key.key + " = '" + name.name + "'";
+      if (key.key == "picture") line += "\n" + key.from;
+      std::vector<std::string> expected;
+      if (!name.way_out.empty()) {
+        expected.push_back("vorne.toml:" + std::to_string(key.line) + ":1: error: " + key.key +
+                           " \"" + name.name + "\" " + name.way_out +
+                           ": name the file from the issue's folder (a folder within it is "
+                           "fine), as in " +
+                           key.key + " = " + key.example);
+      }
+      EXPECT_EQ(problems_of(replaced(kSmallCatalog, key.from, line)), expected)
+          << key.key << " = '" << name.name << "'";
+    }
+  }
+}
+
+// The file system's part, for the file the reader would open: found without
+// regard to case and cut to 8.3, every link followed.
+TEST(CatalogFile, AFileBehindALinkOutOfTheFolderIsAProblemAtItsKey) {
+  namespace fs = std::filesystem;
+  TempDirectory outside;
+  outside.write("secret.dat", "secret");
+  TempDirectory issue;
+  issue.write("real.dat", "real");
+  fs::create_directory("folder");
+  issue.write("folder/real.dat", "real");
+  fs::create_symlink("real.dat", "inside.dat");
+  fs::create_directory_symlink("folder", "linked");
+  fs::create_symlink(outside.path() / "secret.dat", "out.dat");
+  fs::create_symlink(fs::relative(outside.path() / "secret.dat"), "up.dat");
+  fs::create_directory_symlink(outside.path(), "outdir");
+  fs::create_symlink("/dev/zero", "zero.dat");
+  fs::create_symlink(outside.path() / "secret.dat", "LONGNAME.DAT");
+  struct Case {
+    std::string name;
+    bool leads_out;
+  };
+  const Case cases[] = {
+      {"inside.dat", false},       {"linked/real.dat", false},
+      {"missing.dat", false},      {"out.dat", true},
+      {"OUT.DAT", true},           {"up.dat", true},
+      {"outdir/secret.dat", true}, {"OUTDIR\\SECRET.DAT", true},
+      {"zero.dat", true},          {"longnamed.dat", true},  // opened as LONGNAME.DAT
+  };
+  for (const Case& c : cases) {
+    issue.write("vorne.toml",
+                replaced(kSmallCatalog, "article = \"news.dat\"", "article = '" + c.name + "'"));
+    const content::IssueCatalog read = content::issue_catalog();
+    std::vector<std::string> problems;
+    for (const auto& problem : read.reading.problems) {
+      problems.push_back(content::problem_text(read.file, problem));
+    }
+    std::vector<std::string> expected;
+    if (c.leads_out) {
+      expected.push_back("vorne.toml:9:1: error: article \"" + c.name +
+                         "\" leads out of the issue's folder through a link: put the file itself "
+                         "in the folder or a folder within it");
+    }
+    EXPECT_EQ(problems, expected) << c.name;
+  }
 }
 
 struct BrokenCatalog {

@@ -204,6 +204,63 @@ TEST_F(OpenForInputTest, LetterCaseOfTheEntries) {
   EXPECT_EQ(platform::read_to_end(console::open_for_input("art\\vorne2.dat")), "art");
 }
 
+// The program spells a name beyond ASCII in the PC's character set; the
+// system's names are UTF-8, and either spelling on disk is found, cut to 8.3
+// by characters. Only ASCII letters change case, as on the PC.
+TEST_F(OpenForInputTest, NamesBeyondAscii) {
+  // é, Ü and ï in the PC's character set; É and ü, which are not their other case there.
+  const std::string e = "\x82", upper_u = "\x9A", i = "\x8B", upper_e = "\x90", u = "\x81";
+  dir_.write("café.dat", "utf-8");
+  dir_.write("cafécrem.dat", "cut");
+  std::filesystem::create_directory(dir_.path() / "Übung");
+  dir_.write("Übung/naïve.dat", "folder");
+  dir_.write("r" + e + "sum" + e + ".dat", "code page");
+  const Shaped found[] = {
+      {"caf" + e + ".dat", "utf-8"},
+      {"CAF" + e + ".DAT", "utf-8"},
+      {"caf" + e + "creme.dat", "cut"},
+      {upper_u + "bung\\na" + i + "ve.dat", "folder"},
+      {upper_u + "BUNG/NA" + i + "VE.DAT", "folder"},
+      {"R" + e + "SUM" + e + ".DAT", "code page"},
+  };
+  for (const Shaped& c : found) {
+    EXPECT_EQ(platform::read_to_end(console::open_for_input(c.name)), c.full) << c.name;
+  }
+  EXPECT_EQ(error_code_of([&] { console::open_for_input("CAF" + upper_e + ".DAT"); }),
+            kFileNotFound);
+  EXPECT_EQ(error_code_of([&] { console::open_for_input(u + "bung\\na" + i + "ve.dat"); }),
+            kPathNotFound);
+}
+
+// While reading is kept inside the issue's folder, what a link leads to
+// outside it is refused as access is; everything else opens as before.
+TEST(ReadingKeptInsideTest, RefusesWhatLeadsOutOfTheFolder) {
+  namespace fs = std::filesystem;
+  TempDirectory outside;
+  outside.write("SECRET.DAT", "secret");
+  fs::create_directory("ISSUE");
+  fs::current_path("ISSUE");
+  outside.write("ISSUE/real.dat", "real");
+  fs::create_symlink("real.dat", "IN.DAT");
+  fs::create_symlink(outside.path() / "SECRET.DAT", "OUT.DAT");
+  fs::create_directory_symlink(outside.path(), "OUTDIR");
+  const auto read = [](const char* name) {
+    return platform::read_to_end(console::open_for_input(name));
+  };
+  {
+    const platform::ReadingKeptInside kept;
+    EXPECT_EQ(read("in.dat"), "real");
+    EXPECT_EQ(read("Real.Dat"), "real");
+    EXPECT_EQ(error_code_of([] { console::open_for_input("out.dat"); }), kPathFileAccessError);
+    EXPECT_EQ(error_code_of([] { console::open_for_input("outdir\\secret.dat"); }),
+              kPathFileAccessError);
+    EXPECT_EQ(error_code_of([] { console::open_for_input("..\\secret.dat"); }),
+              kPathFileAccessError);
+    EXPECT_EQ(error_code_of([] { console::open_for_input("missing.dat"); }), kFileNotFound);
+  }
+  EXPECT_EQ(read("out.dat"), "secret");
+}
+
 TEST_F(OpenForInputTest, ExactMatchWins) {
   dir_.write("vornepin.dat", "lower");
   dir_.write("VORNEPIN.DAT", "upper");

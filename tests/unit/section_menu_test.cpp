@@ -225,4 +225,25 @@ TEST_F(SectionMenuTest, AnotherCatalogsMenusAreBuiltByTheSameRules) {
   EXPECT_EQ(text_at(2, 10, 21), "intro Begin1");
 }
 
+// An issue's own catalog names its files as the system does, in UTF-8; the
+// reader finds them under that name.
+TEST_F(SectionMenuTest, AnItemOpensAFileNamedBeyondAscii) {
+  dir_.write("café.dat", test_issue::articles("cafe", 1));
+  dir_.write("vorne.toml", R"(title_image = "vorne1.dat"
+banner = "Bye."
+[[menu]]
+name = "Café"
+[[menu.item]]
+label = "Au Lait"
+article = "café.dat"
+marker = "Begin1"
+[[menu.item]]
+label = "Noir"
+background = "Vorne2.dat"
+)");
+  const Outcome o = run_issue({kEnter, kEnter});
+  EXPECT_EQ(o.status, 129);  // still in the viewer when the keys ran out
+  EXPECT_EQ(text_at(2, 10, 20), "cafe Begin1");
+}
+
 }  // namespace

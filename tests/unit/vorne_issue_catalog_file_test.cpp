@@ -3,7 +3,9 @@
 // prints the one in use; check tells what a usable catalog would show
 // otherwise than meant, and shot runs on any catalog.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -46,9 +48,10 @@ content::Catalog odd_catalog() {
       "ber";
   menu.items.push_back({.label = "Pic",
                         .action = ItemAction::kShowPictureThenArticle,
-                        .file = "a.dat",
+                        .file = "caf\x82.dat",
                         .marker = "Begin 7",
-                        .picture = "p.dat"});
+                        .picture = "art\\\x9A"
+                                   "ber.dat"});
   return catalog;
 }
 
@@ -56,6 +59,13 @@ TEST(VorneIssueCatalogFile, WrittenCatalogsReadBackTheSame) {
   EXPECT_EQ(read_back(content::vorne1_catalog()), content::vorne1_catalog());
   EXPECT_EQ(read_back(small_catalog::catalog()), small_catalog::catalog());
   EXPECT_EQ(read_back(odd_catalog()), odd_catalog());
+}
+
+// As the maker wrote them, and as the system's names are written.
+TEST(VorneIssueCatalogFile, FileNamesAreWrittenInUtf8) {
+  const std::string text = vorne_issue::catalog_file_text(odd_catalog());
+  EXPECT_NE(text.find("\narticle = \"café.dat\"\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\npicture = \"art\\\\Über.dat\"\n"), std::string::npos) << text;
 }
 
 // The keys of the file that are neither texts of an item nor its files.
@@ -170,6 +180,79 @@ TEST(VorneIssueCatalogFile, CheckFindsAFileTheCatalogNamesWhereItNamesIt) {
             std::vector<std::string>{at_line("article = \"about.dat\"") +
                                      ": error: aboutus.dat: file not found; the About menu "
                                      "opens its articles"});
+}
+
+// Reported as what it is, not as a name the reader would cut, nor as a
+// file it cannot find.
+TEST(VorneIssueCatalogFile, CheckTellsOfANameThatLeavesTheIssuesFolder) {
+  const std::string about = "article = \"about.dat\"";
+  const std::string named_from_the_folder =
+      ": name the file from the issue's folder (a folder within it is fine), as in article = "
+      "\"vrnartcl.dat\"";
+  EXPECT_EQ(check_after(about, "article = \"../about.dat\""),
+            std::vector<std::string>{at_line(about) +
+                                     ": error: article \"../about.dat\" leads out of the "
+                                     "issue's folder by \"..\"" +
+                                     named_from_the_folder});
+  EXPECT_EQ(check_after(about, "article = '\\etc\\passwd'"),
+            std::vector<std::string>{at_line(about) +
+                                     ": error: article \"\\etc\\passwd\" starts at the root of "
+                                     "the disk" +
+                                     named_from_the_folder});
+}
+
+TEST(VorneIssueCatalogFile, CheckTellsOfAFileBehindALinkOutOfTheFolder) {
+  TempDirectory dir;
+  vorne_issue::create_issue("fresh");
+  std::filesystem::rename("fresh/about.dat", "about.dat");
+  std::filesystem::create_symlink("../about.dat", "fresh/about.dat");
+  const std::string about = "article = \"about.dat\"";
+  const std::string error =
+      ": error: article \"about.dat\" leads out of the issue's folder "
+      "through a link: put the file itself in the folder or a folder "
+      "within it";
+  // At each place that names it.
+  std::string expected;
+  std::istringstream text(vorne_issue::new_catalog_text(vorne_issue::IssueLayout::kPlaceholder));
+  int number = 0;
+  for (std::string line; std::getline(text, line);) {
+    ++number;
+    if (line == about)
+      expected += "fresh/vorne.toml:" + std::to_string(number) + ":1" + error + "\n";
+  }
+  const CliRun check = vorne_issue_run({"check", "fresh"});
+  EXPECT_EQ(check.status, 1);
+  EXPECT_EQ(check.out, expected);
+}
+
+// A name beyond ASCII is found as the reader finds it, and told in UTF-8.
+TEST(VorneIssueCatalogFile, CheckFindsANameBeyondAscii) {
+  TempDirectory dir;
+  vorne_issue::create_issue("fresh");
+  std::filesystem::rename("fresh/about.dat", "fresh/über.dat");
+  std::string text = vorne_issue::new_catalog_text(vorne_issue::IssueLayout::kPlaceholder);
+  for (std::size_t at; (at = text.find("\"about.dat\"")) != std::string::npos;) {
+    text.replace(at, 11, "\"über.dat\"");
+  }
+  dir.write("fresh/vorne.toml", text);
+  EXPECT_EQ(vorne_issue::check_issue("fresh").size(), 0u);
+  EXPECT_EQ(check_after("article = \"about.dat\"", "article = \"naïve.dat\""),
+            std::vector<std::string>{at_line("article = \"about.dat\"") +
+                                     ": error: naïve.dat: file not found; the About menu opens "
+                                     "its articles"});
+}
+
+TEST(VorneIssueCatalogFile, ShotRefusesADataFileThatIsNoRegularFile) {
+  TempDirectory dir;
+  vorne_issue::create_issue("fresh");
+  std::filesystem::remove("fresh/about.dat");
+  ASSERT_EQ(mkfifo("fresh/about.dat", 0600), 0);
+  const CliRun shot = vorne_issue_run({"shot", "fresh", "--keys", "right*2 enter enter"});
+  EXPECT_EQ(shot.status, 1);
+  EXPECT_EQ(shot.out, "");
+  EXPECT_EQ(shot.err,
+            "vorne-issue shot: fresh/about.dat: not a regular file; the reader takes what a "
+            "device or a pipe gives, which may never end\n");
 }
 
 TEST(VorneIssueCatalogFile, CheckTellsOfLabelsAndTitlesTheirBoxCannotHold) {

@@ -38,7 +38,8 @@ let chromium;
 // title screen blinks on one row, one whose files a case-sensitive server has
 // under other letter cases, the second issue with its own catalog file, and
 // that issue with a catalog file that cannot be used (an unknown key, and a
-// bar entry past column 80).
+// bar entry past column 80), and with one whose article is outside its
+// folder, in a file the server has.
 function makeIssues() {
   scratch = mkdtempSync(join(tmpdir(), 'vorne-page-test-'));
   const folder = (name) => join(scratch, 'issues', name);
@@ -63,7 +64,12 @@ function makeIssues() {
   const catalog = readFileSync(join(broken, 'vorne.toml'), 'utf8');
   writeFileSync(join(broken, 'vorne.toml'),
     catalog.replace('quit_column = 72', 'quit_column = 79\ncolour = "blue"'));
-  return { missing, blinking, cases, second, broken };
+  const leaving = folder('leaving');
+  cpSync(kSecondIssue, leaving, { recursive: true });
+  writeFileSync(join(leaving, 'vorne.toml'),
+    catalog.replace('article = "tides.dat"', 'article = "../tides.dat"'));
+  cpSync(join(kSecondIssue, 'tides.dat'), join(scratch, 'issues', 'tides.dat'));
+  return { missing, blinking, cases, second, broken, leaving };
 }
 
 let issues;
@@ -192,26 +198,33 @@ describe('an issue with its own catalog file', () => {
     return { rows, ...decodePng(readFileSync(png)) };
   }
 
-  test('that cannot be used shows the reader\'s messages on the screen, then the end', async () => {
-    // The reader started where the page's issues are, on the same directory.
-    const reader = spawnSync(kReader, ['issues/broken/'], { cwd: scratch, input: '' });
-    assert.equal(reader.status, 2);
-    const messages = reader.stderr.toString('utf8').trimEnd().split('\n');
-    assert.equal(messages.length, 2);
-    for (const message of messages) {
-      assert.match(message, /^issues\/broken\/vorne\.toml:\d+:\d+: error: \S/);
-    }
-    const expected = consoleScreen(messages);
-    const { page } = await openReader(chromium.browser, `${server.url}?issue=issues/broken/`);
-    try {
-      assert.deepEqual(await textRows(page), expected.rows);
-      assert.equal(firstDifference(await canvasPixels(page), expected), null);
-      assert.equal(await page.evaluate(() => vorne.ended), true);
-      assert.equal(await page.$eval('#ended', (panel) => panel.hidden), false);
-    } finally {
-      await page.close();
-    }
-  });
+  // Each issue's folder, how many messages the reader gives, and one of them.
+  for (const [issue, count, message] of [
+    ['broken', 2, /unknown key "colour"/],
+    ['leaving', 1, /article "\.\.\/tides\.dat" leads out of the issue's folder/],
+  ]) {
+    test(`that cannot be used (${issue}) shows the reader's messages on the screen, then the end`, async () => {
+      // The reader started where the page's issues are, on the same directory.
+      const reader = spawnSync(kReader, [`issues/${issue}/`], { cwd: scratch, input: '' });
+      assert.equal(reader.status, 2);
+      const messages = reader.stderr.toString('utf8').trimEnd().split('\n');
+      assert.equal(messages.length, count);
+      for (const line of messages) {
+        assert.match(line, new RegExp(`^issues/${issue}/vorne\\.toml:\\d+:\\d+: error: \\S`));
+      }
+      assert.ok(messages.some((line) => message.test(line)), messages.join('\n'));
+      const expected = consoleScreen(messages);
+      const { page } = await openReader(chromium.browser, `${server.url}?issue=issues/${issue}/`);
+      try {
+        assert.deepEqual(await textRows(page), expected.rows);
+        assert.equal(firstDifference(await canvasPixels(page), expected), null);
+        assert.equal(await page.evaluate(() => vorne.ended), true);
+        assert.equal(await page.$eval('#ended', (panel) => panel.hidden), false);
+      } finally {
+        await page.close();
+      }
+    });
+  }
 });
 
 describe('a missing file', () => {
