@@ -170,6 +170,19 @@ std::string at_line(const std::string& text, int added = 0) {
   return "fresh/vorne.toml:" + std::to_string(line_of(text) + added) + ":1";
 }
 
+// A fresh issue of placeholder menus in dir/fresh whose about.dat is the
+// file `file`, which its catalog calls `named` wherever it names it.
+void issue_with_about(const TempDirectory& dir, const std::string& file, const std::string& named) {
+  vorne_issue::create_issue("fresh");
+  std::filesystem::rename("fresh/about.dat", "fresh/" + file);
+  std::string text = vorne_issue::new_catalog_text(vorne_issue::IssueLayout::kPlaceholder);
+  const std::string about = "\"about.dat\"";
+  for (std::size_t at; (at = text.find(about)) != std::string::npos;) {
+    text.replace(at, about.size(), "\"" + named + "\"");
+  }
+  dir.write("fresh/vorne.toml", text);
+}
+
 TEST(VorneIssueCatalogFile, CheckFindsAFileTheCatalogNamesWhereItNamesIt) {
   EXPECT_EQ(check_after("picture = \"picture.dat\"", "picture = \"pictures.dat\""),
             std::vector<std::string>{
@@ -228,13 +241,7 @@ TEST(VorneIssueCatalogFile, CheckTellsOfAFileBehindALinkOutOfTheFolder) {
 // A name beyond ASCII is found as the reader finds it, and told in UTF-8.
 TEST(VorneIssueCatalogFile, CheckFindsANameBeyondAscii) {
   TempDirectory dir;
-  vorne_issue::create_issue("fresh");
-  std::filesystem::rename("fresh/about.dat", "fresh/über.dat");
-  std::string text = vorne_issue::new_catalog_text(vorne_issue::IssueLayout::kPlaceholder);
-  for (std::size_t at; (at = text.find("\"about.dat\"")) != std::string::npos;) {
-    text.replace(at, 11, "\"über.dat\"");
-  }
-  dir.write("fresh/vorne.toml", text);
+  issue_with_about(dir, "über.dat", "über.dat");
   EXPECT_EQ(vorne_issue::check_issue("fresh").size(), 0u);
   EXPECT_EQ(check_after("article = \"about.dat\"", "article = \"naïve.dat\""),
             std::vector<std::string>{at_line("article = \"about.dat\"") +
@@ -287,13 +294,7 @@ TEST(VorneIssueCatalogFile, CheckTellsOfHighlightedLabelsOfAnotherLength) {
 
 TEST(VorneIssueCatalogFile, CheckTellsOfNamesTheReaderCuts) {
   TempDirectory dir;
-  vorne_issue::create_issue("fresh");
-  std::filesystem::rename("fresh/about.dat", "fresh/aboutthe.dat");
-  std::string text = vorne_issue::new_catalog_text(vorne_issue::IssueLayout::kPlaceholder);
-  for (std::size_t at; (at = text.find("\"about.dat\"")) != std::string::npos;) {
-    text.replace(at, 11, "\"aboutthe.issue\"");
-  }
-  dir.write("fresh/vorne.toml", text);
+  issue_with_about(dir, "aboutthe.dat", "aboutthe.issue");
   std::vector<std::string> lines;
   for (const auto& diagnostic : vorne_issue::check_issue("fresh")) {
     lines.push_back(format_diagnostic(diagnostic));
