@@ -20,9 +20,9 @@ std::string join_path(const std::string& dir, const std::string& name);
 
 // The path with each part but "." and ".." matched by match_name_in_directory
 // (the part as in path, then as in spelled, then both in UTF-8: the parts are
-// in the PC's character set); a last part without a match
-// stays as given, so that the system tells a missing file from a refused
-// look-up. Nothing when a directory of the path has no match.
+// in the PC's character set); a last part without a match stays as given, so
+// that the system tells a missing file from a refused look-up. Nothing when a
+// directory of the path has no match.
 std::optional<std::string> resolve_path(std::string_view path, std::string_view spelled);
 
 // The entry that names one of spellings (ways to write one name): the first
