@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "console/file_name.h"
 #include "console/run_time_error.h"
@@ -43,7 +44,10 @@ Found find_as_reader(std::string_view name) {
   found.identity = platform::file_identity(found.file);
   struct stat opened;
   fstat(found.file.descriptor(), &opened);
-  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+  // A directory that may be searched but not listed gives its files by name
+  // alone, and the entries that differ in letter case stay unknown.
+  std::error_code unlisted;
+  for (const auto& entry : std::filesystem::directory_iterator(".", unlisted)) {
     const std::string entry_name = entry.path().filename().string();
     if (!platform::ascii::equal_ignoring_case(entry_name, name)) continue;
     found.same_name.push_back(entry_name);
