@@ -240,8 +240,8 @@ TEST(VorneIssueCli, PackWarnsAndWritesTheImage) {
 }
 
 // The reader opens its files by name, which a directory that may be searched
-// but not listed allows; check finds them the same way.
-TEST(VorneIssueCli, CheckFindsTheFilesOfADirectoryThatCannotBeListed) {
+// but not listed allows; the tools find them the same way.
+TEST(VorneIssueCli, TheToolsFindTheFilesOfADirectoryThatCannotBeListed) {
   TempDirectory dir;
   std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
   for (const char* layout : {"--like-vorne", ""}) {
@@ -252,11 +252,18 @@ TEST(VorneIssueCli, CheckFindsTheFilesOfADirectoryThatCannotBeListed) {
     ASSERT_EQ(vorne_issue_run(make).status, 0);
     if (*layout) std::filesystem::remove("issue/vorne.toml");  // read by the built-in catalog
     std::filesystem::permissions("issue", std::filesystem::perms(0311));
-    const std::optional<CliRun> check = vorne_issue_run_unprivileged({"check", "issue"});
-    if (!check) GTEST_SKIP() << "no user to be that permissions hold";
-    EXPECT_EQ(check->status, 0);
-    EXPECT_EQ(check->out, "");
-    EXPECT_EQ(check->err, "");
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"check", "issue"},
+                                                    {"shot", "issue", "--keys", "enter enter"},
+                                                    {"catalog", "issue"}}) {
+      SCOPED_TRACE(command[0]);
+      const std::optional<CliRun> run = vorne_issue_run_unprivileged(command);
+      if (!run) GTEST_SKIP() << "no user to be that permissions hold";
+      EXPECT_EQ(run->status, 0);
+      EXPECT_EQ(run->err, "");
+      if (command[0] == "check") {
+        EXPECT_EQ(run->out, "");
+      }
+    }
     std::filesystem::permissions("issue", std::filesystem::perms(0755));
   }
 }
