@@ -3,24 +3,21 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "temp_directory.h"
 #include "vorne_issue_cli_run.h"
 
 namespace {
-
-std::string read_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 const std::vector<std::string> kCommands = {"check",  "render", "shot",   "pack",
                                             "unpack", "new",    "catalog"};
@@ -54,7 +51,9 @@ TEST(VorneIssueCli, AWrongCommandLineIsAUsageError) {
                                                     {"render"},
                                                     {"check", "a", "b"},
                                                     {"pack", "art.ans", "--bold"},
-                                                    {"shot", "issue", "--keys"}}) {
+                                                    {"shot", "issue", "--keys"},
+                                                    {"shot", ".", "--keys", "enter*2147483647"},
+                                                    {"shot", ".", "--keys", "jump"}}) {
     const CliRun run = vorne_issue_run(arguments);
     EXPECT_EQ(run.status, 2) << (arguments.empty() ? "" : arguments[0]);
     EXPECT_FALSE(run.err.empty());
@@ -151,6 +150,8 @@ TEST(VorneIssueCli, EveryCommandFollowsTheExitStatuses) {
   dir.write("art.ans", "\x1b[1;31mhello\r\n");
   dir.write("empty.ans", "");
   dir.write("afile", "x");
+  dir.write("huge.ans", "x");
+  std::filesystem::resize_file("huge.ans", (std::uintmax_t{16} << 20) + 1);
   // 4000 bytes whose header puts them at 0000:0000, far below the screen.
   dir.write("nowhere.dat", std::string("\xFD\x00\x00\x00\x00\xA0\x0F", 7) + std::string(4000, 'x'));
   const StatusCase cases[] = {
@@ -170,9 +171,13 @@ TEST(VorneIssueCli, EveryCommandFollowsTheExitStatuses) {
       {{"pack", "missing.ans", "-o", "x.dat"},
        1,
        "missing.ans: cannot read: No such file or directory"},
-      {{"pack", ".", "-o", "x.dat"}, 1, ".: cannot read: Is a directory"},
       {{"pack", "empty.ans", "-o", "x.dat"}, 1, "empty.ans: the file is empty"},
-      {{"pack", "/dev/zero", "-o", "x.dat"}, 1, "/dev/zero: too large: over 16777216 bytes"},
+      {{"pack", "huge.ans", "-o", "x.dat"}, 1, "huge.ans: too large: over 16777216 bytes"},
+      {{"render", "missing.dat", "-o", "x.png"},
+       1,
+       "missing.dat: cannot read: No such file or directory"},
+      {{"new", "afile"}, 1, "afile: not a directory"},
+      {{"new", "/dev/null"}, 1, "/dev/null: not a directory"},
       {{"pack", "art.ans", "-o", "no/such/dir/x.dat"},
        1,
        "no/such/dir/x.dat: cannot write: No such file or directory"},
@@ -187,6 +192,41 @@ TEST(VorneIssueCli, EveryCommandFollowsTheExitStatuses) {
   EXPECT_FALSE(std::filesystem::exists("x.ans"));
 }
 
+// Every command that reads a file says what a path is when it is no file it
+// can read, unread: a directory, a device, a pipe (which would wait for a
+// writer); pack takes its art from a pipe as well.
+TEST(VorneIssueCli, APathThatIsNoFileIsToldForWhatItIs) {
+  TempDirectory dir;
+  ASSERT_EQ(mkfifo("pipe.dat", 0600), 0);
+  const std::vector<std::string> readers[] = {
+      {"render", "-o", "x.png"}, {"unpack", "-o", "x.ans"}, {"pack", "-o", "x.dat"}};
+  const std::pair<std::string, std::string> paths[] = {
+      {".", ".: is a directory"},
+      {"/dev/zero", "/dev/zero: not a regular file: a device"},
+      {"pipe.dat", "pipe.dat: not a regular file: a pipe"},
+  };
+  for (const std::vector<std::string>& command : readers) {
+    for (const auto& [path, said] : paths) {
+      if (command[0] == "pack" && path == "pipe.dat") continue;
+      SCOPED_TRACE(command[0] + " " + path);
+      const CliRun run = vorne_issue_run({command[0], path, command[1], command[2]});
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, "vorne-issue " + command[0] + ": " + said + "\n");
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists("x.png") || std::filesystem::exists("x.ans") ||
+               std::filesystem::exists("x.dat"));
+
+  std::thread writer([] {
+    std::ofstream pipe("pipe.dat", std::ios::binary);
+    pipe << "\x1b[1;31mhello\r\n";
+  });
+  const CliRun pack = vorne_issue_run({"pack", "pipe.dat", "-o", "x.dat"});
+  writer.join();
+  EXPECT_EQ(pack.status, 0) << pack.err;
+  EXPECT_EQ(read_bytes("x.dat").size(), 4007u);
+}
+
 TEST(VorneIssueCli, PackWarnsAndWritesTheImage) {
   TempDirectory dir;
   dir.write("tall.ans", "\x1b[104mX\x1b[0m" + std::string(30, '\n') + "x");
@@ -197,6 +237,52 @@ TEST(VorneIssueCli, PackWarnsAndWritesTheImage) {
   EXPECT_NE(run.err.find("tall.ans: warning: 1 cell has a bright background"), std::string::npos)
       << run.err;
   EXPECT_EQ(read_bytes("tall.dat").size(), 4007u);
+}
+
+// The reader opens its files by name, which a directory that may be searched
+// but not listed allows; the tools find them the same way.
+TEST(VorneIssueCli, TheToolsFindTheFilesOfADirectoryThatCannotBeListed) {
+  TempDirectory dir;
+  std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+  for (const char* layout : {"--like-vorne", ""}) {
+    SCOPED_TRACE(layout);
+    std::filesystem::remove_all("issue");
+    std::vector<std::string> make = {"new", "issue"};
+    if (*layout) make.push_back(layout);
+    ASSERT_EQ(vorne_issue_run(make).status, 0);
+    if (*layout) std::filesystem::remove("issue/vorne.toml");  // read by the built-in catalog
+    std::filesystem::permissions("issue", std::filesystem::perms(0311));
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"check", "issue"},
+                                                    {"shot", "issue", "--keys", "enter enter"},
+                                                    {"catalog", "issue"}}) {
+      SCOPED_TRACE(command[0]);
+      const std::optional<CliRun> run = vorne_issue_run_unprivileged(command);
+      if (!run) GTEST_SKIP() << "no user to be that permissions hold";
+      EXPECT_EQ(run->status, 0);
+      EXPECT_EQ(run->err, "");
+      if (command[0] == "check") {
+        EXPECT_EQ(run->out, "");
+      }
+    }
+    std::filesystem::permissions("issue", std::filesystem::perms(0755));
+  }
+}
+
+TEST(VorneIssueCli, ADirectoryThatCannotBeEnteredIsNamed) {
+  TempDirectory dir;
+  std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+  std::filesystem::create_directory("locked");
+  std::filesystem::permissions("locked", std::filesystem::perms::none);
+  const std::string said =
+      "locked: cannot enter the directory: " + std::string(std::strerror(EACCES));
+  for (const char* command : {"check", "shot", "catalog"}) {
+    SCOPED_TRACE(command);
+    const std::optional<CliRun> run = vorne_issue_run_unprivileged({command, "locked"});
+    if (!run) GTEST_SKIP() << "no user to be that permissions hold";
+    EXPECT_EQ(run->status, 1);
+    EXPECT_EQ(run->err, "vorne-issue " + std::string(command) + ": " + said + "\n");
+  }
+  std::filesystem::permissions("locked", std::filesystem::perms::owner_all);
 }
 
 TEST(VorneIssueCli, AShotOfAReaderErrorFails) {

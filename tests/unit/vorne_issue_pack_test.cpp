@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "case_names.h"
 #include "pack_cases.h"
+#include "temp_directory.h"
 #include "tools/vorne_issue/ansi_art.h"
 #include "tools/vorne_issue/image_file.h"
 #include "tools/vorne_issue/screen_text.h"
@@ -70,13 +69,6 @@ TEST(VorneIssuePack, AnyScreenComesBackByteForByte) {
       EXPECT_EQ(vorne_issue::image_bytes(packed.cells), vorne_issue::image_bytes(screen));
     }
   }
-}
-
-std::string read_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 TEST(VorneIssuePack, TheSampleImagesComeBackAsTheirFiles) {

@@ -26,9 +26,27 @@ TEST(VorneIssueShot, KeysAreReadByName) {
   EXPECT_EQ(parse_keys("enter*0"), std::vector<KeyWord>{});
 }
 
-TEST(VorneIssueShot, UnknownKeysAreRefused) {
+TEST(VorneIssueShot, UnknownKeysAreAUsageError) {
   for (const char* keys : {"jump", "down*x", "down*-1", "enter*"}) {
-    EXPECT_THROW(parse_keys(keys), vorne_issue::ToolError) << keys;
+    EXPECT_THROW(parse_keys(keys), vorne_issue::UsageError) << keys;
+  }
+}
+
+// The bound is on all the keys together, and a count too large to hold is
+// over it too; nothing of the sort is ever held.
+TEST(VorneIssueShot, MoreKeysThanAShotTakesAreAUsageError) {
+  EXPECT_EQ(parse_keys("down*99999 enter").size(), vorne_issue::kMostKeys);
+  for (const char* keys :
+       {"enter*2147483647", "down*300000000", "down*100001", "down*99999 enter enter",
+        "down*50000 up*50000 x", "enter*18446744073709551616", "wait*99999999999999999999999999"}) {
+    try {
+      parse_keys(keys);
+      ADD_FAILURE() << keys << " taken";
+    } catch (const vorne_issue::UsageError& error) {
+      EXPECT_EQ(std::string(error.what()),
+                "--keys types more than 100000 keys in all, the most a shot takes")
+          << keys;
+    }
   }
 }
 

@@ -13,7 +13,7 @@ struct CatalogInUse {
   std::string shown;  // the catalog file as messages name it; empty for Vorne #1's
 };
 
-// Throws std::filesystem::filesystem_error when the directory cannot be entered.
+// Throws ToolError when the directory cannot be entered.
 CatalogInUse catalog_in_use(const std::string& directory);
 
 // The catalog, or CatalogUnusable with its problems.

@@ -40,6 +40,10 @@ Exit status, the same for every command:
   1  an error in the input: a file missing, unreadable or not what the
      command reads (or, for check, errors in the issue)
   2  a usage error: a wrong command line
+
+A file a command writes takes its name only once it is whole: until then it
+is a temporary file beside it, and when writing fails the old file stays as
+it was. An -o that is the command's input is a usage error.
 )";
 
 constexpr std::string_view kCheckHelp = R"(usage: vorne-issue check [DIR]
@@ -86,10 +90,12 @@ names separated by spaces or commas:
   left right up down pgup pgdn enter esc space
   wait      a wait in which no key comes
   c         any one character: that key
-and NAME*N types a key N times. Without --keys (or with --keys '') the shot
-is the title screen with the menu bar. For example, the first article:
+and NAME*N types a key N times; 100000 keys in all at most, and more is a
+usage error. Without --keys (or with --keys '') the shot is the title screen
+with the menu bar. For example, the first article:
   vorne-issue shot issue -o intro.png --keys 'enter enter'
 Exits with 1 when the reader ended with an error (its report is on the shot).
+An OUT that is the issue's catalog file or a file it names is a usage error.
 )";
 
 constexpr std::string_view kPackHelp =
@@ -134,7 +140,8 @@ dropped, of cells with a bright background, and of characters without a
 glyph; the image is written all the same. An empty file is an error, and so
 is a binary one, such as a sound or a picture: 1 KiB or more, over one byte in
 16 a control character, and fewer than one escape sequence in 1024 bytes; so
-is a file over 16 MiB.
+is a file over 16 MiB, and a directory or a device. ART may be a pipe, such as
+/dev/stdin, which is read to its end.
 )";
 
 constexpr std::string_view kUnpackHelp = R"(usage: vorne-issue unpack FILE.dat -o ART.ans [--utf8]

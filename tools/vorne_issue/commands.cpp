@@ -104,6 +104,14 @@ Value choice(const Arguments& arguments, const std::string& option,
   throw UsageError(option + " takes " + names + ", not \"" + *given + "\"");
 }
 
+// The output would replace the input before a second look at it, and a
+// slip of the command line would lose the maker's file.
+void refuse_output_onto(const std::string& input, const std::string* path) {
+  if (path && *path != kStandardOutput && same_regular_file(input, *path)) {
+    throw UsageError("-o " + *path + " is the input " + input + "; write to another file");
+  }
+}
+
 void require_directory(const std::string& path) {
   if (!fs::exists(path)) throw ToolError(path + ": no such directory");
   if (!fs::is_directory(path)) throw ToolError(path + ": not a directory; give an issue directory");
@@ -162,6 +170,7 @@ int render_command(const Arguments& arguments, std::ostream& out, std::ostream& 
   return reporting_failures("render", err, [&] {
     const std::string& file = arguments.positional[0];
     const ScreenOutput output = screen_output(arguments);
+    refuse_output_onto(file, output.path);
     write_screen(output, load_checked_image(file, err), fs::path(file).filename().string(), out);
     return kDone;
   });
@@ -173,7 +182,12 @@ int shot_command(const Arguments& arguments, std::ostream& out, std::ostream& er
     const ScreenOutput output = screen_output(arguments);
     require_directory(directory);
     const std::string* keys = arguments.value("--keys");
-    const Shot shot = shoot(directory, parse_keys(keys ? *keys : ""));
+    const std::vector<platform::KeyWord> typed = parse_keys(keys ? *keys : "");
+    if (output.path && issue_reads(directory, *output.path)) {
+      throw UsageError("-o " + *output.path + " is a file of the issue in " + directory +
+                       "; write to another file");
+    }
+    const Shot shot = shoot(directory, typed);
     write_screen(output, shot.cells, fs::path(directory).filename().string(), out);
     if (shot.error_reported) {
       err << "vorne-issue shot: the reader stopped on an error; its report is on the shot\n";
@@ -190,6 +204,7 @@ int pack_command(const Arguments& arguments, std::ostream& out, std::ostream& er
     const std::string& art = arguments.positional[0];
     const std::string* path = arguments.value("-o");
     if (!path) throw UsageError("pack needs -o FILE.dat");
+    refuse_output_onto(art, path);
     PackOptions options;
     if (arguments.flag("--cp437")) options.encoding = ArtEncoding::kCp437;
     if (arguments.flag("--utf8")) options.encoding = ArtEncoding::kUtf8;
@@ -219,6 +234,7 @@ int unpack_command(const Arguments& arguments, std::ostream& out, std::ostream& 
     const std::string& file = arguments.positional[0];
     const std::string* path = arguments.value("-o");
     if (!path) throw UsageError("unpack needs -o ART.ans");
+    refuse_output_onto(file, path);
     // What is not a full screen comes out as the screen it makes.
     const ScreenCells cells = load_checked_image(file, err);
     const ArtEncoding encoding =

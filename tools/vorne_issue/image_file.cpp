@@ -8,6 +8,7 @@
 #include "console/run_time_error.h"
 #include "content/screen_image.h"
 #include "platform/headless_backend.h"
+#include "tools/vorne_issue/file_kind.h"
 #include "tools/vorne_issue/tool_error.h"
 #include "tools/vorne_issue/working_directory.h"
 
@@ -50,7 +51,7 @@ class LinkDirectory {
 }  // namespace
 
 ScreenCells load_image(const fs::path& file) {
-  if (!fs::is_regular_file(file)) throw ToolError(file.string() + ": no such file");
+  require_file(file.string(), Pipes::kRefused);
   // Through a link of a short name, so that a long file name is no obstacle
   // to the reader's file names.
   LinkDirectory links(file);

@@ -14,7 +14,8 @@ namespace vorne_issue {
 using ScreenCells = platform::DisplayMemory;
 
 // The screen the reader shows after loading the image onto a blank screen.
-// Throws ToolError with the reader's error when it cannot.
+// Throws ToolError when it is no regular file, and with the reader's error
+// when the reader cannot load it.
 ScreenCells load_image(const std::filesystem::path& file);
 
 // A 4007-byte image of the whole screen: the header for B800:0000 and 4000

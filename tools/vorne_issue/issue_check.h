@@ -9,8 +9,8 @@
 namespace vorne_issue {
 
 // Every file the menus name, found as the reader finds it, then checked as
-// an article file or an image. Throws std::filesystem::filesystem_error when
-// the directory cannot be entered.
+// an article file or an image. Throws ToolError when the directory cannot be
+// entered.
 Diagnostics check_issue(const std::string& directory);
 
 }  // namespace vorne_issue

@@ -175,6 +175,9 @@ std::string new_catalog_text(IssueLayout layout) {
 }
 
 void create_issue(const fs::path& directory, IssueLayout layout) {
+  if (fs::exists(directory) && !fs::is_directory(directory)) {
+    throw ToolError(directory.string() + ": not a directory; new makes a fresh issue directory");
+  }
   if (fs::exists(directory) && !fs::is_empty(directory)) {
     throw ToolError(directory.string() + ": not empty; new makes a fresh issue only");
   }

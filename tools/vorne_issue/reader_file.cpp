@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <system_error>
 
 #include "console/file_name.h"
 #include "console/run_time_error.h"
@@ -36,7 +37,10 @@ ReaderFile find_as_reader(std::string_view name) {
   struct stat opened;
   fstat(found.file.descriptor(), &opened);
   const std::string utf8_name = platform::cp437::text_to_utf8(name);
-  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+  // A directory that may be searched but not listed gives its files by name
+  // alone, and the entries that differ in letter case stay unknown.
+  std::error_code unlisted;
+  for (const auto& entry : std::filesystem::directory_iterator(".", unlisted)) {
     const std::string entry_name = entry.path().filename().string();
     if (!platform::ascii::equal_ignoring_case(entry_name, name) &&
         !platform::ascii::equal_ignoring_case(entry_name, utf8_name)) {

@@ -1,17 +1,22 @@
 #include "tools/vorne_issue/reader_shot.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string>
 
 #include "app/main_menu.h"
+#include "console/file_name.h"
+#include "console/run_time_error.h"
 #include "platform/ascii.h"
 #include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/headless_backend.h"
 #include "platform/pc_keyboard.h"
 #include "tools/vorne_issue/catalog_in_use.h"
+#include "tools/vorne_issue/issue_files.h"
 #include "tools/vorne_issue/reader_file.h"
 #include "tools/vorne_issue/tool_error.h"
 #include "tools/vorne_issue/working_directory.h"
@@ -51,14 +56,21 @@ KeyWord key_named(std::string_view token) {
   for (const NamedKey& key : kNamedKeys) {
     if (key.name == name) return key.word;
   }
-  throw ToolError("unknown key \"" + std::string(token) + "\"");
+  throw UsageError("unknown key \"" + std::string(token) + "\"");
 }
 
-int repeat_count(std::string_view text, std::string_view token) {
-  int count = 0;
+[[noreturn]] void too_many_keys() {
+  throw UsageError("--keys types more than " + std::to_string(kMostKeys) +
+                   " keys in all, the most a shot takes");
+}
+
+// A count too large to read is too many keys as well.
+std::size_t repeat_count(std::string_view text, std::string_view token) {
+  std::size_t count = 0;
   const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), count);
-  if (failure != std::errc() || end != text.data() + text.size() || count < 0) {
-    throw ToolError("bad repeat count in \"" + std::string(token) + "\"");
+  if (failure == std::errc::result_out_of_range) too_many_keys();
+  if (failure != std::errc() || end != text.data() + text.size()) {
+    throw UsageError("bad repeat count in \"" + std::string(token) + "\"");
   }
   return count;
 }
@@ -78,15 +90,48 @@ std::vector<KeyWord> parse_keys(std::string_view keys) {
     const std::string_view token = keys.substr(start, end - start);
     start = end;
     std::string_view name = token;
-    int count = 1;
+    std::size_t count = 1;
     const std::size_t star = token.rfind(kRepeatMark);
     if (star != std::string_view::npos && star > 0) {
       name = token.substr(0, star);
       count = repeat_count(token.substr(star + 1), token);
     }
-    words.insert(words.end(), static_cast<std::size_t>(count), key_named(name));
+    const KeyWord word = key_named(name);
+    if (count > kMostKeys - words.size()) too_many_keys();
+    words.insert(words.end(), count, word);
   }
   return words;
+}
+
+bool issue_reads(const std::filesystem::path& directory, const std::string& file) {
+  struct stat output;
+  if (::stat(file.c_str(), &output) != 0 || !S_ISREG(output.st_mode)) return false;
+  const auto is_output = [&](const platform::FileIdentity& identity) {
+    return identity.known && identity.device == static_cast<std::uint64_t>(output.st_dev) &&
+           identity.inode == static_cast<std::uint64_t>(output.st_ino);
+  };
+  const CatalogInUse in_use = catalog_in_use(directory.string());
+  WorkingDirectory inside(directory);
+  if (!in_use.issue.file.empty() &&
+      is_output(platform::file_identity(platform::open_for_reading(in_use.issue.file).file))) {
+    return true;
+  }
+  if (!in_use.issue.reading.catalog) return false;
+  std::vector<std::string_view> names;
+  for (const ArticleFileUse& use : article_files(*in_use.issue.reading.catalog)) {
+    names.push_back(use.file);
+  }
+  for (const ImageFileUse& use : image_files(*in_use.issue.reading.catalog)) {
+    names.push_back(use.file);
+  }
+  for (const std::string_view name : names) {
+    try {
+      if (is_output(platform::file_identity(console::open_for_input(name)))) return true;
+    } catch (const console::RunTimeError&) {
+      // What the reader cannot open it does not read.
+    }
+  }
+  return false;
 }
 
 Shot shoot(const std::filesystem::path& directory, const std::vector<KeyWord>& keys) {

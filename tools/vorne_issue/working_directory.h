@@ -3,15 +3,22 @@
 #pragma once
 
 #include <filesystem>
+#include <system_error>
+
+#include "tools/vorne_issue/tool_error.h"
 
 namespace vorne_issue {
 
 class WorkingDirectory {
  public:
-  // Throws std::filesystem::filesystem_error when the directory is not there.
+  // Throws ToolError, naming the directory, when it cannot be entered.
   explicit WorkingDirectory(const std::filesystem::path& directory)
       : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(directory);
+    std::error_code failure;
+    std::filesystem::current_path(directory, failure);
+    if (failure) {
+      throw ToolError(directory.string() + ": cannot enter the directory: " + failure.message());
+    }
   }
   ~WorkingDirectory() {
     std::error_code ignored;
