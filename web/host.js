@@ -291,10 +291,11 @@
     restartButton.focus();
   }
 
-  // An issue address the page does not take: why, and no program.
+  // An issue address the page does not take: why, and no program nor screen.
   function refuse(refusal) {
     state.refused = refusal;
     state.ended = true;
+    box.hidden = true;
     restartButton.hidden = true;
     showEnd(refusal);
   }

@@ -446,6 +446,7 @@ async function refusal(url) {
     assert.equal(await page.evaluate(() => vorne.runs), 0);
     assert.equal(await page.$eval('#ended', (panel) => panel.hidden), false);
     assert.equal(await page.$eval('#restart', (button) => button.hidden), true);
+    assert.equal(await page.$eval('#screen-box', (box) => box.hidden), true);
     const said = await page.$eval('#ended-text', (text) => text.textContent);
     assert.equal(said, await page.evaluate(() => vorne.refused));
     return said;
