@@ -35,6 +35,7 @@ int g_wake_read_fd = -1;
 struct FaultRestore {
   int terminal = -1;
   termios mode{};
+  int shared_flags = -1;
   std::string_view leave;
 };
 FaultRestore g_fault_restore;
@@ -95,6 +96,7 @@ void on_fault(int signal_number, siginfo_t* info, void*) {
     tcsetattr(restore.terminal, TCSANOW, &restore.mode);
     [[maybe_unused]] const ssize_t ignored =
         write(restore.terminal, restore.leave.data(), restore.leave.size());
+    if (restore.shared_flags >= 0) fcntl(restore.terminal, F_SETFL, restore.shared_flags);
   }
   // Delivered again as soon as this handler returns, now to end the process.
   struct sigaction fall_back {};
@@ -203,9 +205,9 @@ void stop_process() {
   sigaction(SIGTSTP, &ours, nullptr);
 }
 
-void restore_on_fault(int terminal, const termios& mode, std::string_view leave) {
+void restore_on_fault(int terminal, const termios& mode, int shared_flags, std::string_view leave) {
   g_fault_restore_ready = 0;
-  g_fault_restore = {terminal, mode, leave};
+  g_fault_restore = {terminal, mode, shared_flags, leave};
   g_fault_restore_ready = 1;
 }
 

@@ -37,8 +37,9 @@ bool take_size_change();
 void stop_process();
 
 // What a fault's handler puts back before the process ends: the terminal's
-// modes as found at start and the bytes that undo the run's own modes.
-void restore_on_fault(int terminal, const termios& mode, std::string_view leave);
+// modes as found at start, the bytes that undo the run's own modes, and the
+// flags of an open file shared with the standard handles (-1: none).
+void restore_on_fault(int terminal, const termios& mode, int shared_flags, std::string_view leave);
 void forget_terminal_on_fault();
 
 }  // namespace platform::signals

@@ -150,6 +150,10 @@ class TerminalBackend : public Backend {
   void wait_until_readable(int descriptor, bool waiting_for_keys);
   void enter_raw_mode();
   void set_mode(const termios& mode);
+  // The run's modes: raw input, and a descriptor that does not block; and
+  // the modes and flags found at start, for whoever has the terminal next.
+  void take_modes();
+  void give_modes_back();
   // What takes the terminal's screen for the run and paints it.
   std::string take_screen();
   // What brings the terminal up to date with the display.
@@ -182,6 +186,7 @@ class TerminalBackend : public Backend {
   TerminalScreenWriter writer_;
   KeyDecoder decoder_;
   int tty_ = -1;
+  int shared_flags_ = -1;  // see TerminalHandle
   bool hung_up_ = false;
   bool started_ = false;
   bool finished_ = false;
@@ -249,7 +254,7 @@ void TerminalBackend::wait_for_stdout_room() {
 }
 
 void TerminalBackend::enter_raw_mode() {
-  set_mode(raw_mode(*saved_mode_));
+  take_modes();
   write_terminal(kOwnModes);
 }
 
@@ -258,6 +263,16 @@ void TerminalBackend::enter_raw_mode() {
 void TerminalBackend::set_mode(const termios& mode) {
   int when = signals::ending_signal() != 0 ? TCSANOW : TCSADRAIN;
   while (tcsetattr(tty_, when, &mode) != 0 && errno == EINTR) when = TCSANOW;
+}
+
+void TerminalBackend::take_modes() {
+  set_mode(raw_mode(*saved_mode_));
+  if (shared_flags_ >= 0) fcntl(tty_, F_SETFL, shared_flags_ | O_NONBLOCK);
+}
+
+void TerminalBackend::give_modes_back() {
+  if (!hung_up_) set_mode(*saved_mode_);
+  if (shared_flags_ >= 0) fcntl(tty_, F_SETFL, shared_flags_);
 }
 
 void TerminalBackend::refuse(std::string_view reason) {
@@ -281,13 +296,14 @@ void TerminalBackend::start() {
     refuse("the terminal's modes cannot be read");
   }
   tty_ = terminal.descriptor;
+  shared_flags_ = terminal.shared_flags;
   signals::watch();
   keys_from_terminal_ = isatty(STDIN_FILENO) == 1;
   saved_mode_ = mode;
   // What a fault of the program puts back at once.
   static const std::string given_back = std::string(kGiveScreenBack) + std::string(kTerminalModes);
-  signals::restore_on_fault(tty_, *saved_mode_, given_back);
-  set_mode(raw_mode(mode));
+  signals::restore_on_fault(tty_, *saved_mode_, shared_flags_, given_back);
+  take_modes();
   write_terminal(take_screen());
 }
 
@@ -370,7 +386,7 @@ bool TerminalBackend::check_signals() {
 void TerminalBackend::suspend() {
   if (has_terminal()) {
     write_terminal(screen_given_back(false, last_size_.value_or(TerminalSize{})));
-    if (saved_mode_) set_mode(*saved_mode_);
+    if (saved_mode_) give_modes_back();
   }
   signals::stop_process();
   // Taken again here, also when the stop did not happen (a process group
@@ -378,7 +394,7 @@ void TerminalBackend::suspend() {
   signals::take_continue();
   forget_terminal();
   if (has_terminal() && saved_mode_) {
-    set_mode(raw_mode(*saved_mode_));
+    take_modes();
     write_terminal(take_screen());
   }
 }
@@ -537,7 +553,7 @@ void TerminalBackend::give_back_terminal(bool paint) {
   }
   signals::forget_terminal_on_fault();
   if (tty_ >= 0) {
-    if (saved_mode_ && !hung_up_) set_mode(*saved_mode_);
+    if (saved_mode_) give_modes_back();
     close(tty_);
     tty_ = -1;
   }

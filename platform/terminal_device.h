@@ -16,11 +16,17 @@ std::optional<std::string> unusable_terminal_type(const char* term);
 struct TerminalHandle {
   int descriptor = -1;   // -1: none was found
   std::string why_none;  // when none was found
+  // -1 for a descriptor of its own. Otherwise it shares its open file with
+  // a standard handle, and so the file's flags: these, as found (blocking),
+  // which whoever reads the terminal after the run expects back.
+  int shared_flags = -1;
 };
 
-// The terminal to draw on and read from, on a descriptor of its own that
-// does not block: the controlling terminal, or without one the terminal a
-// standard handle is on.
+// The terminal to draw on and read from: the controlling terminal, or
+// without one the terminal a standard handle is on, on a descriptor of its
+// own that does not block. Where the terminal's device may not be opened
+// (su from another user's terminal), a copy of a standard handle that is
+// on it, with the flags found.
 TerminalHandle find_terminal();
 
 // The terminal's size; 80x25 when it cannot be told.

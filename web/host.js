@@ -37,6 +37,7 @@
     blinking: false, // the blink timer runs
     blinkPhase: 'visible', // the phase on the canvas
     error: null,
+    refused: null, // why the page does not take the issue's address
   };
   window.vorne = state;
 
@@ -290,6 +291,15 @@
     restartButton.focus();
   }
 
+  // An issue address the page does not take: why, and no program nor screen.
+  function refuse(refusal) {
+    state.refused = refusal;
+    state.ended = true;
+    box.hidden = true;
+    restartButton.hidden = true;
+    showEnd(refusal);
+  }
+
   function failed(error) {
     state.error = String(error);
     showEnd('The reader could not be loaded from this address.');
@@ -304,6 +314,10 @@
   }
 
   async function start() {
+    if (vorneStart.refusal) {
+      refuse(vorneStart.refusal);
+      return;
+    }
     const run = ++state.runs;
     state.ended = false;
     endPanel.hidden = true;

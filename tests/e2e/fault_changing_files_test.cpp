@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,8 +47,6 @@ constexpr std::size_t kCutImageBytes = 2000;
 constexpr std::size_t kExtraImageBytes = 1000;
 constexpr std::uint8_t kNewImageCharacter = 0xB2;  // dark shade
 constexpr std::uint8_t kNewImageAttribute = 0x4E;  // yellow on red
-
-constexpr int kNobody = 65534;
 
 std::string article(std::string_view prefix, int lines, bool with_end) {
   std::string file =
@@ -130,11 +127,8 @@ class ChangingFilesTest : public ReaderSession, public testing::WithParamInterfa
     e2e::PtyOptions options = session_options();
     if (GetParam().change == Change::kMadeUnreadable && geteuid() == 0) {
       // Root reads any file: the program runs as a user permissions apply to.
-      const passwd* nobody = getpwnam("nobody");
-      options.run_as = {nobody ? nobody->pw_uid : kNobody, nobody ? nobody->pw_gid : kNobody};
-      fs::permissions(issue_.path(), fs::perms::owner_all | fs::perms::group_read |
-                                         fs::perms::group_exec | fs::perms::others_read |
-                                         fs::perms::others_exec);
+      options.run_as = nobody();
+      fs::permissions(issue_.path(), kReadableByAll);
     }
     start(std::move(options));
   }

@@ -2,7 +2,6 @@
 // listed (mode 0311): the files open by name, spelt as the menus spell them
 // or in upper case, without a listing of the directory.
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -16,17 +15,13 @@ namespace {
 using namespace reader_session;
 namespace fs = std::filesystem;
 
-constexpr uid_t kNobody = 65534;
 constexpr fs::perms kSearchOnly =
     fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
-constexpr fs::perms kListable = fs::perms::owner_all | fs::perms::group_read |
-                                fs::perms::group_exec | fs::perms::others_read |
-                                fs::perms::others_exec;
 
 class UnlistedDirectoryTest : public ReaderSession {
  protected:
   void TearDown() override {
-    if (!IsSkipped()) fs::permissions(issue_.path(), kListable);
+    if (!IsSkipped()) fs::permissions(issue_.path(), kReadableByAll);
   }
 };
 
@@ -37,8 +32,7 @@ TEST_F(UnlistedDirectoryTest, OpensFilesByTheirSpellingAndInUpperCase) {
   e2e::PtyOptions options = session_options();
   if (geteuid() == 0) {
     // Root lists any directory: the program runs as a user permissions apply to.
-    const passwd* nobody = getpwnam("nobody");
-    options.run_as = {nobody ? nobody->pw_uid : kNobody, nobody ? nobody->pw_gid : kNobody};
+    options.run_as = nobody();
   }
   start(std::move(options));
   ASSERT_TRUE(shows_bar());

@@ -1,6 +1,8 @@
 // The reader binary without the terminal it expects: no controlling
-// terminal, too few descriptors to open one, standard handles closed, a
-// terminal type that cannot show the screen, or no terminal at all.
+// terminal, a terminal it may not open by name, too few descriptors to open
+// one, standard handles closed, a terminal type that cannot show the screen,
+// or no terminal at all.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,9 +19,13 @@
 namespace {
 
 using namespace reader_session;
+namespace fs = std::filesystem;
 
 constexpr int kNoScreenStatus = 1;
 constexpr std::string_view kProgramPrefix = "vorne: ";
+// A descriptor's file status flags as /proc/PID/fdinfo shows them, in octal.
+constexpr std::string_view kFlagsLine = "flags:";
+constexpr int kOctal = 8;
 
 class LostTerminalTest : public ReaderSession {
  protected:
@@ -51,6 +57,28 @@ TEST_F(LostTerminalTest, WithoutAControllingTerminalTheStandardHandlesTerminalIs
   options.controlling_terminal = false;
   start(std::move(options));
   expect_a_normal_run();
+}
+
+// su - user -c from root's terminal: no controlling terminal, and the
+// standard handles on a terminal whose device the user may not open. The
+// run has the terminal through the handles; after it their open file blocks
+// again, as the shell that reads it next expects.
+TEST_F(LostTerminalTest, ATerminalTheUserMayNotOpenIsUsedThroughTheStandardHandles) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root runs the reader as another user on its terminal";
+  fs::permissions(issue_.path(), kReadableByAll);
+  e2e::PtyOptions options = session_options();
+  options.controlling_terminal = false;
+  options.terminal_for_owner_only = true;
+  options.run_as = nobody();
+  // The shell's standard input is the reader's: its flags once the reader ended.
+  options.program = "/bin/sh";
+  options.arguments = {"-c", "\"$0\" && grep '^flags:' /proc/self/fdinfo/0", VORNE_BINARY};
+  start(std::move(options));
+  expect_a_normal_run();
+  const std::optional<int> row = terminal_->find_row(kFlagsLine);
+  ASSERT_TRUE(row.has_value()) << terminal_->screen_dump();
+  const std::string flags = terminal_->row_text_trimmed(*row).substr(kFlagsLine.size());
+  EXPECT_EQ(std::stol(flags, nullptr, kOctal) & O_NONBLOCK, 0) << "flags:" << flags;
 }
 
 // Five descriptors: the three standard ones, one for the terminal and one

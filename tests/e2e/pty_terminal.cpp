@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -240,6 +241,7 @@ void PtyTerminal::start() {
   const bool as_a_shell_job = options_.as_a_shell_job;
   const std::vector<int> closed_handles = options_.closed_handles;
   const bool controlling_terminal = options_.controlling_terminal;
+  const bool terminal_for_owner_only = options_.terminal_for_owner_only;
   const std::optional<rlim_t> descriptor_limit = options_.descriptor_limit;
 
   int report[2];
@@ -275,6 +277,9 @@ void PtyTerminal::start() {
       signal(SIGHUP, SIG_IGN);
       if (ioctl(STDIN_FILENO, TIOCNOTTY) != 0) fail_in_child(report[1], "TIOCNOTTY");
       signal(SIGHUP, SIG_DFL);
+    }
+    if (terminal_for_owner_only && fchmod(STDIN_FILENO, S_IRUSR | S_IWUSR) != 0) {
+      fail_in_child(report[1], "fchmod terminal");
     }
     if (!stdin_path.empty()) {
       const int fd = open(stdin_path.c_str(), O_RDONLY);

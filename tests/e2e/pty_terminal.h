@@ -39,6 +39,11 @@ struct PtyOptions {
   // False: the standard handles are on the pty, but it is not the program's
   // controlling terminal (there is none).
   bool controlling_terminal = true;
+  // The pty's device may be opened by its owner alone (mode 0600): when the
+  // tests run as root and the program as another user, the user's program
+  // has the terminal only through the handles it was given, as after su
+  // from root's terminal.
+  bool terminal_for_owner_only = false;
   // A limit on the descriptors the program may have open.
   std::optional<rlim_t> descriptor_limit;
   // False: the emulator takes bytes as an 8-bit terminal does, with

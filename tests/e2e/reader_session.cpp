@@ -1,5 +1,7 @@
 #include "e2e/reader_session.h"
 
+#include <pwd.h>
+
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -13,12 +15,20 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Where the user database has no nobody: the number Debian gives it.
+constexpr uid_t kNobody = 65534;
+
 constexpr std::string_view kReportTail = " in module TEMP     at address ";
 constexpr std::size_t kLocationLength = 9;
 // A key struck together with the failure does not answer the prompt.
 constexpr auto kPromptIgnoresKeys = 500ms;
 
 }  // namespace
+
+std::pair<uid_t, gid_t> nobody() {
+  const passwd* entry = getpwnam("nobody");
+  return {entry ? entry->pw_uid : kNobody, entry ? entry->pw_gid : kNobody};
+}
 
 std::string file_text(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <chrono>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "e2e/pty_terminal.h"
 
@@ -59,6 +61,16 @@ inline constexpr int kQuitSteps = 5;
 // The run-time error report's last line.
 inline constexpr int kPromptRow = 4;
 inline constexpr std::string_view kPrompt = "Hit any key to return to system";
+
+// A directory's mode that lets any user list and search it.
+inline constexpr std::filesystem::perms kReadableByAll =
+    std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+    std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+    std::filesystem::perms::others_exec;
+
+// The user and group nobody, for a program that root starts: one whom file
+// permissions apply to.
+std::pair<uid_t, gid_t> nobody();
 
 // A file's bytes; empty when it cannot be read.
 std::string file_text(const std::filesystem::path& file);

@@ -63,18 +63,25 @@ TEST(FaultSignalTest, SentFromOutsideIsNoted) {
 }
 
 // A fault of the program itself: the terminal's modes and the bytes that
-// undo the run's own go out at once, and the fault ends the process.
+// undo the run's own go out at once, the flags of an open file shared with
+// others are put back, and the fault ends the process. The open file is
+// this process's, shared with the death test's child.
 TEST(FaultSignalTest, OfTheProgramItselfRestoresTheTerminalAndEndsTheProcess) {
   const TempDirectory dir;
   const std::string terminal = (dir.path() / "terminal").string();
+  const int fd = open(terminal.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  const int flags_found = fcntl(fd, F_GETFL);
   EXPECT_EXIT(
       {
-        const int fd = open(terminal.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         signals::watch();
-        signals::restore_on_fault(fd, termios{}, "modes back");
+        fcntl(fd, F_SETFL, flags_found | O_NONBLOCK);
+        signals::restore_on_fault(fd, termios{}, flags_found, "modes back");
         std::abort();
       },
       ::testing::KilledBySignal(SIGABRT), "");
+  EXPECT_EQ(fcntl(fd, F_GETFL), flags_found);
+  close(fd);
   std::ifstream written(terminal);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "modes back");
 }

@@ -3,7 +3,8 @@
 // and its text layer glyph for glyph; the same where the browser has no JSPI;
 // an issue with its own catalog file, and one whose catalog file cannot be
 // used; the report of a missing file and a new start after it; blinking; the
-// keys the browser keeps for itself; the touch screen's keys and the wheel.
+// keys the browser keeps for itself; the touch screen's keys and the wheel;
+// which issue addresses the page takes, and its setting of other places.
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
@@ -31,15 +32,18 @@ const kBlinkRow = 24;  // 1-based: a row of the title screen that no menu covers
 
 let scratch;
 let server;
+let otherSite; // a server of another origin, whose files any page may fetch
 let chromium;
+// The page again, its setting naming a folder of its own site and one of the other.
+let placesPage;
 
 // Beside the sample issue, in issues/ of the scratch folder (which the server
 // serves as /issues/): one without its introduction articles, one whose
 // title screen blinks on one row, one whose files a case-sensitive server has
 // under other letter cases, the second issue with its own catalog file, and
 // that issue with a catalog file that cannot be used (an unknown key, and a
-// bar entry past column 80), and with one whose article is outside its
-// folder, in a file the server has.
+// bar entry past column 80), with one whose article is outside its folder,
+// in a file the server has, and the sample issue two folders down.
 function makeIssues() {
   scratch = mkdtempSync(join(tmpdir(), 'vorne-page-test-'));
   const folder = (name) => join(scratch, 'issues', name);
@@ -69,20 +73,39 @@ function makeIssues() {
   writeFileSync(join(leaving, 'vorne.toml'),
     catalog.replace('article = "tides.dat"', 'article = "../tides.dat"'));
   cpSync(join(kSecondIssue, 'tides.dat'), join(scratch, 'issues', 'tides.dat'));
+  cpSync(kSampleIssue, folder('sub/dir'), { recursive: true });
   return { missing, blinking, cases, second, broken, leaving };
+}
+
+// A copy of the page in places/ of the scratch folder, its setting of other
+// places naming these.
+function makePlacesPage(places) {
+  const folder = join(scratch, 'places');
+  cpSync(kPageDirectory, folder, { recursive: true });
+  const index = join(folder, 'index.html');
+  const html = readFileSync(index, 'utf8');
+  const setting = '<meta name="vorne-issue-places" content="">';
+  writeFileSync(index,
+    html.replace(setting, `<meta name="vorne-issue-places" content="${places}">`));
+  return folder;
 }
 
 let issues;
 
 before(async () => {
   issues = makeIssues();
-  server = await startServer({ '/': kPageDirectory, '/issues/': join(scratch, 'issues') });
+  otherSite = await startServer({ '/issues/': join(scratch, 'issues') }, { otherSites: true });
+  placesPage = makePlacesPage(`/issues/second/ ${otherSite.url}issues/`);
+  server = await startServer({
+    '/': kPageDirectory, '/issues/': join(scratch, 'issues'), '/places/': placesPage,
+  });
   chromium = await launchBrowser();
 });
 
 after(async () => {
   await chromium?.close();
   await server?.close();
+  await otherSite?.close();
   if (scratch) rmSync(scratch, { recursive: true, force: true });
 });
 
@@ -411,4 +434,138 @@ describe('the wheel', () => {
       await page.close();
     }
   });
+});
+
+// The page at an address, with every request it makes from the start.
+async function openPage(url, until) {
+  const page = await chromium.browser.newPage();
+  const requests = [];
+  const problems = [];
+  page.on('request', (request) => requests.push(request.url()));
+  page.on('pageerror', (error) => problems.push(error.message));
+  await page.goto(url);
+  await page.waitForFunction(until, { timeout: 10000 });
+  return { page, requests, problems };
+}
+
+// What the page says of an issue address it does not take; it must ask for
+// nothing but itself.
+async function refusal(url) {
+  const { page, requests, problems } = await openPage(url, () => window.vorne?.refused);
+  try {
+    assert.deepEqual(problems, []);
+    assert.deepEqual(requests.filter((request) => /^https?:/.test(request)), [url]);
+    assert.equal(await page.evaluate(() => vorne.runs), 0);
+    assert.equal(await page.$eval('#ended', (panel) => panel.hidden), false);
+    assert.equal(await page.$eval('#restart', (button) => button.hidden), true);
+    assert.equal(await page.$eval('#screen-box', (box) => box.hidden), true);
+    const said = await page.$eval('#ended-text', (text) => text.textContent);
+    assert.equal(said, await page.evaluate(() => vorne.refused));
+    return said;
+  } finally {
+    await page.close();
+  }
+}
+
+// The title screen of the issue, every file from the sites allowed.
+async function expectTitleScreen(url, issue, sites) {
+  const { page, requests, problems } = await openPage(url, () => window.vorne?.painted > 0);
+  try {
+    await settle(page, 0);
+    await expectScreen(page, issue, '');
+    assert.deepEqual(problems, []);
+    const elsewhere = requests.filter((request) => /^https?:/.test(request) &&
+      !sites.some((site) => request.startsWith(site)));
+    assert.deepEqual(elsewhere, []);
+  } finally {
+    await page.close();
+  }
+}
+
+// The issue parameter's value as the page gets it (the address carries it
+// percent-encoded), and what the refusal must say.
+const kRefused = [
+  ['another site', 'http://other.example/evil/', /another site \(other\.example\)/],
+  ['another site without a scheme', '//other.example/evil/', /another site \(other\.example\)/],
+  ['another site after a space', ' //other.example/evil/', /another site \(other\.example\)/],
+  ['a data: address', 'data:,Your%20issue%20is%20gone', /a scheme \(data:\)/],
+  ['a javascript: address', 'javascript:alert(1)//', /a scheme \(javascript:\)/],
+  ['its own scheme before a relative path', 'http:issues/second/', /a scheme \(http:\)/],
+  ['the top of the site', '/issues/second/', /the top of the site/],
+  ['a folder up', '../issue/', /goes up a folder/],
+  ['a folder up in the middle', 'issues/../issue/', /goes up a folder/],
+  ['a folder up encoded', '%2e%2E/issue/', /goes up a folder/],
+  ['a folder up encoded half', 'issues/.%2e/issue/', /goes up a folder/],
+  ['a folder up encoded twice', '%252e%252e/issue/', /goes up a folder/],
+  ['a folder up behind an encoded slash', 'issues%2f..%2fissue/', /goes up a folder/],
+  ['backslashes for slashes', '\\\\other.example\\evil\\', /backslash/],
+  ['a backslash after a slash', '/\\other.example/evil/', /backslash/],
+  ['a tab the address parser drops', '/\t/other.example/evil/', /control character/],
+  ['a newline', 'issue/\n', /control character/],
+  ['a query', 'issue/?x=1', /\? or #/],
+  ['a malformed escape', 'issue%/', /malformed percent escape/],
+];
+
+describe('issue addresses the page refuses', () => {
+  for (const [name, value, reason] of kRefused) {
+    test(name, async () => {
+      const said = await refusal(`${server.url}?issue=${encodeURIComponent(value)}`);
+      assert.match(said, reason);
+      // What was refused, and what the page takes instead.
+      assert.ok(said.startsWith('The page does not open the issue at "'), said);
+      assert.match(said, /a relative path such as \?issue=myissue\/ or \?issue=issues\/2024\/\.$/);
+    });
+  }
+
+  test('shows the refused address with its controls escaped, and cut', async () => {
+    const said = await refusal(
+      `${server.url}?issue=${encodeURIComponent(`/\u202e${'x'.repeat(200)}/`)}`);
+    assert.ok(said.startsWith('The page does not open the issue at "/\\u202exxx'), said);
+    assert.ok(!said.includes('\u202e'));
+    assert.match(said, /x{73}…": it starts at the top of the site/);
+  });
+});
+
+describe('issue addresses the page takes', () => {
+  const kTaken = [
+    ['a folder below the page', 'issues/second/', () => issues.second],
+    ['a folder without its last slash', 'issues/second', () => issues.second],
+    ['a folder two down', 'issues/sub/dir/', () => kSampleIssue],
+    ['the sample issue named', 'issue/', () => kSampleIssue],
+  ];
+  for (const [name, value, issue] of kTaken) {
+    test(name, async () => {
+      await expectTitleScreen(`${server.url}?issue=${encodeURIComponent(value)}`, issue(),
+        [server.url]);
+    });
+  }
+});
+
+describe('the page\'s setting of other places', () => {
+  test('takes a folder of its own site that it names', async () => {
+    await expectTitleScreen(`${server.url}places/?issue=/issues/second/`, issues.second,
+      [server.url]);
+  });
+
+  test('takes a folder of another site that it names, and its subfolders', async () => {
+    await expectTitleScreen(
+      `${server.url}places/?issue=${encodeURIComponent(`${otherSite.url}issues/sub/dir/`)}`,
+      kSampleIssue, [server.url, otherSite.url]);
+  });
+
+  const kStillRefused = [
+    ['a folder of its site beside the one named', '/issues/blinking/', /the top of the site/],
+    ['a folder up from the one named', '/issues/second/../blinking/', /goes up a folder/],
+    ['a folder of the other site outside the one named', 'OTHERelsewhere/', /another site/],
+    ['a site it does not name', 'http://other.example/evil/', /another site \(other\.example\)/],
+  ];
+  for (const [name, value, reason] of kStillRefused) {
+    test(`refuses ${name}, and says which places it takes`, async () => {
+      const address = value.replace('OTHER', otherSite.url);
+      const said = await refusal(`${server.url}places/?issue=${encodeURIComponent(address)}`);
+      assert.match(said, reason);
+      assert.ok(said.endsWith(`, or from an address in /issues/second/, ${otherSite.url}issues/.`),
+        said);
+    });
+  }
 });

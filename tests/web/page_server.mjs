@@ -1,5 +1,6 @@
 // A static file server for the page, as any web server would serve it: the
-// files as they are, no special headers. Mounts map a URL prefix to a folder.
+// files as they are, no special headers (but, when asked, the one that lets
+// pages of other sites fetch them). Mounts map a URL prefix to a folder.
 // It runs on a thread of its own, so that its answers never wait behind the
 // browser's messages to the test or benchmark that drives it.
 import { createServer } from 'node:http';
@@ -14,11 +15,22 @@ const kTypes = {
   '.wasm': 'application/wasm',
 };
 
-function serve(mounts) {
+function serve({ mounts, otherSites }) {
   const prefixes = Object.keys(mounts).sort((a, b) => b.length - a.length);
   const server = createServer(async (request, response) => {
-    const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    if (otherSites) response.setHeader('Access-Control-Allow-Origin', '*');
+    let path;
+    try {
+      path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    } catch {
+      response.writeHead(400).end();
+      return;
+    }
     const prefix = prefixes.find((candidate) => path.startsWith(candidate));
+    if (prefix === undefined) {
+      response.writeHead(404).end();
+      return;
+    }
     const relative = normalize(path.slice(prefix.length) || 'index.html');
     if (relative.startsWith('..')) {
       response.writeHead(403).end();
@@ -41,8 +53,9 @@ function serve(mounts) {
 if (!isMainThread) serve(workerData);
 
 // mounts: { '/': pageFolder, '/other/': issueFolder, ... }; the longest prefix wins.
-export async function startServer(mounts) {
-  const worker = new Worker(new URL(import.meta.url), { workerData: mounts });
+// otherSites: pages of other sites may fetch the files.
+export async function startServer(mounts, { otherSites = false } = {}) {
+  const worker = new Worker(new URL(import.meta.url), { workerData: { mounts, otherSites } });
   const port = await new Promise((resolve, reject) => {
     worker.once('message', resolve);
     worker.once('error', reject);
