@@ -72,6 +72,12 @@ std::string_view to_utf8(std::uint8_t byte) {
   return utf8_glyphs()[byte];
 }
 
+std::string text_to_utf8(std::string_view bytes) {
+  std::string text;
+  for (const char byte : bytes) text += to_utf8(static_cast<std::uint8_t>(byte));
+  return text;
+}
+
 bool is_blank(std::uint8_t byte) {
   return byte == kNul || byte == kSpace || byte == kNoBreakSpace;
 }

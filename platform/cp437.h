@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform::cp437 {
@@ -14,6 +15,10 @@ char32_t to_unicode(std::uint8_t byte);
 
 // The same glyph encoded as UTF-8.
 std::string_view to_utf8(std::uint8_t byte);
+
+// A text in the PC's character set as its glyphs in UTF-8, byte for glyph:
+// how a message quotes a label, a title or a name the reader opens.
+std::string text_to_utf8(std::string_view bytes);
 
 // True for the bytes whose glyph leaves the cell empty: NUL, the space and
 // the no-break space.

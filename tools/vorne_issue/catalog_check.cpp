@@ -6,6 +6,7 @@
 #include "console/run_time_error.h"
 #include "content/catalog_layout.h"
 #include "platform/ascii.h"
+#include "platform/cp437.h"
 #include "tools/vorne_issue/issue_files.h"
 
 namespace vorne_issue {
@@ -13,8 +14,9 @@ namespace {
 
 namespace layout = content::layout;
 
-std::string in_quotes(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+// A text or a name of the catalog, in the PC's character set.
+std::string in_quotes(std::string_view cp437) {
+  return "\"" + platform::cp437::text_to_utf8(cp437) + "\"";
 }
 
 std::string characters(std::size_t count) {

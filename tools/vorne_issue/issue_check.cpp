@@ -12,6 +12,7 @@
 #include "console/run_time_error.h"
 #include "content/catalog.h"
 #include "platform/ascii.h"
+#include "platform/cp437.h"
 #include "platform/files.h"
 #include "tools/vorne_issue/article_check.h"
 #include "tools/vorne_issue/bounded_read.h"
@@ -32,8 +33,8 @@ constexpr int kMebibyteShift = 20;
 // A file the reader opened, and which directory entry it is.
 struct Found {
   platform::FileHandle file;
-  platform::FileIdentity identity;  // known for a regular file only
-  std::string entry;
+  platform::FileIdentity identity;     // known for a regular file only
+  std::string entry;                   // its name; when none matches, the name opened, in UTF-8
   std::vector<std::string> same_name;  // every entry that matches without regard to case
 };
 
@@ -54,7 +55,7 @@ Found find_as_reader(std::string_view name) {
     }
   }
   std::sort(found.same_name.begin(), found.same_name.end());
-  if (found.entry.empty()) found.entry = std::string(name);
+  if (found.entry.empty()) found.entry = platform::cp437::text_to_utf8(name);
   return found;
 }
 
@@ -107,6 +108,7 @@ class IssueChecker {
     try {
       found = find_as_reader(name);
     } catch (const console::RunTimeError& failure) {
+      const std::string shown_name = platform::cp437::text_to_utf8(name);
       const std::string message = failure.code == console::error::kFileNotFound
                                       ? "file not found; " + use
                                       : "the reader stops with \"" +
@@ -114,10 +116,9 @@ class IssueChecker {
                                             "\" opening it; " + use;
       if (place.line > 0) {
         diagnostics_.push_back({catalog_shown_, place.line, Severity::kError,
-                                std::string(name) + ": " + message, place.column});
+                                shown_name + ": " + message, place.column});
       } else {
-        diagnostics_.push_back(
-            {shown_in(directory_, std::string(name)), 0, Severity::kError, message});
+        diagnostics_.push_back({shown_in(directory_, shown_name), 0, Severity::kError, message});
       }
       return std::nullopt;
     }
