@@ -5,6 +5,7 @@
 #include <span>
 #include <utility>
 
+#include "content/catalog_bounds.h"
 #include "content/catalog_layout.h"
 #include "content/toml_library.h"
 #include "platform/cp437.h"
@@ -157,6 +158,10 @@ struct MenuDraft {
 class CatalogReader {
  public:
   CatalogReading read(std::string_view text) {
+    if (std::optional<CatalogProblem> refused = catalog_bounds_problem(text)) {
+      problems_.push_back(std::move(*refused));
+      return take();
+    }
     toml::table document;
     try {
       document = toml::parse(text);
