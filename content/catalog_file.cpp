@@ -211,7 +211,8 @@ class CatalogReader {
     std::string names;
     for (const KeyRule& rule : rules) names += (names.empty() ? "" : ", ") + std::string(rule.name);
     std::vector<CatalogProblem> unknown;
-    for (const auto& [name, value] : table.table) {
+    for (const auto& entry : table.table) {
+      const toml::key& name = entry.first;
       const auto known = [&](const KeyRule& rule) { return rule.name == name.str(); };
       if (std::none_of(rules.begin(), rules.end(), known)) {
         unknown.push_back({place_of(name.source()), "unknown key " + in_quotes(name.str()) +

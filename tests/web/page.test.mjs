@@ -63,7 +63,10 @@ function makeIssues() {
   const catalog = readFileSync(join(broken, 'vorne.toml'), 'utf8');
   writeFileSync(join(broken, 'vorne.toml'),
     catalog.replace('quit_column = 72', 'quit_column = 79\ncolour = "blue"'));
-  return { missing, blinking, cases, second, broken };
+  const deep = folder('deep');
+  cpSync(kSecondIssue, deep, { recursive: true });
+  writeFileSync(join(deep, 'vorne.toml'), `a${'.a'.repeat(3000)} = 1\n${catalog}`);
+  return { missing, blinking, cases, second, broken, deep };
 }
 
 let issues;
@@ -192,26 +195,30 @@ describe('an issue with its own catalog file', () => {
     return { rows, ...decodePng(readFileSync(png)) };
   }
 
-  test('that cannot be used shows the reader\'s messages on the screen, then the end', async () => {
-    // The reader started where the page's issues are, on the same directory.
-    const reader = spawnSync(kReader, ['issues/broken/'], { cwd: scratch, input: '' });
-    assert.equal(reader.status, 2);
-    const messages = reader.stderr.toString('utf8').trimEnd().split('\n');
-    assert.equal(messages.length, 2);
-    for (const message of messages) {
-      assert.match(message, /^issues\/broken\/vorne\.toml:\d+:\d+: error: \S/);
-    }
-    const expected = consoleScreen(messages);
-    const { page } = await openReader(chromium.browser, `${server.url}?issue=issues/broken/`);
-    try {
-      assert.deepEqual(await textRows(page), expected.rows);
-      assert.equal(firstDifference(await canvasPixels(page), expected), null);
-      assert.equal(await page.evaluate(() => vorne.ended), true);
-      assert.equal(await page.$eval('#ended', (panel) => panel.hidden), false);
-    } finally {
-      await page.close();
-    }
-  });
+  // The broken issue has an unknown key and a bar entry past column 80; the
+  // deep one a key of 3,000 parts, more than the page's stack would hold.
+  for (const [issue, count] of [['broken', 2], ['deep', 1]]) {
+    test(`that cannot be used (${issue}) shows the reader's messages on the screen, then the end`, async () => {
+      // The reader started where the page's issues are, on the same directory.
+      const reader = spawnSync(kReader, [`issues/${issue}/`], { cwd: scratch, input: '' });
+      assert.equal(reader.status, 2);
+      const messages = reader.stderr.toString('utf8').trimEnd().split('\n');
+      assert.equal(messages.length, count);
+      for (const message of messages) {
+        assert.match(message, new RegExp(`^issues/${issue}/vorne\\.toml:\\d+:\\d+: error: \\S`));
+      }
+      const expected = consoleScreen(messages);
+      const { page } = await openReader(chromium.browser, `${server.url}?issue=issues/${issue}/`);
+      try {
+        assert.deepEqual(await textRows(page), expected.rows);
+        assert.equal(firstDifference(await canvasPixels(page), expected), null);
+        assert.equal(await page.evaluate(() => vorne.ended), true);
+        assert.equal(await page.$eval('#ended', (panel) => panel.hidden), false);
+      } finally {
+        await page.close();
+      }
+    });
+  }
 });
 
 describe('a missing file', () => {
