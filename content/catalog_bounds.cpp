@@ -150,24 +150,13 @@ class BoundsScan {
     }
   }
 
-  // "[" or "[[" at the start of a line, which the library takes for a
-  // table header and reads a key after, blanks skipped.
+  // "[" or "[[" at the start of a line: a table header.
   void open_header() {
     step();
-    const bool doubled = peek() == kOpenList;
-    if (doubled) step();
-    const bool blanks = is_blank(peek());
-    while (is_blank(peek())) step();
+    if (peek() == kOpenList) step();
     in_header_ = true;
     key_base_ = 0;
     key_parts_ = 0;
-    const char c = peek();
-    const bool key_follows = at_end() || is_bare_key_character(c) || c == kBasicQuote ||
-                             c == kLiteralQuote || c == kCloseList;
-    // "[ [": the library tells its own error before it reads a key.
-    if (!key_follows && !(c == kOpenList && blanks && !doubled)) {
-      refuse(here(), "a table header needs a key after its \"[\", as in [[menu]] or [[menu.item]]");
-    }
   }
 
   void value_character(char c) {

@@ -1,9 +1,8 @@
-// The shape a catalog file must keep before the TOML library reads it. The
+// The shape a catalog file must keep before the TOML library reads it: the
 // library goes one call deeper for each part of a dotted key, each table
-// header part and each nested list or inline table, so a file of a few
-// hundred kilobytes could exhaust the stack; and it asserts, rather than
-// tells, that a table header's "[" is followed by a key. A bound far beyond
-// any catalog keeps both out of its reach.
+// header part and each nested list or inline table, so that a file of a few
+// hundred kilobytes could exhaust the stack. Bounds far beyond any catalog
+// keep it within reach.
 #pragma once
 
 #include <optional>
@@ -19,9 +18,9 @@ inline constexpr int kMostCatalogLevels = 64;
 // Characters on a line.
 inline constexpr int kLongestCatalogLine = 4096;
 
-// The first place the text goes beyond a bound, or has a table header
-// without a key, as a problem; none when the library may read it. One pass,
-// in time linear in the text and room bounded by the levels.
+// The first place the text goes beyond a bound, as a problem; none when
+// the library may read it. One pass, in time linear in the text and room
+// bounded by the levels.
 std::optional<CatalogProblem> catalog_bounds_problem(std::string_view text);
 
 }  // namespace content

@@ -372,8 +372,8 @@ const std::string kTooDeep =
     "dotted key or table header counts a level a part, as menu.item does two";
 const std::string kTooLong =
     "error: a line of more than 4096 characters, far longer than a catalog needs: break it up";
-const std::string kNoHeaderKey =
-    "error: a table header needs a key after its \"[\", as in [[menu]] or [[menu.item]]";
+
+const std::string kSyntax = " (see the TOML syntax: key = value)";
 
 std::string repeated(const std::string& text, int count) {
   std::string result;
@@ -418,13 +418,34 @@ INSTANTIATE_TEST_SUITE_P(
             "LongLineOfLetters", "# " + repeated("é", 4095), {"vorne.toml:1:4097: " + kTooLong}},
         BrokenCatalog{"LongLineInAText",
                       "banner = \"\"\"\n" + std::string(4097, 'x') + "\n\"\"\"",
-                      {"vorne.toml:2:4097: " + kTooLong}},
-        // What the library would assert rather than tell.
-        BrokenCatalog{"HeaderOfADot", "[.]", {"vorne.toml:1:2: " + kNoHeaderKey}},
-        BrokenCatalog{"ArrayHeaderOfADot", "[[.]]", {"vorne.toml:1:3: " + kNoHeaderKey}},
-        BrokenCatalog{"HeaderCutShort", "[\n", {"vorne.toml:1:2: " + kNoHeaderKey}},
-        BrokenCatalog{"HeaderOfALetterBeyondAscii", "[ é]", {"vorne.toml:1:3: " + kNoHeaderKey}},
-        BrokenCatalog{"HeaderOfABracket", "[[ [a]]]", {"vorne.toml:1:4: " + kNoHeaderKey}}));
+                      {"vorne.toml:2:4097: " + kTooLong}}));
+
+// What the TOML library asserts of its input, so that a debug build would
+// abort: each is told as the library's error.
+const std::string kKeyStart =
+    "error: Error while parsing key: expected bare key starting character or string delimiter, "
+    "saw ";
+const std::string kNoValue = "error: Error while parsing value: could not determine value type";
+
+INSTANTIATE_TEST_SUITE_P(
+    WhatTheLibraryAssertsOn, CatalogFileBroken,
+    ::testing::Values(
+        BrokenCatalog{"HeaderOfADot", "[.]", {"vorne.toml:1:2: " + kKeyStart + "'.'" + kSyntax}},
+        BrokenCatalog{
+            "ArrayHeaderOfADot", "[[.]]", {"vorne.toml:1:3: " + kKeyStart + "'.'" + kSyntax}},
+        BrokenCatalog{
+            "HeaderCutShort", "[\n", {"vorne.toml:1:2: " + kKeyStart + "'\\n'" + kSyntax}},
+        BrokenCatalog{
+            "HeaderOfABracket", "[[ [a]]]", {"vorne.toml:1:4: " + kKeyStart + "'['" + kSyntax}},
+        BrokenCatalog{"BraceInAList", "a = [[}]]", {"vorne.toml:1:7: " + kNoValue + kSyntax}},
+        BrokenCatalog{"UnicodeLineBreakInAList",
+                      "a = [1, \xE2\x80\xA8]",
+                      {"vorne.toml:1:9: " + kNoValue + kSyntax}},
+        BrokenCatalog{"NoDigitAfterTheT",
+                      "a = 1979-05-27T&07:32:00Z",
+                      {"vorne.toml:1:16: error: Error while parsing time: expected 2-digit hour, "
+                       "saw '&'" +
+                       kSyntax}}));
 
 // Up to the bounds, and dots, brackets and a "[" starting a line inside texts
 // and comments, are what a catalog may have: the library reads the file.
@@ -446,7 +467,7 @@ TEST(CatalogFile, WithinTheBoundsTheLibraryReadsTheFile) {
     const content::CatalogReading reading = content::read_catalog(text + "\n" + kSmallCatalog);
     for (const content::CatalogProblem& problem : reading.problems) {
       EXPECT_EQ(problem.message.find("Error while parsing"), std::string::npos) << problem.message;
-      for (const std::string& bound : {kTooDeep, kTooLong, kNoHeaderKey}) {
+      for (const std::string& bound : {kTooDeep, kTooLong}) {
         EXPECT_NE("error: " + problem.message, bound);
       }
     }
