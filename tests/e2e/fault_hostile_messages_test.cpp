@@ -2,6 +2,7 @@
 // hold what a terminal would act on: in a pseudo-terminal, every problem is
 // one line, and none of it reaches the terminal raw, in a UTF-8 terminal and
 // in one of an 8-bit character set, to which the bytes 0x80-0x9F are controls.
+// A catalog deep enough to exhaust the stack is one such line too.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -73,6 +74,21 @@ TEST_F(HostileMessagesTest, TheCommandLineIsQuotedWithoutItsControls) {
   EXPECT_EQ(lines_after_exit(kRefused),
             (std::vector<std::string>{"vorne: unrecognized option '--x\\u001B]0;t\\u0007\\xFF'",
                                       "Try 'vorne --help'."}));
+}
+
+// Half a megabyte of one dotted key: the TOML library alone would run out of
+// stack on it.
+TEST_F(HostileMessagesTest, ACatalogDeeperThanTheStackIsOneLine) {
+  std::string key = "a";
+  for (int part = 1; part < 250'000; ++part) key += ".a";
+  std::filesystem::create_directory(elsewhere_.path() / "deep");
+  reader_session::write_file(elsewhere_.path() / "deep" / "vorne.toml", key + " = 1\n");
+  start_elsewhere({"deep"});
+  EXPECT_EQ(lines_after_exit(kRefused),
+            std::vector<std::string>{
+                "deep/vorne.toml:1:128: error: more than 64 levels of keys, tables and lists here, "
+                "far more than a catalog needs: a dotted key or table header counts a level a "
+                "part, as menu.item does two"});
 }
 
 }  // namespace
