@@ -39,7 +39,7 @@ std::string dotted_key(int parts) {
 const std::string kSyntax = " (see the TOML syntax: key = value)\n";
 
 INSTANTIATE_TEST_SUITE_P(
-    LibraryMessages, ReaderCatalogTest,
+    Messages, ReaderCatalogTest,
     testing::Values(
         Case{"LineEndInTheDescription", "a = tru\nb = 1\n",
              "vorne.toml:1:8: error: Error while parsing boolean: expected 'true', saw "
@@ -55,6 +55,13 @@ INSTANTIATE_TEST_SUITE_P(
              "vorne.toml:1:8: error: Error while parsing boolean: expected 'false', saw "
              "'fal\\u009B'" +
                  kSyntax},
+        // The refusal quotes the character it names.
+        Case{"RefusedCharacter", "banner = \"\\u202e\\u0085\"\n",
+             "vorne.toml:1:1: error: the catalog has no title_image: add title_image = "
+             "\"vorne1.dat\"\n"
+             "vorne.toml:1:1: error: banner holds \"\\u202E\" (U+202E), which is no printable "
+             "character of the PC's character set (code page 437): use another\n"
+             "vorne.toml:1:1: error: the catalog has no menu: add one with [[menu]]\n"},
         Case{"ThousandsOfLevels", dotted_key(3000) + " = 1",
              "vorne.toml:1:128: error: more than 64 levels of keys, tables and lists here, far "
              "more than a catalog needs: a dotted key or table header counts a level a part, as "
