@@ -2,7 +2,8 @@
 // library goes one call deeper for each part of a dotted key, each table
 // header part and each nested list or inline table, so that a file of a few
 // hundred kilobytes could exhaust the stack. Bounds far beyond any catalog
-// keep it within reach.
+// keep it within reach; lines are bounded too, since a catalog's are short
+// and a line of a megabyte is no catalog.
 #pragma once
 
 #include <optional>
