@@ -61,6 +61,10 @@ TEST_F(HostileMessagesTest, AnEightBitTerminalIsSentAsciiAlone) {
   start_elsewhere({hostile_catalog::kDirectory}, false);
   EXPECT_EQ(lines_after_exit(kRefused),
             hostile_catalog::problems(hostile_catalog::kDirectoryShown + "/vorne.toml", true));
+  // Unless told that the terminal takes UTF-8 whatever the locale says.
+  start_elsewhere({"--utf8", hostile_catalog::kDirectory}, false);
+  EXPECT_EQ(lines_after_exit(kRefused),
+            hostile_catalog::problems(hostile_catalog::kDirectoryShown + "/vorne.toml"));
 }
 
 TEST_F(HostileMessagesTest, TheCommandLineIsQuotedWithoutItsControls) {
