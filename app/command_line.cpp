@@ -4,6 +4,7 @@
 
 #include "build_info.h"
 #include "platform/current_directory.h"
+#include "platform/message_text.h"
 #include "platform/standard_handles.h"
 
 namespace app {
@@ -81,8 +82,8 @@ const Option* find_option(std::string_view name) {
 }
 
 ReaderRequest usage_error(std::string_view problem, std::ostream& err) {
-  err << platform::kProgramName << ": " << problem << "\n"
-      << "Try '" << platform::kProgramName << " --help'.\n";
+  err << platform::error_line(problem)
+      << platform::message_line("Try '" + std::string(platform::kProgramName) + " --help'.");
   return ReaderRequest{.exit_status = kCommandLineErrorStatus, .directory = std::nullopt};
 }
 
@@ -113,7 +114,7 @@ ReaderRequest read_command_line(const std::vector<std::string>& arguments, std::
 bool enter_issue_directory(const std::string& directory, std::ostream& err) {
   const std::optional<std::string> refusal = platform::change_directory(directory);
   if (!refusal) return true;
-  err << platform::kProgramName << ": " << directory << ": " << *refusal << '\n';
+  err << platform::error_line(directory + ": " + *refusal);
   return false;
 }
 

@@ -11,12 +11,15 @@
 #include "platform/files.h"
 #include "platform/standard_handles.h"
 #include "platform/terminal_backend.h"
+#include "platform/terminal_charset.h"
 
 int main(int argc, char** argv) {
   platform::open_missing_standard_handles();
+  platform::set_message_charset(platform::message_charset_from_environment());
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const app::ReaderRequest request = app::read_command_line(arguments, std::cout, std::cerr);
   if (request.exit_status) return *request.exit_status;
+  if (request.utf8) platform::set_message_charset(platform::MessageCharset::kUtf8);
   if (request.directory && !app::enter_issue_directory(*request.directory, std::cerr)) {
     return app::kCommandLineErrorStatus;
   }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/issue_catalog.h"
+#include "platform/message_text.h"
 
 namespace app {
 
@@ -12,7 +13,7 @@ std::optional<ReaderCatalog> reader_catalog(std::ostream& err, std::string_view 
   if (!shown.empty() && shown.back() != '/') shown += '/';
   shown += issue.file;
   for (const content::CatalogProblem& problem : issue.reading.problems) {
-    err << content::problem_text(shown, problem) << '\n';
+    err << platform::message_line(content::problem_text(shown, problem));
   }
   if (!issue.reading.catalog) return std::nullopt;
   return ReaderCatalog{std::move(*issue.reading.catalog), !issue.file.empty()};

@@ -1,5 +1,7 @@
 #include "console/error_notes.h"
 
+#include "platform/cp437.h"
+
 namespace console {
 namespace {
 
@@ -7,7 +9,7 @@ constexpr std::string_view kWhereToStart =
     "(start vorne in an issue's directory, or give it as an argument)";
 
 std::string file_note(const RunTimeError& failure, std::string_view directory) {
-  std::string note = failure.file + ": ";
+  std::string note = platform::cp437::text_to_utf8(failure.file) + ": ";
   if (failure.code == error::kFileNotFound) {
     note += "not found in ";
     note += directory;

@@ -12,7 +12,8 @@
 
 namespace console {
 
-// The lines, each without the program's name before it.
+// The lines, each without the program's name before it; the file's name in
+// them is in UTF-8, the directory's as the system gives it.
 std::vector<std::string> error_notes(const RunTimeError& failure, bool report_unseen,
                                      std::string_view directory);
 

@@ -1,10 +1,12 @@
 #include "content/catalog_file.h"
 
+#include <algorithm>
 #include <limits>
 #include <span>
 #include <utility>
 
 #include "console/file_name.h"
+#include "content/catalog_bounds.h"
 #include "content/catalog_layout.h"
 #include "content/toml_library.h"
 #include "platform/cp437.h"
@@ -63,6 +65,11 @@ SourcePlace place_of(const toml::source_region& region) {
 
 std::string in_quotes(std::string_view text) {
   return "\"" + std::string(text) + "\"";
+}
+
+// A text of the catalog after it was turned into the PC's character set.
+std::string pc_text_in_quotes(std::string_view cp437) {
+  return in_quotes(platform::cp437::text_to_utf8(cp437));
 }
 
 std::string kind_of(toml::node_type type) {
@@ -169,6 +176,10 @@ class CatalogReader {
   explicit CatalogReader(LinkCheck leads_outside) : leads_outside_(leads_outside) {}
 
   CatalogReading read(std::string_view text) {
+    if (std::optional<CatalogProblem> refused = catalog_bounds_problem(text)) {
+      problems_.push_back(std::move(*refused));
+      return take();
+    }
     toml::table document;
     try {
       document = toml::parse(text);
@@ -213,20 +224,24 @@ class CatalogReader {
     problems_.push_back({place, std::move(message)});
   }
 
+  // Each in the order the file has them (the table keeps its keys sorted).
   void refuse_unknown_keys(const Table& table, std::span<const KeyRule> rules) {
-    for (const auto& [name, value] : table.table) {
-      bool known = false;
-      std::string names;
-      for (const KeyRule& rule : rules) {
-        known = known || rule.name == name.str();
-        names += (names.empty() ? "" : ", ") + std::string(rule.name);
-      }
-      if (!known) {
-        problem(place_of(name.source()), "unknown key " + in_quotes(name.str()) + " in " +
-                                             std::string(table.what) + ": the keys there are " +
-                                             names);
+    std::string names;
+    for (const KeyRule& rule : rules) names += (names.empty() ? "" : ", ") + std::string(rule.name);
+    std::vector<CatalogProblem> unknown;
+    for (const auto& entry : table.table) {
+      const toml::key& name = entry.first;
+      const auto known = [&](const KeyRule& rule) { return rule.name == name.str(); };
+      if (std::none_of(rules.begin(), rules.end(), known)) {
+        unknown.push_back({place_of(name.source()), "unknown key " + in_quotes(name.str()) +
+                                                        " in " + std::string(table.what) +
+                                                        ": the keys there are " + names});
       }
     }
+    std::stable_sort(unknown.begin(), unknown.end(), [](const auto& a, const auto& b) {
+      return std::pair(a.place.line, a.place.column) < std::pair(b.place.line, b.place.column);
+    });
+    problems_.insert(problems_.end(), unknown.begin(), unknown.end());
   }
 
   // The key's value when it is of the kind the rule asks for; a problem when
@@ -379,7 +394,8 @@ class CatalogReader {
       result.file = *background.value;
     } else if (article.value) {
       if (!marker.value) {
-        problem(item.place, "this item opens the article file " + in_quotes(*article.value) +
+        problem(item.place, "this item opens the article file " +
+                                pc_text_in_quotes(*article.value) +
                                 " but has no marker: add marker = " + std::string(kMarker.example) +
                                 ", the line its article starts at");
       }
@@ -413,7 +429,7 @@ class CatalogReader {
       BarEntry entry{text.value.value_or(""),
                      column.value.value_or(layout::default_bar_column(previous))};
       const SourcePlace place = column.value ? column.place : text.place;
-      const std::string name = in_quotes(entry.text);
+      const std::string name = pc_text_in_quotes(entry.text);
       if (!text.value || problems_.size() > told) {
         // Told already.
       } else if (entry.text.empty()) {
@@ -423,8 +439,8 @@ class CatalogReader {
                            " is off the screen: columns count from 1");
       } else if (previous && entry.column <= layout::last_column(*previous)) {
         problem(place, "the bar entry " + name + " at column " + std::to_string(entry.column) +
-                           " runs into " + in_quotes(previous->text) + ", which takes columns " +
-                           std::to_string(previous->column) + "-" +
+                           " runs into " + pc_text_in_quotes(previous->text) +
+                           ", which takes columns " + std::to_string(previous->column) + "-" +
                            std::to_string(layout::last_column(*previous)) + ": column = " +
                            std::to_string(layout::last_column(*previous) + 2) + " or more");
       } else if (layout::last_column(entry) > layout::kScreenColumns) {
@@ -441,7 +457,7 @@ class CatalogReader {
   }
 
   CatalogMenu build_menu(MenuDraft& draft, const BarEntry& entry) {
-    const std::string name = in_quotes(entry.text);
+    const std::string name = pc_text_in_quotes(entry.text);
     CatalogMenu menu{.items = std::move(draft.items),
                      .escape_reloads_background = draft.escape_reloads_background};
     const std::size_t count = menu.items.size();

@@ -16,8 +16,9 @@ char32_t to_unicode(std::uint8_t byte);
 // The same glyph encoded as UTF-8.
 std::string_view to_utf8(std::uint8_t byte);
 
-// A text of cell bytes as the glyphs they show, in UTF-8: a file name
-// spelled in the PC's character set, as the system's names are written.
+// A text in the PC's character set as its glyphs in UTF-8, byte for glyph:
+// how a message quotes a label, a title or a name, and how a name spelled
+// in the PC's character set is written among the system's names.
 std::string text_to_utf8(std::string_view bytes);
 
 // True for the bytes whose glyph leaves the cell empty: NUL, the space and

@@ -8,6 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/console_operations.h"
+#include "platform/message_text.h"
 
 namespace platform {
 namespace {
@@ -42,12 +43,15 @@ void write_stdout(std::string_view bytes) {
   backend().write_stdout(bytes);
 }
 
-void write_error_line(std::string_view text) {
+std::string error_line(std::string_view text) {
   std::string line(kProgramName);
   line += ": ";
   line += text;
-  line += '\n';
-  backend().write_stderr(line);
+  return message_line(line);
+}
+
+void write_error_line(std::string_view text) {
+  backend().write_stderr(error_line(text));
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -24,7 +25,11 @@ std::optional<std::uint8_t> read_stdin_byte();
 // Bytes to redirected standard output.
 void write_stdout(std::string_view bytes);
 
-// One line on standard error, after the program's name: "vorne: " text.
+// A message after the program's name, "vorne: " text, as message_line
+// shows it with its line end.
+std::string error_line(std::string_view text);
+
+// That line on standard error.
 void write_error_line(std::string_view text);
 
 }  // namespace platform

@@ -65,4 +65,9 @@ TerminalCharset charset_from_environment() {
   return charset_named(locale_codeset());
 }
 
+MessageCharset message_charset_from_environment() {
+  return charset_from_environment() == TerminalCharset::kUtf8 ? MessageCharset::kUtf8
+                                                              : MessageCharset::kAscii;
+}
+
 }  // namespace platform

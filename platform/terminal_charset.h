@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "platform/message_text.h"
+
 namespace platform {
 
 enum class TerminalCharset {
@@ -24,5 +26,9 @@ TerminalCharset charset_named(std::string_view codeset);
 // The character set of the locale the environment names (LC_ALL, LC_CTYPE,
 // LANG), unless the forcing setting asks for UTF-8.
 TerminalCharset charset_from_environment();
+
+// The character set of the program's messages in the same environment:
+// UTF-8, or ASCII for a terminal of any other set.
+MessageCharset message_charset_from_environment();
 
 }  // namespace platform

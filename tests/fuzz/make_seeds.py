@@ -158,6 +158,43 @@ def reader_seeds():
         "catalog_unusable": reader_seed("e", small_issue(**{
             "vorne.toml": SMALL_CATALOG.replace(b"width = 24", b"width = 99\ncolour = 1")})),
         "catalog_syntax": reader_seed("e", small_issue(**{"vorne.toml": b"[[menu]\nname = 1"})),
+        "catalog_deep": reader_seed("e", small_issue(**{
+            "vorne.toml": b"a" + b".a" * 100 + b" = " + b"[" * 100 + b"\n" + SMALL_CATALOG})),
+        "catalog_header_without_key": reader_seed("e", small_issue(**{"vorne.toml": b"[.]"})),
+    }
+
+
+def catalog_seeds():
+    """Catalog files: within the bounds before the TOML library, and past them."""
+    return {
+        "small": SMALL_CATALOG,
+        "deep_key": b"a" + b".a" * 100 + b" = 1\n",
+        "deep_header": b"[a" + b".a" * 100 + b"]\n",
+        "deep_array_header": b"[[a" + b".a" * 100 + b"]]\n",
+        "header_and_key": b"[a" + b".a" * 40 + b"]\nb" + b".b" * 40 + b" = 1\n",
+        "deep_lists": b"a = " + b"[" * 100 + b"]" * 100,
+        "deep_lists_over_lines": b"a = " + b"[\n" * 100,
+        "deep_tables": b"a = " + b"{b = " * 50 + b"1" + b"}" * 50,
+        "tables_in_lists": b"a = " + b"[{b = " * 30,
+        "long_line": b"banner = \"" + b"x" * 5000 + b"\"\n",
+        "headers_without_key": b"[.]\n[[ [x]]]\n[\n",
+        "list_without_value": b"a = [[}]]\nb = [1, \xe2\x80\xa8]\n",
+        "within_bounds": b"a" + b".a" * 62 + b" = [{}, " + b"[" * 10 + b"]" * 10 + b"]\n",
+        "strings_and_comments": (b'a = "[.{\\"" # [[.]]\n"b.c".\'d\' = {e = \'[[\', f = """\n[.]\n'
+                                 b'\\\n"""""}\ng = \'\'\'\n[[\n{\'\'\'\'\n') + SMALL_CATALOG,
+    }
+
+
+def message_seeds():
+    """Texts a message may quote."""
+    return {
+        "window_title": b"\x1b]0;PWNED\x07\x1b[2J",
+        "forged_line": b"a\nb: error: fake\r\n",
+        "c1": "\u009b2J \u0085".encode(),
+        "bidirectional": "evil\u202etxt \u2066\u2069 \u061c".encode(),
+        "no_utf8": b"\xc3\x28 \xe2\x82 \xf0\x28\x8c\xbc \xff\xfe \xc0\xaf \xed\xa0\x80 \xa1",
+        "letters": "Galer\u00eda \u65e5\u672c \U0001f600 \u2591".encode(),
+        "code_page": bytes(range(256)),
     }
 
 
@@ -218,6 +255,8 @@ def main():
     write("input_file", input_file_seeds())
     write("screen_image", screen_image_seeds())
     write("reader", reader_seeds())
+    write("catalog", catalog_seeds())
+    write("message", message_seeds())
     write("key_decoder", key_decoder_seeds())
     write("ansi_art", ansi_art_seeds())
 

@@ -492,4 +492,113 @@ INSTANTIATE_TEST_SUITE_P(
                       {"vorne.toml:6:1: error: column 9999999999 is far off the screen: rows and "
                        "columns count from 1"}}));
 
+// Before the TOML library reads a file: how deep its keys, tables and lists
+// go, how long its lines are, and a table header's key.
+const std::string kTooDeep =
+    "error: more than 64 levels of keys, tables and lists here, far more than a catalog needs: a "
+    "dotted key or table header counts a level a part, as menu.item does two";
+const std::string kTooLong =
+    "error: a line of more than 4096 characters, far longer than a catalog needs: break it up";
+
+const std::string kSyntax = " (see the TOML syntax: key = value)";
+
+std::string repeated(const std::string& text, int count) {
+  std::string result;
+  for (int k = 0; k < count; ++k) result += text;
+  return result;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, CatalogFileBroken,
+    ::testing::Values(
+        // A level a key part: the 65th starts at its dot.
+        BrokenCatalog{
+            "DottedKey", "a" + repeated(".a", 64) + " = 1", {"vorne.toml:1:128: " + kTooDeep}},
+        BrokenCatalog{
+            "TableHeader", "[a" + repeated(".a", 64) + "]", {"vorne.toml:1:129: " + kTooDeep}},
+        BrokenCatalog{"ArrayOfTablesHeader",
+                      "[[a" + repeated(".a", 64) + "]]",
+                      {"vorne.toml:1:130: " + kTooDeep}},
+        // 32 parts of the header, then the key's 33rd part.
+        BrokenCatalog{"HeaderAndKey",
+                      "[a" + repeated(".a", 31) + "]\nb" + repeated(".b", 32) + " = 1",
+                      {"vorne.toml:2:64: " + kTooDeep}},
+        // The key, then a level a bracket: the 64th "[" is the 65th level.
+        BrokenCatalog{"Lists",
+                      "a = " + repeated("[", 64) + repeated("]", 64),
+                      {"vorne.toml:1:68: " + kTooDeep}},
+        BrokenCatalog{"ListsOverLines",
+                      "a = [\n" + repeated("[\n", 63) + repeated("]\n", 64),
+                      {"vorne.toml:64:1: " + kTooDeep}},
+        // Each "{b = " two levels: the 32nd b is the 65th.
+        BrokenCatalog{"InlineTables",
+                      "a = " + repeated("{b = ", 32) + "1" + repeated("}", 32),
+                      {"vorne.toml:1:161: " + kTooDeep}},
+        // Each "[{b = " three levels: the 22nd "[" is the 65th.
+        BrokenCatalog{
+            "TablesInLists", "a = " + repeated("[{b = ", 22), {"vorne.toml:1:131: " + kTooDeep}},
+        // Characters, not bytes: é is two.
+        BrokenCatalog{"LongLine",
+                      "banner = \"" + std::string(5000, 'x') + "\"",
+                      {"vorne.toml:1:4097: " + kTooLong}},
+        BrokenCatalog{
+            "LongLineOfLetters", "# " + repeated("é", 4095), {"vorne.toml:1:4097: " + kTooLong}},
+        BrokenCatalog{"LongLineInAText",
+                      "banner = \"\"\"\n" + std::string(4097, 'x') + "\n\"\"\"",
+                      {"vorne.toml:2:4097: " + kTooLong}}));
+
+// What the TOML library asserts of its input, so that a debug build would
+// abort: each is told as the library's error.
+const std::string kKeyStart =
+    "error: Error while parsing key: expected bare key starting character or string delimiter, "
+    "saw ";
+const std::string kNoValue = "error: Error while parsing value: could not determine value type";
+
+INSTANTIATE_TEST_SUITE_P(
+    WhatTheLibraryAssertsOn, CatalogFileBroken,
+    ::testing::Values(
+        BrokenCatalog{"HeaderOfADot", "[.]", {"vorne.toml:1:2: " + kKeyStart + "'.'" + kSyntax}},
+        BrokenCatalog{
+            "ArrayHeaderOfADot", "[[.]]", {"vorne.toml:1:3: " + kKeyStart + "'.'" + kSyntax}},
+        BrokenCatalog{
+            "HeaderCutShort", "[\n", {"vorne.toml:1:2: " + kKeyStart + "'\\n'" + kSyntax}},
+        BrokenCatalog{
+            "HeaderOfABracket", "[[ [a]]]", {"vorne.toml:1:4: " + kKeyStart + "'['" + kSyntax}},
+        BrokenCatalog{"BraceInAList", "a = [[}]]", {"vorne.toml:1:7: " + kNoValue + kSyntax}},
+        BrokenCatalog{"UnicodeLineBreakInAList",
+                      "a = [1, \xE2\x80\xA8]",
+                      {"vorne.toml:1:9: " + kNoValue + kSyntax}},
+        BrokenCatalog{"NoDigitAfterTheT",
+                      "a = 1979-05-27T&07:32:00Z",
+                      {"vorne.toml:1:16: error: Error while parsing time: expected 2-digit hour, "
+                       "saw '&'" +
+                       kSyntax}}));
+
+// Up to the bounds, and dots, brackets and a "[" starting a line inside texts
+// and comments, are what a catalog may have: the library reads the file.
+TEST(CatalogFile, WithinTheBoundsTheLibraryReadsTheFile) {
+  for (const std::string& text : {
+           "a" + repeated(".a", 63) + " = 1",
+           "[a" + repeated(".a", 31) + "]\nb" + repeated(".b", 31) + " = 1",
+           "a = " + repeated("[", 63) + repeated("]", 63),
+           "a = " + repeated("{b = ", 31) + "{}" + repeated("}", 31),
+           "a = [" + repeated("[1, 2], ", 200) + "]",
+           "a = \"" + repeated("[.{", 500) + "\" # " + repeated("[.{", 500),
+           "a = '" + repeated("[.", 1000) + "'\n\"b.c\".'d.e' = {f = \"]}\\\"[\"}",
+           "a = \"\"\"\n[.]\n" + repeated("[\n", 100) + "\\\"\"\"\\\n\"\"\"\"\"",
+           "a = '''\n[[.]]\n" + repeated("{\n", 100) + "''''\n[ \"x\" ]\n[[ 'y' ]]",
+           "a = 1 # " + std::string(4088, 'x'),
+           "# " + repeated("é", 4094),
+       }) {
+    SCOPED_TRACE(text.substr(0, 40));
+    const content::CatalogReading reading = content::read_catalog(text + "\n" + kSmallCatalog);
+    for (const content::CatalogProblem& problem : reading.problems) {
+      EXPECT_EQ(problem.message.find("Error while parsing"), std::string::npos) << problem.message;
+      for (const std::string& bound : {kTooDeep, kTooLong}) {
+        EXPECT_NE("error: " + problem.message, bound);
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -55,6 +55,21 @@ TEST(Cp437, NoByteReachesTheTerminalAsAControlCharacter) {
   }
 }
 
+// A text of the PC quoted in a message: each byte its glyph, the whole
+// code page in order, the bytes a terminal would take for controls too.
+TEST(Cp437, ATextIsItsGlyphsInUtf8) {
+  std::string every_byte;
+  for (int byte = 0; byte < 256; ++byte) every_byte += static_cast<char>(byte);
+  std::string glyphs;
+  for (std::string_view row : kCodePage437) glyphs += row;
+  EXPECT_EQ(platform::cp437::text_to_utf8(every_byte), glyphs);
+  EXPECT_EQ(platform::cp437::text_to_utf8("Galer\xA1"
+                                          "a \x9B"
+                                          "2J\x9D \x1B]0;x\x07"),
+            "Galería ¢2J¥ ←]0;x•");
+  EXPECT_EQ(platform::cp437::text_to_utf8(""), "");
+}
+
 TEST(Cp437, TypedCharactersMapBackToTheirBytes) {
   for (int byte = 0x20; byte <= 0x7E; ++byte) {
     EXPECT_EQ(platform::cp437::from_unicode(static_cast<char32_t>(byte)), byte);

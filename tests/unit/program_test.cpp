@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <regex>
 #include <string>
@@ -165,6 +166,26 @@ TEST(ErrorNotesTest, AfterTheEndStandardErrorNamesTheFileAndTheDirectory) {
   EXPECT_EQ(console::run_program(load_title_image), 54);
   EXPECT_EQ(second.stderr_bytes,
             "vorne: vorne1.dat: Bad file mode (in " + dir.path().string() + ")\n");
+}
+
+// A file's name as the PC has it shows as its glyphs; what the directory's
+// name holds that a terminal would act on, as escapes.
+TEST(ErrorNotesTest, NamesAreShownWithoutControls) {
+  const TempDirectory dir;
+  const std::string directory = "issue\x1B]0;dir\x07\n\xA1";
+  std::filesystem::create_directory(directory);
+  std::filesystem::current_path(directory);
+  platform::HeadlessBackend& backend = platform::install_headless_backend();
+  backend.stdin_console = false;
+  EXPECT_EQ(console::run_program([] {
+              content::load_screen_image(
+                  "Galer\xA1"
+                  "a.dat");
+            }),
+            53);
+  EXPECT_EQ(backend.stderr_bytes, "vorne: Galería.dat: not found in " + dir.path().string() +
+                                      "/issue\\u001B]0;dir\\u0007\\u000A\\xA1 (start vorne in "
+                                      "an issue's directory, or give it as an argument)\n");
 }
 
 TEST(ErrorNotesTest, NothingOnStandardErrorForAnErrorWithoutAFileOrTheNormalEnd) {

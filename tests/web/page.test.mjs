@@ -74,7 +74,10 @@ function makeIssues() {
     catalog.replace('article = "tides.dat"', 'article = "../tides.dat"'));
   cpSync(join(kSecondIssue, 'tides.dat'), join(scratch, 'issues', 'tides.dat'));
   cpSync(kSampleIssue, folder('sub/dir'), { recursive: true });
-  return { missing, blinking, cases, second, broken, leaving };
+  const deep = folder('deep');
+  cpSync(kSecondIssue, deep, { recursive: true });
+  writeFileSync(join(deep, 'vorne.toml'), `a${'.a'.repeat(3000)} = 1\n${catalog}`);
+  return { missing, blinking, cases, second, broken, leaving, deep };
 }
 
 // A copy of the page in places/ of the scratch folder, its setting of other
@@ -221,10 +224,13 @@ describe('an issue with its own catalog file', () => {
     return { rows, ...decodePng(readFileSync(png)) };
   }
 
-  // Each issue's folder, how many messages the reader gives, and one of them.
+  // Each issue's folder, how many messages the reader gives, and one of
+  // them. The broken issue has an unknown key and a bar entry past column 80;
+  // the deep one a key of 3,000 parts, more than the page's stack would hold.
   for (const [issue, count, message] of [
     ['broken', 2, /unknown key "colour"/],
     ['leaving', 1, /article "\.\.\/tides\.dat" leads out of the issue's folder/],
+    ['deep', 1, /64/],
   ]) {
     test(`that cannot be used (${issue}) shows the reader's messages on the screen, then the end`, async () => {
       // The reader started where the page's issues are, on the same directory.

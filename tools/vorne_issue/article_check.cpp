@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "content/article_reader.h"
+#include "platform/cp437.h"
 #include "tools/vorne_issue/article_scan.h"
 
 namespace vorne_issue {
@@ -35,6 +36,10 @@ class Report {
 std::string quoted(std::string_view text) {
   return '"' + std::string(text) + '"';
 }
+
+// Markers and the lines of the file are text in the PC's character set,
+// quoted in messages as their glyphs.
+using platform::cp437::text_to_utf8;
 
 std::string reader_stops(const console::RunTimeError& failure) {
   return "the reader stops with " + quoted(console::error_message(failure.code));
@@ -116,7 +121,7 @@ std::string trimmed(std::string_view text) {
 }
 
 void report_missing_marker(const ArticleFile& file, std::string_view marker, Report& report) {
-  std::string message = "marker " + std::string(marker) + " not found as a whole line; " +
+  std::string message = "marker " + text_to_utf8(marker) + " not found as a whole line; " +
                         "the reader stops with " +
                         quoted(console::error_message(console::error::kInputPastEndOfFile));
   for (const ScannedLine& line : file.lines) {
@@ -138,7 +143,7 @@ void report_repeated_marker(const ArticleFile& file, std::size_t taken, std::str
   std::string where;
   for (int line : others) where += (where.empty() ? "" : ", ") + std::to_string(line);
   report.error(file.lines[taken].file_line,
-               "marker " + std::string(marker) + " stands as a whole line here and again at line" +
+               "marker " + text_to_utf8(marker) + " stands as a whole line here and again at line" +
                    (others.size() > 1 ? "s " : " ") + where + "; the reader takes this first one");
 }
 
@@ -158,7 +163,7 @@ void check_header(const ArticleFile& file, const ArticleLayout& layout, Report& 
   if (layout.unused_on_count_line) {
     report.warning(line(layout.count_line),
                    "the count line goes on after the number; the reader takes " +
-                       quoted(layout.unused) +
+                       quoted(text_to_utf8(layout.unused)) +
                        " as the header's unused line and the next line as the first body line");
   }
 }
@@ -179,7 +184,7 @@ void check_count(const ArticleFile& file, const ArticleLayout& layout, std::stri
   const double count = layout.line_count;
   if (count == expected) return;
   std::string message = "line count is " + number_text(layout.line_count) + ", but " +
-                        std::string(marker) + " has " + std::to_string(body) +
+                        text_to_utf8(marker) + " has " + std::to_string(body) +
                         (body == 1 ? " body line" : " body lines");
   if (count < expected) {
     const std::size_t shown = last_visible_line(body, layout.line_count);
@@ -207,9 +212,9 @@ bool check_body(const ArticleFile& file, const ArticleLayout& layout, std::strin
     const bool other_marker = line.text != marker &&
                               std::find(markers.begin(), markers.end(), line.text) != markers.end();
     if (other_marker) {
-      report.error(line.file_line, std::string(marker) + " runs on into " + line.text +
-                                       " here; its " + std::string(content::kEndSentinel) +
-                                       " line is missing");
+      report.error(line.file_line, text_to_utf8(marker) + " runs on into " +
+                                       text_to_utf8(line.text) + " here; its " +
+                                       std::string(content::kEndSentinel) + " line is missing");
       return false;
     }
     if (line.text == content::kBeginSentinel) {
@@ -237,8 +242,8 @@ void check_article(std::string_view name, const ArticleFile& file, std::string_v
   report_repeated_marker(file, *layout.marker, marker, report);
   if (!layout.header_complete) {
     if (!layout.failure || layout.failure->code == console::error::kInputPastEndOfFile) {
-      report.error(marker_line, "the file ends inside the header of " + std::string(marker) + "; " +
-                                    reader_stops({console::error::kInputPastEndOfFile, {}}));
+      report.error(marker_line, "the file ends inside the header of " + text_to_utf8(marker) +
+                                    "; " + reader_stops({console::error::kInputPastEndOfFile, {}}));
     } else {
       const std::size_t count_line = std::min(layout.count_line, file.lines.size() - 1);
       report.error(file.lines[count_line].file_line,
@@ -252,7 +257,7 @@ void check_article(std::string_view name, const ArticleFile& file, std::string_v
   if (!check_body(file, layout, marker, markers, report)) return;
   if (!layout.end_line) {
     report.error(marker_line, "no " + std::string(content::kEndSentinel) + " line ends " +
-                                  std::string(marker) + "; " +
+                                  text_to_utf8(marker) + "; " +
                                   reader_stops({console::error::kInputPastEndOfFile, {}}) +
                                   " when the article is scrolled");
     return;

@@ -14,8 +14,9 @@ namespace {
 
 namespace layout = content::layout;
 
-std::string in_quotes(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+// A text or a name of the catalog, in the PC's character set.
+std::string in_quotes(std::string_view cp437) {
+  return "\"" + platform::cp437::text_to_utf8(cp437) + "\"";
 }
 
 std::string characters(std::size_t count) {
@@ -112,8 +113,7 @@ class CatalogChecker {
   void check_name(std::string_view file, content::SourcePlace place) {
     const std::optional<std::string> opened = cut_name(file);
     if (!opened) return;
-    warn(place, "the reader opens " + in_quotes(platform::cp437::text_to_utf8(file)) + " as " +
-                    in_quotes(platform::cp437::text_to_utf8(*opened)) +
+    warn(place, "the reader opens " + in_quotes(file) + " as " + in_quotes(*opened) +
                     ": the PC's file names are cut to 8 characters and an extension of 3; name "
                     "the file so that it fits");
   }

@@ -4,7 +4,9 @@
 #include <string_view>
 
 #include "build_info.h"
+#include "platform/message_text.h"
 #include "tools/vorne_issue/commands.h"
+#include "tools/vorne_issue/diagnostic.h"
 #include "tools/vorne_issue/exit_status.h"
 #include "tools/vorne_issue/tool_error.h"
 
@@ -264,7 +266,7 @@ const Command* find_command(std::string_view name) {
 }
 
 int unknown_command(std::string_view name, std::ostream& err) {
-  err << "vorne-issue: unknown command \"" << name << "\"\n\n";
+  err << tool_message_line("", "unknown command \"" + std::string(name) + "\"") << '\n';
   print_overview(err);
   return kUsageError;
 }
@@ -278,8 +280,8 @@ bool listed(const std::vector<std::string_view>& options, std::string_view optio
 }
 
 int usage_error(const Command& command, const std::string& problem, std::ostream& err) {
-  err << "vorne-issue " << command.name << ": " << problem << "\n"
-      << "see \"vorne-issue " << command.name << " --help\"\n";
+  err << tool_message_line(command.name, problem)
+      << platform::message_line("see \"vorne-issue " + std::string(command.name) + " --help\"");
   return kUsageError;
 }
 

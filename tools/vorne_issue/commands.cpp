@@ -8,6 +8,7 @@
 #include "console/run_time_error.h"
 #include "platform/ascii.h"
 #include "platform/files.h"
+#include "platform/message_text.h"
 #include "platform/raster/console_font.h"
 #include "platform/raster/screen_raster.h"
 #include "tools/vorne_issue/ansi_art.h"
@@ -127,12 +128,11 @@ int reporting_failures(std::string_view command, std::ostream& err, Body body) {
   try {
     return body();
   } catch (const CatalogUnusable& failure) {
-    for (const std::string& line : failure.lines) err << line << '\n';
+    for (const std::string& line : failure.lines) err << platform::message_line(line);
   } catch (const ToolError& failure) {
-    err << "vorne-issue " << command << ": " << failure.what() << '\n';
+    err << tool_message_line(command, failure.what());
   } catch (const fs::filesystem_error& failure) {
-    err << "vorne-issue " << command << ": " << failure.path1().string() << ": "
-        << failure.code().message() << '\n';
+    err << tool_message_line(command, failure.path1().string() + ": " + failure.code().message());
   }
   return kInputError;
 }
@@ -190,11 +190,11 @@ int shot_command(const Arguments& arguments, std::ostream& out, std::ostream& er
     const Shot shot = shoot(directory, typed);
     write_screen(output, shot.cells, fs::path(directory).filename().string(), out);
     if (shot.error_reported) {
-      err << "vorne-issue shot: the reader stopped on an error; its report is on the shot\n";
+      err << tool_message_line("shot", "the reader stopped on an error; its report is on the shot");
       return kInputError;
     }
     if (shot.status == kKeysRanOut || shot.status == 0) return kDone;
-    err << "vorne-issue shot: the reader ended with status " << shot.status << '\n';
+    err << tool_message_line("shot", "the reader ended with status " + std::to_string(shot.status));
     return kInputError;
   });
 }
@@ -223,7 +223,9 @@ int pack_command(const Arguments& arguments, std::ostream& out, std::ostream& er
         throw ToolError(art + ": " + failure.what());
       }
     }();
-    for (const std::string& note : packed.notes) err << art << ": warning: " << note << '\n';
+    for (const std::string& note : packed.notes) {
+      err << platform::message_line(art + ": warning: " + note);
+    }
     write_output(path, image_bytes(packed.cells), out);
     return kDone;
   });
@@ -249,7 +251,7 @@ int new_command(const Arguments& arguments, std::ostream& out, std::ostream& err
     const std::string& directory = arguments.positional[0];
     create_issue(directory, arguments.flag("--like-vorne") ? IssueLayout::kLikeVorne
                                                            : IssueLayout::kPlaceholder);
-    out << "vorne-issue new: made " << directory << "; try: cd " << directory << " && vorne\n";
+    out << tool_message_line("new", "made " + directory + "; try: cd " + directory + " && vorne");
     return kDone;
   });
 }

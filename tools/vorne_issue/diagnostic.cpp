@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/message_text.h"
+
 namespace vorne_issue {
 
 std::string format_diagnostic(const Diagnostic& diagnostic) {
@@ -10,7 +12,13 @@ std::string format_diagnostic(const Diagnostic& diagnostic) {
   if (diagnostic.line > 0 && diagnostic.column > 0) text += ':' + std::to_string(diagnostic.column);
   text += diagnostic.severity == Severity::kError ? ": error: " : ": warning: ";
   text += diagnostic.message;
-  return text;
+  return platform::message_text(text, platform::message_charset());
+}
+
+std::string tool_message_line(std::string_view command, std::string_view text) {
+  std::string line = "vorne-issue";
+  if (!command.empty()) line += ' ' + std::string(command);
+  return platform::message_line(line + ": " + std::string(text));
 }
 
 bool has_errors(const Diagnostics& diagnostics) {

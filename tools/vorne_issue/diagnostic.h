@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorne_issue {
@@ -20,8 +21,13 @@ struct Diagnostic {
 using Diagnostics = std::vector<Diagnostic>;
 
 // "file:line: error: message", "file:line:column: error: message" with a
-// column, or "file: warning: message" without a line.
+// column, or "file: warning: message" without a line; as a message line
+// shows it (platform::message_line), without the line end.
 std::string format_diagnostic(const Diagnostic& diagnostic);
+
+// "vorne-issue COMMAND: text", or "vorne-issue: text" without a command, as
+// one message line with its line end.
+std::string tool_message_line(std::string_view command, std::string_view text);
 
 bool has_errors(const Diagnostics& diagnostics);
 

@@ -2,8 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/cp437.h"
+
 namespace vorne_issue {
 namespace {
+
+// Menu names, labels, markers and the lines of articles are text in the
+// PC's character set, quoted in messages as their glyphs.
+using platform::cp437::text_to_utf8;
 
 template <typename Use>
 Use* find_use(std::vector<Use>& uses, std::string_view file) {
@@ -79,7 +85,7 @@ std::vector<ImageFileUse> image_files(const content::Catalog& catalog,
 }
 
 std::string describe_use(const ArticleFileUse& use) {
-  return "the " + std::string(use.menu) + " menu opens its articles";
+  return "the " + text_to_utf8(use.menu) + " menu opens its articles";
 }
 
 std::string describe_use(const ImageFileUse& use) {
@@ -87,10 +93,10 @@ std::string describe_use(const ImageFileUse& use) {
     case ImageRole::kTitle:
       return "the reader starts with it as the title screen";
     case ImageRole::kBackground:
-      return "the " + std::string(use.menu) + " menu's \"" + std::string(use.label) +
+      return "the " + text_to_utf8(use.menu) + " menu's \"" + text_to_utf8(use.label) +
              "\" sets it as the background";
     case ImageRole::kPicture:
-      return "\"" + std::string(use.label) + "\" shows it before the article";
+      return "\"" + text_to_utf8(use.label) + "\" shows it before the article";
   }
   return {};
 }
