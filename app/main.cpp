@@ -10,8 +10,8 @@
 #include "app/reader_catalog.h"
 #include "platform/files.h"
 #include "platform/standard_handles.h"
-#include "platform/terminal_backend.h"
-#include "platform/terminal_charset.h"
+#include "platform/terminal/terminal_backend.h"
+#include "platform/terminal/terminal_charset.h"
 
 int main(int argc, char** argv) {
   platform::open_missing_standard_handles();

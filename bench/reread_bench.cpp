@@ -20,7 +20,7 @@
 #include "bench/figure_table.h"
 #include "console/program.h"
 #include "content/article_reader.h"
-#include "platform/headless_backend.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/pc_keyboard.h"
 
 namespace {

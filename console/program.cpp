@@ -10,10 +10,10 @@
 #include "console/run_time_error.h"
 #include "console/text_screen.h"
 #include "platform/backend.h"
-#include "platform/console_output.h"
 #include "platform/current_directory.h"
 #include "platform/keyboard_buffer.h"
 #include "platform/standard_handles.h"
+#include "platform/teletype_output.h"
 
 namespace console {
 namespace {

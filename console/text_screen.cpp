@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "console/run_time_error.h"
-#include "platform/console_output.h"
 #include "platform/standard_handles.h"
+#include "platform/teletype_output.h"
 #include "platform/video.h"
 
 namespace console {

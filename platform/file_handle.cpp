@@ -1,6 +1,6 @@
 #include "platform/file_handle.h"
 
-#include "platform/console_operations.h"
+#include "platform/operation_count.h"
 
 namespace platform {
 

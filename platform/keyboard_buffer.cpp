@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "platform/backend.h"
-#include "platform/console_operations.h"
+#include "platform/operation_count.h"
 
 namespace platform {
 namespace {

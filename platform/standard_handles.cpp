@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/console_operations.h"
 #include "platform/message_text.h"
+#include "platform/operation_count.h"
 
 namespace platform {
 namespace {

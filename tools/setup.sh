@@ -8,6 +8,7 @@
 #                             toml++); builds the reader into build/
 #   tools/setup.sh --package  what the Debian package needs; builds it into
 #                             build-package/
+#   tools/setup.sh --no-build the Debian packages of everything, and nothing more
 set -euo pipefail
 
 cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.."
@@ -20,13 +21,13 @@ readonly PACKAGE_PACKAGES=(console-data zlib1g-dev dpkg-dev file)
 # reads its pictures.
 readonly TEST_PACKAGES=(
   pkg-config libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev
-  clang clang-14 libclang-rt-14-dev python3 less
+  clang clang-14 libclang-rt-14-dev clang-format python3 less
   lintian man-db ansilove libpng-dev
   emscripten chromium firefox-esr nodejs
 )
 
 usage() {
-  sed -n '2,10s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"
+  sed -n '2,11s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"
 }
 
 mode="${1:-}"
@@ -48,6 +49,11 @@ case "${mode}" in
     apt_options=(--no-install-recommends)
     build_dir=build-package
     cmake_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORNE_TESTS=OFF -DVORNE_BENCH=OFF)
+    ;;
+  --no-build)
+    packages=("${READER_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${TEST_PACKAGES[@]}")
+    apt_options=()
+    build_dir=""
     ;;
   -h | --help)
     usage
@@ -82,6 +88,10 @@ if ((${#missing[@]} > 0)); then
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
     apt-get install -y "${apt_options[@]}" "${missing[@]}"
+fi
+
+if [[ -z "${build_dir}" ]]; then
+  exit 0
 fi
 
 # The npm packages of the page's tests, as its lockfile pins them.

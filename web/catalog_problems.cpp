@@ -3,9 +3,9 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/browser_backend.h"
-#include "platform/console_output.h"
+#include "platform/browser/browser_backend.h"
 #include "platform/cp437.h"
+#include "platform/teletype_output.h"
 #include "platform/utf8.h"
 #include "platform/video.h"
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/browser_files.h"
-#include "platform/browser_wait.h"
+#include "platform/browser/browser_files.h"
+#include "platform/browser/browser_wait.h"
 #include "platform/cp437.h"
 
 // The host fetches the names (a line each) and puts what it finds among the

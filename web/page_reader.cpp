@@ -1,7 +1,7 @@
 #include "web/page_reader.h"
 
 #include "app/main_menu.h"
-#include "platform/browser_backend.h"
+#include "platform/browser/browser_backend.h"
 #include "web/issue_files.h"
 
 namespace web {

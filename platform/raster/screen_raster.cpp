@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/cell_attribute.h"
-#include "platform/terminal_palette.h"
+#include "platform/pc_palette.h"
 
 namespace platform {
 namespace {

@@ -16,8 +16,8 @@ using vorne_issue::ArtEncoding;
 
 vorne_issue::PackOptions options_of(std::uint8_t byte) {
   vorne_issue::PackOptions options;
-  constexpr ArtEncoding kEncodings[] = {ArtEncoding::kAuto, ArtEncoding::kCp437,
-                                        ArtEncoding::kUtf8, ArtEncoding::kAuto};
+  constexpr ArtEncoding kEncodings[] = {ArtEncoding::kAuto, ArtEncoding::kCp437, ArtEncoding::kUtf8,
+                                        ArtEncoding::kAuto};
   options.encoding = kEncodings[byte & 3];
   if (byte & 4) {
     options.wrap = (byte & 8) ? vorne_issue::WrapRule::kPending : vorne_issue::WrapRule::kImmediate;

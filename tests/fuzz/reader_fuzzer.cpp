@@ -26,7 +26,7 @@
 #include "console/program.h"
 #include "console/run_time_error.h"
 #include "content/issue_catalog.h"
-#include "platform/headless_backend.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/keyboard_buffer.h"
 #include "platform/pc_keyboard.h"
 #include "platform/video.h"

@@ -1,7 +1,7 @@
 // A page's keydown events give the key words of the PC keyboard, as the
 // same keys typed at a terminal do, and only the browser's own shortcuts
 // are left to the browser.
-#include "platform/browser_keys.h"
+#include "platform/browser/browser_keys.h"
 
 #include <gtest/gtest.h>
 

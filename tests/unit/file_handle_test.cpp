@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "platform/files.h"
-#include "platform/headless_backend.h"
+#include "platform/headless/headless_backend.h"
 #include "temp_directory.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "case_names.h"
 #include "console/program.h"
-#include "platform/headless_backend.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/keyboard_buffer.h"
 
 namespace {

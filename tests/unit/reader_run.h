@@ -10,7 +10,7 @@
 #include "app/main_menu.h"
 #include "console/program.h"
 #include "content/issue_catalog.h"
-#include "platform/headless_backend.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/keyboard_buffer.h"
 #include "platform/pc_keyboard.h"
 

@@ -20,7 +20,7 @@
 #include "app/show_article.h"
 #include "console/program.h"
 #include "content/catalog.h"
-#include "platform/headless_backend.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/video.h"
 #include "reader_run.h"
 #include "temp_directory.h"

@@ -6,7 +6,7 @@
 
 #include "console/run_time_error.h"
 #include "console/text_screen.h"
-#include "platform/headless_backend.h"
+#include "platform/headless/headless_backend.h"
 #include "screen_checks.h"
 #include "temp_directory.h"
 

@@ -1,7 +1,7 @@
 // The character set the screen is drawn in, and what each cell byte becomes
 // in it: the code page's glyph, a Latin-1 letter, or an ASCII or
 // line-drawing look-alike; never a byte the terminal takes as a control.
-#include "platform/terminal_charset.h"
+#include "platform/terminal/terminal_charset.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/terminal_glyphs.h"
-#include "platform/terminal_screen_writer.h"
+#include "platform/terminal/terminal_glyphs.h"
+#include "platform/terminal/terminal_screen_writer.h"
 #include "tiny_terminal.h"
 
 namespace {

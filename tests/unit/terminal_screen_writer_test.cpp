@@ -1,4 +1,4 @@
-#include "platform/terminal_screen_writer.h"
+#include "platform/terminal/terminal_screen_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/terminal_palette.h"
+#include "platform/terminal/terminal_palette.h"
 #include "tiny_terminal.h"
 
 namespace {

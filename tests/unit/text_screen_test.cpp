@@ -6,7 +6,7 @@
 
 #include "case_names.h"
 #include "console/run_time_error.h"
-#include "platform/headless_backend.h"
+#include "platform/headless/headless_backend.h"
 #include "screen_checks.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // `unpack`: a screen written as ANSI art.
 #include "platform/cell_attribute.h"
 #include "platform/cp437.h"
-#include "platform/terminal_palette.h"
+#include "platform/terminal/terminal_palette.h"
 #include "tools/vorne_issue/ansi_art.h"
 #include "tools/vorne_issue/sauce_record.h"
 #include "tools/vorne_issue/utf8_mark.h"

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/cell_attribute.h"
-#include "platform/terminal_palette.h"
+#include "platform/terminal/terminal_palette.h"
 
 namespace vorne_issue {
 namespace {

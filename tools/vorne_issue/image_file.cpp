@@ -7,7 +7,7 @@
 
 #include "console/run_time_error.h"
 #include "content/screen_image.h"
-#include "platform/headless_backend.h"
+#include "platform/headless/headless_backend.h"
 #include "tools/vorne_issue/file_kind.h"
 #include "tools/vorne_issue/tool_error.h"
 #include "tools/vorne_issue/working_directory.h"

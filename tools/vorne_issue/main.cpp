@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal_charset.h"
+#include "platform/terminal/terminal_charset.h"
 #include "tools/vorne_issue/command_line.h"
 
 int main(int argc, char** argv) {

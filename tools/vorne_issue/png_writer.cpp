@@ -2,7 +2,7 @@
 
 #include <zlib.h>
 
-#include "platform/terminal_palette.h"
+#include "platform/pc_palette.h"
 #include "tools/vorne_issue/tool_error.h"
 
 namespace vorne_issue {

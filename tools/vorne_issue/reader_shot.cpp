@@ -13,7 +13,7 @@
 #include "platform/ascii.h"
 #include "platform/backend.h"
 #include "platform/files.h"
-#include "platform/headless_backend.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/pc_keyboard.h"
 #include "tools/vorne_issue/catalog_in_use.h"
 #include "tools/vorne_issue/issue_files.h"

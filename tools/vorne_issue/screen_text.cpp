@@ -5,7 +5,7 @@
 #include "platform/cell_attribute.h"
 #include "platform/cp437.h"
 #include "platform/raster/screen_raster.h"
-#include "platform/terminal_palette.h"
+#include "platform/terminal/terminal_palette.h"
 #include "tools/vorne_issue/utf8_mark.h"
 
 namespace vorne_issue {

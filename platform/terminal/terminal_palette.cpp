@@ -1,4 +1,4 @@
-#include "platform/terminal_palette.h"
+#include "platform/terminal/terminal_palette.h"
 
 #include <array>
 #include <cstdlib>
@@ -11,25 +11,6 @@ namespace platform {
 namespace {
 
 constexpr int kBaseColors = 8;
-
-constexpr std::array<Rgb, kPcColorCount> kVgaPalette = {{
-    {0x00, 0x00, 0x00},
-    {0x00, 0x00, 0xAA},
-    {0x00, 0xAA, 0x00},
-    {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00},
-    {0xAA, 0x00, 0xAA},
-    {0xAA, 0x55, 0x00},
-    {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55},
-    {0x55, 0x55, 0xFF},
-    {0x55, 0xFF, 0x55},
-    {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55},
-    {0xFF, 0x55, 0xFF},
-    {0xFF, 0xFF, 0x55},
-    {0xFF, 0xFF, 0xFF},
-}};
 
 // PC colour bits are blue 1, green 2, red 4; ANSI's are red 1, green 2, blue 4.
 constexpr std::array<int, kBaseColors> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -51,13 +32,6 @@ constexpr std::string_view kExtendedForeground = "38";
 constexpr std::string_view kExtendedBackground = "48";
 constexpr std::string_view kDirectColor = "2";
 constexpr std::string_view kIndexedColor = "5";
-
-int squared_distance(Rgb a, int red, int green, int blue) {
-  const int dr = a.red - red;
-  const int dg = a.green - green;
-  const int db = a.blue - blue;
-  return dr * dr + dg * dg + db * db;
-}
 
 bool contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
@@ -127,23 +101,6 @@ ColorMode color_mode_for(const char* colorterm, const char* term) {
 
 ColorMode color_mode_from_environment() {
   return color_mode_for(std::getenv("COLORTERM"), std::getenv("TERM"));
-}
-
-Rgb pc_color(int number) {
-  return kVgaPalette[number & (kPcColorCount - 1)];
-}
-
-int nearest_pc_color(int red, int green, int blue) {
-  int best = 0;
-  int best_distance = std::numeric_limits<int>::max();
-  for (int number = 0; number < kPcColorCount; ++number) {
-    const int distance = squared_distance(pc_color(number), red, green, blue);
-    if (distance < best_distance) {
-      best_distance = distance;
-      best = number;
-    }
-  }
-  return best;
 }
 
 Rgb palette_256_color(int index) {

@@ -1,3 +1,4 @@
+// The current directory of the process, through POSIX calls.
 #include "platform/current_directory.h"
 
 #include <unistd.h>

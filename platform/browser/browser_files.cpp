@@ -2,17 +2,17 @@
 // store of what the host fetched, which never changes while a file is open.
 // A name is found as spelled, then without regard to letter case, as on a
 // disk.
-#include "platform/browser_files.h"
+#include "platform/browser/browser_files.h"
 
 #include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
 
-#include "platform/console_operations.h"
 #include "platform/current_directory.h"
 #include "platform/file_paths.h"
 #include "platform/files.h"
+#include "platform/operation_count.h"
 
 namespace platform {
 namespace {

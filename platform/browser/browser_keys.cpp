@@ -1,4 +1,4 @@
-#include "platform/browser_keys.h"
+#include "platform/browser/browser_keys.h"
 
 #include <array>
 

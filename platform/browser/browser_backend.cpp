@@ -1,4 +1,4 @@
-#include "platform/browser_backend.h"
+#include "platform/browser/browser_backend.h"
 
 #include <emscripten.h>
 
@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "platform/backend.h"
-#include "platform/browser_keys.h"
-#include "platform/browser_wait.h"
+#include "platform/browser/browser_keys.h"
+#include "platform/browser/browser_wait.h"
 #include "platform/cp437.h"
 #include "platform/keyboard_buffer.h"
 #include "platform/raster/screen_raster.h"

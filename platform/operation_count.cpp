@@ -1,4 +1,4 @@
-#include "platform/console_operations.h"
+#include "platform/operation_count.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/terminal_charset.h"
+#include "platform/terminal/terminal_charset.h"
 
 #include <langinfo.h>
 #include <locale.h>

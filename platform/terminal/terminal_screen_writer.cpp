@@ -1,4 +1,4 @@
-#include "platform/terminal_screen_writer.h"
+#include "platform/terminal/terminal_screen_writer.h"
 
 #include <algorithm>
 #include <string_view>
@@ -6,7 +6,7 @@
 
 #include "platform/cell_attribute.h"
 #include "platform/cp437.h"
-#include "platform/terminal_glyphs.h"
+#include "platform/terminal/terminal_glyphs.h"
 
 namespace platform {
 namespace {

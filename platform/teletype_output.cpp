@@ -1,4 +1,4 @@
-#include "platform/console_output.h"
+#include "platform/teletype_output.h"
 
 #include "platform/standard_handles.h"
 #include "platform/video.h"

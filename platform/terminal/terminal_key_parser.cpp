@@ -1,4 +1,4 @@
-#include "platform/terminal_key_parser.h"
+#include "platform/terminal/terminal_key_parser.h"
 
 #include <algorithm>
 #include <array>

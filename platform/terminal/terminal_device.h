@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/terminal_screen_writer.h"
+#include "platform/terminal/terminal_screen_writer.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/terminal_backend.h"
+#include "platform/terminal/terminal_backend.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -22,15 +22,15 @@
 
 #include "platform/backend.h"
 #include "platform/cell_attribute.h"
-#include "platform/key_decoder.h"
 #include "platform/keyboard_buffer.h"
-#include "platform/signals.h"
 #include "platform/standard_handles.h"
-#include "platform/terminal_charset.h"
-#include "platform/terminal_device.h"
-#include "platform/terminal_modes.h"
-#include "platform/terminal_palette.h"
-#include "platform/terminal_screen_writer.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/signals.h"
+#include "platform/terminal/terminal_charset.h"
+#include "platform/terminal/terminal_device.h"
+#include "platform/terminal/terminal_modes.h"
+#include "platform/terminal/terminal_palette.h"
+#include "platform/terminal/terminal_screen_writer.h"
 #include "platform/video.h"
 
 namespace platform {

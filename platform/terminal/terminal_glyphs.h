@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/terminal_charset.h"
+#include "platform/terminal/terminal_charset.h"
 
 namespace platform {
 

@@ -13,9 +13,9 @@
 #include <utility>
 
 #include "platform/backend.h"
-#include "platform/console_operations.h"
 #include "platform/file_paths.h"
 #include "platform/files.h"
+#include "platform/operation_count.h"
 
 namespace platform {
 

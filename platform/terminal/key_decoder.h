@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "platform/keyboard_buffer.h"
+#include "platform/terminal/terminal_key_parser.h"
 #include "platform/terminal_key.h"
-#include "platform/terminal_key_parser.h"
 
 namespace platform {
 

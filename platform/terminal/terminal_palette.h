@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/pc_palette.h"
+
 namespace platform {
 
 enum class ColorMode {
@@ -21,18 +23,6 @@ enum class ColorMode {
 ColorMode color_mode_for(const char* colorterm, const char* term);
 // The same from the process environment.
 ColorMode color_mode_from_environment();
-
-struct Rgb {
-  std::uint8_t red, green, blue;
-};
-
-inline constexpr int kPcColorCount = 16;
-
-// The colour the PC shows for a colour number 0-15.
-Rgb pc_color(int number);
-
-// The PC colour (0-15) nearest to a colour, whose components may lie past 0-255.
-int nearest_pc_color(int red, int green, int blue);
 
 // The 256-colour palette past its 16 system colours: a 6x6x6 colour cube
 // from index 16, then 24 greys from index 232.

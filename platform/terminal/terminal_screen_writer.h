@@ -7,8 +7,8 @@
 #include <span>
 #include <string>
 
-#include "platform/terminal_charset.h"
-#include "platform/terminal_palette.h"
+#include "platform/terminal/terminal_charset.h"
+#include "platform/terminal/terminal_palette.h"
 #include "platform/video.h"
 
 namespace platform {

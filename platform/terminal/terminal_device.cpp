@@ -1,4 +1,4 @@
-#include "platform/terminal_device.h"
+#include "platform/terminal/terminal_device.h"
 
 #include <fcntl.h>
 #include <limits.h>
