@@ -136,6 +136,8 @@ std::string system_path(const DosName& name, const std::vector<std::string>& par
   return path;
 }
 
+}  // namespace
+
 int open_error_code(platform::FileError failure) {
   switch (failure) {
     case platform::FileError::kPathNotFound:
@@ -148,8 +150,6 @@ int open_error_code(platform::FileError failure) {
       return error::kFileNotFound;
   }
 }
-
-}  // namespace
 
 std::string shape_file_name(std::string_view name, std::source_location where) {
   std::string full;

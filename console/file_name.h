@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/file_handle.h"
+#include "platform/files.h"
 
 namespace console {
 
@@ -32,8 +33,12 @@ NameReach name_reach(std::string_view name);
 // does not take.
 bool opens_outside_current_directory(std::string_view name);
 
-// Opens the file a name stands for, read-only. On top of the name errors: 76 when a directory of
-// the path is missing, 75 when access is refused, 70 for a lock, 53 otherwise.
+// The run-time error of an open that failed: 76 when a directory of the
+// path is missing, 75 when access is refused, 70 for a lock, 53 otherwise.
+int open_error_code(platform::FileError failure);
+
+// Opens the file a name stands for, read-only. Raises the name errors, and
+// those of open_error_code.
 platform::FileHandle open_for_input(std::string_view name,
                                     std::source_location where = std::source_location::current());
 

@@ -10,6 +10,7 @@
 #include "console/run_time_error.h"
 #include "console/text_screen.h"
 #include "content/screen_image.h"
+#include "content/screen_image_file.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/video.h"
 #include "scratch_directory.h"

@@ -1,86 +1,52 @@
 #include "tools/vorne_issue/image_file.h"
 
-#include <stdlib.h>
-
-#include <algorithm>
-#include <system_error>
-
+#include "console/file_name.h"
 #include "console/run_time_error.h"
-#include "content/screen_image.h"
-#include "platform/headless/headless_backend.h"
+#include "content/screen_image_file.h"
+#include "platform/files.h"
+#include "tools/vorne_issue/bounded_read.h"
 #include "tools/vorne_issue/file_kind.h"
 #include "tools/vorne_issue/tool_error.h"
-#include "tools/vorne_issue/working_directory.h"
 
 namespace vorne_issue {
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr unsigned kByteBits = 8;
-constexpr unsigned kLowByte = 0xFF;
-// A name the reader's file names take as they are, for any file.
-constexpr const char* kLinkName = "IMAGE.DAT";
-
-void put_word(std::string& bytes, unsigned word) {
-  bytes += static_cast<char>(word & kLowByte);
-  bytes += static_cast<char>((word >> kByteBits) & kLowByte);
+ToolError reader_stops(const std::filesystem::path& file, int code) {
+  return ToolError(file.string() + ": the reader stops with \"" +
+                   std::string(console::error_message(code)) + "\"");
 }
 
-// A fresh directory that holds one link to the image, for the length of a load.
-class LinkDirectory {
- public:
-  explicit LinkDirectory(const fs::path& target) {
-    std::string pattern = (fs::temp_directory_path() / "vorne-issue-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw ToolError("cannot make a temporary directory");
-    path_ = pattern;
-    fs::create_symlink(fs::absolute(target), path_ / kLinkName);
+// The screen as the reader's text mode leaves it: every cell a space.
+ScreenCells blank_screen() {
+  ScreenCells cells;
+  for (std::size_t k = 0; k < cells.size(); k += 2) {
+    cells[k] = ' ';
+    cells[k + 1] = platform::kBlankCellAttribute.byte;
   }
-  ~LinkDirectory() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  LinkDirectory(const LinkDirectory&) = delete;
-  LinkDirectory& operator=(const LinkDirectory&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+  return cells;
+}
 
 }  // namespace
 
-ScreenCells load_image(const fs::path& file) {
+ScreenCells load_image(const std::filesystem::path& file) {
   require_file(file.string(), Pipes::kRefused);
-  // Through a link of a short name, so that a long file name is no obstacle
-  // to the reader's file names.
-  LinkDirectory links(file);
-  WorkingDirectory inside(links.path());
-  platform::install_headless_backend();
-  try {
-    content::load_screen_image(kLinkName);
-  } catch (const console::RunTimeError& failure) {
-    throw ToolError(file.string() + ": the reader stops with \"" +
-                    std::string(console::error_message(failure.code)) + "\"");
+  const platform::OpenedFile opened = platform::open_for_reading(file.string());
+  if (!opened.file.is_open()) throw reader_stops(file, console::open_error_code(opened.error));
+  const std::string bytes =
+      read_at_most(opened.file, content::kImageHeaderBytes + content::kLongestImageData);
+  const content::ScreenImage image = content::read_screen_image(bytes);
+  if (image.fault != content::ImageFault::kNone) {
+    throw reader_stops(file, console::error::kBadFileMode);
   }
-  return display_cells();
+  ScreenCells cells = blank_screen();
+  content::store_image_data(content::image_place(image.header, image.data.size()), image.data,
+                            cells);
+  return cells;
 }
 
 std::string image_bytes(const ScreenCells& cells) {
-  std::string bytes;
-  bytes += static_cast<char>(content::kImageMarker);
-  put_word(bytes, content::kDisplaySegment);
-  put_word(bytes, 0);
-  put_word(bytes, static_cast<unsigned>(cells.size()));
-  bytes.append(cells.begin(), cells.end());
-  return bytes;
-}
-
-ScreenCells display_cells() {
-  ScreenCells cells;
-  const auto& memory = platform::video().memory;
-  std::copy(memory.begin(), memory.begin() + cells.size(), cells.begin());
-  return cells;
+  return content::image_header_bytes(content::kFullScreenHeader) +
+         std::string(cells.begin(), cells.end());
 }
 
 }  // namespace vorne_issue

@@ -1,9 +1,7 @@
-// Screen images as files: a screen's cells loaded the way the reader loads a
-// picture, and written back as a full-screen image.
+// Screen images as files: a screen's cells as the reader shows them after
+// loading the image, and written back as a full-screen image.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -21,8 +19,5 @@ ScreenCells load_image(const std::filesystem::path& file);
 // A 4007-byte image of the whole screen: the header for B800:0000 and 4000
 // bytes, then the cells.
 std::string image_bytes(const ScreenCells& cells);
-
-// The display memory of the current back end.
-ScreenCells display_cells();
 
 }  // namespace vorne_issue

@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/pc_keyboard.h"
+#include "platform/video.h"
 #include "tools/vorne_issue/catalog_in_use.h"
 #include "tools/vorne_issue/issue_files.h"
 #include "tools/vorne_issue/reader_file.h"
@@ -146,7 +147,7 @@ Shot shoot(const std::filesystem::path& directory, const std::vector<KeyWord>& k
   backend.typed.assign(keys.begin(), keys.end());
   const int status = app::run_reader(catalog);
   // The report of an error waits for a key after a pause, and nothing else pauses.
-  return {display_cells(), status, backend.pauses > 0};
+  return {platform::video_for_display().memory, status, backend.pauses > 0};
 }
 
 }  // namespace vorne_issue

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <ctime>
 
+#include "platform/little_endian.h"
 #include "platform/video.h"
-#include "tools/vorne_issue/little_endian.h"
 
 namespace vorne_issue {
 namespace {
@@ -33,17 +33,10 @@ constexpr std::uint8_t kIceColoursFlag = 0x01;
 constexpr std::uint8_t kEightPixelLetters = 0x02;
 constexpr std::string_view kFontName = "IBM VGA";
 
-constexpr int kByteBits = 8;
-constexpr unsigned kByteMask = 0xFF;
-
 void put_field(std::string& out, std::string_view text, std::size_t width) {
   std::string field(text.substr(0, width));
   field.resize(width, ' ');
   out += field;
-}
-
-void put_number(std::string& out, unsigned value, int bytes) {
-  for (int k = 0; k < bytes; ++k) out += static_cast<char>((value >> (k * kByteBits)) & kByteMask);
 }
 
 std::string today() {
@@ -74,7 +67,7 @@ std::optional<SauceRecord> find_sauce(std::string_view file) {
   const auto data_type = static_cast<std::uint8_t>(record[kDataTypeAt]);
   const auto file_type = static_cast<std::uint8_t>(record[kFileTypeAt]);
   if (data_type == kCharacterData && file_type <= kLastTextFileType) {
-    found.width = static_cast<int>(little_endian_word(record, kWidthAt));
+    found.width = static_cast<int>(platform::little_endian_word(record, kWidthAt));
     found.ice_colours = (static_cast<std::uint8_t>(record[kFlagsAt]) & kIceColoursFlag) != 0;
   }
   return found;
@@ -87,13 +80,13 @@ std::string sauce_for_screen(std::size_t art_bytes) {
   put_field(out, "", kAuthorBytes);
   put_field(out, "", kGroupBytes);
   out += today();
-  put_number(out, static_cast<unsigned>(art_bytes), 4);
+  platform::append_little_endian(out, static_cast<std::uint32_t>(art_bytes), 4);
   out += static_cast<char>(kCharacterData);
   out += static_cast<char>(kAnsiFile);
-  put_number(out, platform::kWideColumns, 2);
-  put_number(out, platform::kRows, 2);
-  put_number(out, 0, 2);
-  put_number(out, 0, 2);
+  platform::append_little_endian(out, platform::kWideColumns, 2);
+  platform::append_little_endian(out, platform::kRows, 2);
+  platform::append_little_endian(out, 0, 2);
+  platform::append_little_endian(out, 0, 2);
   out += '\0';  // no comment lines
   out += static_cast<char>(kEightPixelLetters);
   std::string font(kFontName);
