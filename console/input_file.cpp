@@ -8,22 +8,19 @@
 #include <optional>
 
 #include "console/file_name.h"
-#include "console/number_item.h"
+#include "console/input_rules.h"
 #include "console/run_time_error.h"
 #include "platform/files.h"
 
 namespace console {
 namespace {
 
-// The most bytes of the file a line or a number item may take, its end
-// excepted; the NULs it drops count too.
-constexpr std::size_t kLongestText = 32766;
-constexpr std::uint8_t kNul = 0x00;
-constexpr std::uint8_t kLineFeed = 0x0A;
-constexpr std::uint8_t kCarriageReturn = 0x0D;
-constexpr std::uint8_t kEndOfText = 0x1A;  // Ctrl-Z
-constexpr std::uint8_t kSpace = ' ';
-constexpr std::uint8_t kComma = ',';
+using input_rules::Byte;
+using input_rules::kCarriageReturn;
+using input_rules::kEndOfText;
+using input_rules::kLineFeed;
+using input_rules::kLongestText;
+using input_rules::kNul;
 
 struct Channel {
   platform::FileHandle file;  // open while the channel is
@@ -74,9 +71,6 @@ void keep_last(std::array<std::uint8_t, kMarkedBytes>& kept, std::size_t& count,
   count = old + size;
 }
 
-// A byte of the file; empty at the end of the data.
-using Byte = std::optional<std::uint8_t>;
-
 void fill_block(std::source_location where) {
   Channel& ch = channel();
   keep_last(ch.carried, ch.carried_count, ch.block.data(), ch.count);
@@ -116,14 +110,15 @@ void unread_char() {
   --channel().index;
 }
 
+// The channel as the source of the reading rules.
+struct ChannelBytes {
+  std::source_location where;
+  Byte next() { return next_char(where); }
+  void unread() { unread_char(); }
+};
+
 void require_open(std::source_location where) {
   if (!channel().file.is_open()) raise_error(error::kBadFileNameOrNumber, where);
-}
-
-// After a CR that ends a line or an item: an LF goes with it.
-void finish_carriage_return(std::source_location where) {
-  const Byte next = next_char(where);
-  if (next && *next != kLineFeed) unread_char();
 }
 
 // Lines can be found in the block by their CRs alone: data is left and the
@@ -161,7 +156,8 @@ void pass_line_end(std::size_t end, std::source_location where) {
   Channel& ch = channel();
   ch.index = end + 1;
   if (ch.index == ch.count) {
-    finish_carriage_return(where);
+    ChannelBytes source{where};
+    input_rules::finish_carriage_return(source);
   } else if (ch.block[ch.index] == kLineFeed) {
     ++ch.index;
   }
@@ -172,66 +168,6 @@ inline bool equals_any(std::string_view line, std::span<const std::string_view> 
     if (line == text) return true;
   }
   return false;
-}
-
-// Counts the bytes a line or an item takes from the file, kept or dropped.
-void count_taken_byte(std::size_t* taken, std::source_location where) {
-  if (++*taken > kLongestText) raise_error(error::kIllegalFunctionCall, where);
-}
-
-std::string take_line(Byte c, std::source_location where) {
-  std::string line;
-  std::size_t taken = 0;
-  bool after_line_feed = false;
-  for (; c; c = next_char(where)) {
-    const std::uint8_t byte = *c;
-    if (byte == kCarriageReturn && !after_line_feed) {
-      finish_carriage_return(where);
-      break;
-    }
-    count_taken_byte(&taken, where);
-    if (byte != kNul) line += static_cast<char>(byte);
-    after_line_feed = byte == kLineFeed;
-  }
-  return line;
-}
-
-// The item's text; *stop is the byte that ended it, empty at the end of the data.
-std::string take_item(Byte c, Byte* stop, std::source_location where) {
-  std::string item;
-  std::size_t taken = 0;
-  bool after_line_feed = false;
-  for (; c; c = next_char(where)) {
-    const std::uint8_t byte = *c;
-    if (byte == kComma || byte == kSpace) break;
-    if (byte == kCarriageReturn && !after_line_feed) break;
-    count_taken_byte(&taken, where);
-    if (byte == kCarriageReturn) {
-      after_line_feed = false;
-      continue;
-    }
-    if (byte != kNul) item += static_cast<char>(byte);
-    after_line_feed = byte == kLineFeed;
-  }
-  *stop = c;
-  return item;
-}
-
-// Passes over what separates the item from the next one.
-void finish_item(Byte stop, std::source_location where) {
-  if (stop == kComma) return;
-  if (stop == kCarriageReturn) {
-    finish_carriage_return(where);
-    return;
-  }
-  Byte c = next_char(where);
-  while (c == kSpace) c = next_char(where);
-  if (!c || *c == kComma) return;
-  if (*c == kCarriageReturn) {
-    finish_carriage_return(where);
-    return;
-  }
-  unread_char();
 }
 
 // Passes the lines that end inside the block, as read_line would take them
@@ -284,13 +220,8 @@ std::string read_line(std::source_location where) {
       return text;
     }
   }
-  const Byte first = next_char(where);
-  if (!first) raise_error(error::kInputPastEndOfFile, where);
-  try {
-    return take_line(first, where);
-  } catch (const std::bad_alloc&) {
-    raise_error(error::kOutOfStringSpace, where);
-  }
+  ChannelBytes source{where};
+  return input_rules::read_line(source, where);
 }
 
 SkippedLines skip_lines(std::uint64_t most, std::span<const std::string_view> stop_at,
@@ -307,26 +238,15 @@ SkippedLines skip_lines(std::uint64_t most, std::span<const std::string_view> st
 
 float read_number(std::source_location where) {
   require_open(where);
-  Byte c = next_char(where);
-  while (c == kSpace) c = next_char(where);
-  if (!c) raise_error(error::kInputPastEndOfFile, where);
-  std::string item;
-  try {
-    Byte stop;
-    item = take_item(c, &stop, where);
-    finish_item(stop, where);
-  } catch (const std::bad_alloc&) {
-    raise_error(error::kOutOfStringSpace, where);
-  }
-  return convert_number_item(item, where);
+  ChannelBytes source{where};
+  return input_rules::read_number(source, where);
 }
 
 bool at_end(std::source_location where) {
   require_open(where);
   if (!channel().more_data) return true;
-  if (!next_char(where)) return true;
-  unread_char();
-  return false;
+  ChannelBytes source{where};
+  return input_rules::at_end(source);
 }
 
 InputMark mark_input() {

@@ -1,27 +1,33 @@
 #include "content/article_reader.h"
 
+#include <string>
+
 #include "console/input_file.h"
 
 namespace content {
+namespace {
+
+// The input channel as a reader of lines.
+struct ChannelLines {
+  std::string read_line(std::source_location where) { return console::read_line(where); }
+  float read_number(std::source_location where) { return console::read_number(where); }
+};
+
+}  // namespace
 
 void skip_to_marker(std::string_view marker, std::source_location where) {
-  while (console::read_line(where) != marker) {
-  }
+  ChannelLines channel;
+  skip_to_marker(channel, marker, where);
 }
 
 ArticleHeader read_article_header(std::source_location where) {
-  ArticleHeader header;
-  header.title = console::read_line(where);
-  header.author = console::read_line(where);
-  header.line_count = console::read_number(where);
-  return header;
+  ChannelLines channel;
+  return read_article_header(channel, where);
 }
 
 void pass_over_header(std::source_location where) {
-  console::read_line(where);
-  console::read_line(where);
-  console::read_number(where);
-  console::read_line(where);
+  ChannelLines channel;
+  pass_over_header(channel, where);
 }
 
 }  // namespace content

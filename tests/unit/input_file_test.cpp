@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/file_name.h"
+#include "console/input_bytes.h"
 #include "console/run_time_error.h"
 #include "platform/files.h"
 #include "temp_directory.h"
@@ -166,6 +167,38 @@ const std::vector<Case> kNumberCases = {
      {number(7), at_end(true)}},
 };
 
+// The reads of the channel, as the cases make them.
+struct ChannelReads {
+  std::string read_line() { return console::read_line(); }
+  float read_number() { return console::read_number(); }
+  bool at_end() { return console::at_end(); }
+};
+
+// Reads is ChannelReads or console::InputBytes.
+template <typename Reads>
+void perform(Reads& reads, Read read) {
+  if (read == Read::kLine) reads.read_line();
+  if (read == Read::kNumber) reads.read_number();
+  if (read == Read::kAtEnd) reads.at_end();
+}
+
+template <typename Reads>
+void run_steps(Reads& reads, const std::vector<Step>& steps) {
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    SCOPED_TRACE("step " + std::to_string(k + 1));
+    const Step& step = steps[k];
+    if (step.error != 0) {
+      EXPECT_EQ(error_code_of([&] { perform(reads, step.read); }), step.error);
+    } else if (step.read == Read::kLine) {
+      EXPECT_EQ(reads.read_line(), step.line);
+    } else if (step.read == Read::kNumber) {
+      EXPECT_EQ(reads.read_number(), step.number);
+    } else {
+      EXPECT_EQ(reads.at_end(), step.end);
+    }
+  }
+}
+
 class InputFileTest : public ::testing::Test {
  protected:
   void SetUp() override { console::close_all_files(); }
@@ -177,32 +210,17 @@ class InputFileTest : public ::testing::Test {
     console::open_input("in.dat");
   }
 
-  static void run_step(const Step& step) {
-    if (step.error != 0) {
-      EXPECT_EQ(error_code_of([&] { perform(step.read); }), step.error);
-    } else if (step.read == Read::kLine) {
-      EXPECT_EQ(console::read_line(), step.line);
-    } else if (step.read == Read::kNumber) {
-      EXPECT_EQ(console::read_number(), step.number);
-    } else {
-      EXPECT_EQ(console::at_end(), step.end);
-    }
-  }
-
   static void perform(Read read) {
-    if (read == Read::kLine) console::read_line();
-    if (read == Read::kNumber) console::read_number();
-    if (read == Read::kAtEnd) console::at_end();
+    ChannelReads channel;
+    ::perform(channel, read);
   }
 
   void run_cases(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
       open_with(c.bytes);
-      for (std::size_t k = 0; k < c.steps.size(); ++k) {
-        SCOPED_TRACE("step " + std::to_string(k + 1));
-        run_step(c.steps[k]);
-      }
+      ChannelReads channel;
+      run_steps(channel, c.steps);
     }
   }
 
@@ -215,6 +233,36 @@ TEST_F(InputFileTest, ReadLine) {
 
 TEST_F(InputFileTest, ReadNumber) {
   run_cases(kNumberCases);
+}
+
+// The file's bytes in memory read by the same rules give the same results.
+TEST(InputBytesTest, ReadsAsTheChannelReadsTheFile) {
+  for (const std::vector<Case>* cases : {&kLineCases, &kNumberCases}) {
+    for (const Case& c : *cases) {
+      SCOPED_TRACE(c.name);
+      console::InputBytes bytes(c.bytes);
+      run_steps(bytes, c.steps);
+    }
+  }
+}
+
+TEST(InputBytesTest, TheOffsetIsWhereTheNextReadStarts) {
+  console::InputBytes bytes(
+      "A\r\n57, word\r\nB\rC\x1A"
+      "D");
+  EXPECT_EQ(bytes.offset(), 0u);
+  bytes.read_line();
+  EXPECT_EQ(bytes.offset(), 3u);
+  bytes.read_number();
+  EXPECT_EQ(bytes.offset(), 6u);  // after the comma
+  EXPECT_EQ(bytes.read_line(), " word");
+  EXPECT_EQ(bytes.offset(), 13u);
+  bytes.read_line();
+  EXPECT_EQ(bytes.offset(), 15u);  // a CR alone ends the line
+  EXPECT_EQ(bytes.read_line(), "C");
+  EXPECT_EQ(bytes.offset(), 16u);  // the Ctrl-Z stays unread
+  EXPECT_TRUE(bytes.at_end());
+  EXPECT_EQ(bytes.offset(), 16u);
 }
 
 TEST_F(InputFileTest, ClosedChannel) {

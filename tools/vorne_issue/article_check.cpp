@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "content/article_reader.h"
+#include "content/article_file.h"
 #include "platform/cp437.h"
 #include "tools/vorne_issue/article_scan.h"
 
@@ -231,9 +231,9 @@ bool check_body(const ArticleFile& file, const ArticleLayout& layout, std::strin
   return true;
 }
 
-void check_article(std::string_view name, const ArticleFile& file, std::string_view marker,
+void check_article(const ArticleFile& file, std::string_view marker,
                    const std::vector<std::string_view>& markers, Report& report) {
-  const ArticleLayout layout = scan_article(name, marker, file);
+  const ArticleLayout layout = scan_article(marker, file);
   if (!layout.marker) {
     if (!file.failure) report_missing_marker(file, marker, report);
     return;
@@ -267,14 +267,14 @@ void check_article(std::string_view name, const ArticleFile& file, std::string_v
 
 }  // namespace
 
-Diagnostics check_article_file(std::string_view name, const std::string& shown,
+Diagnostics check_article_file(const std::string& shown,
                                const std::vector<std::string_view>& markers, std::string bytes) {
   Diagnostics diagnostics;
   Report report(shown, diagnostics);
-  const ArticleFile file = scan_article_file(name, std::move(bytes));
+  const ArticleFile file = scan_article_file(std::move(bytes));
   check_bytes(file.bytes, report);
   if (file.failure) report.error(line_after(file), reader_stops(*file.failure) + " on this line");
-  for (std::string_view marker : markers) check_article(name, file, marker, markers, report);
+  for (std::string_view marker : markers) check_article(file, marker, markers, report);
   return diagnostics;
 }
 

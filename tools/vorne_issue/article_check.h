@@ -10,9 +10,8 @@
 
 namespace vorne_issue {
 
-// `name` opens the file in the current directory, as the reader opens it;
-// `shown` names it in the messages; `bytes` are the file's, read before.
-Diagnostics check_article_file(std::string_view name, const std::string& shown,
+// `shown` names the file in the messages; `bytes` are the file's.
+Diagnostics check_article_file(const std::string& shown,
                                const std::vector<std::string_view>& markers, std::string bytes);
 
 }  // namespace vorne_issue

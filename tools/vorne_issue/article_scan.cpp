@@ -3,61 +3,12 @@
 #include <algorithm>
 #include <utility>
 
-#include "console/input_file.h"
-#include "content/article_reader.h"
+#include "content/article_file.h"
 
 namespace vorne_issue {
 namespace {
 
-constexpr char kNul = '\0';
 constexpr char kLineFeed = '\n';
-constexpr char kCarriageReturn = '\r';
-
-// Closes the channel on every way out of a scan.
-class OpenChannel {
- public:
-  explicit OpenChannel(std::string_view name) { console::open_input(name); }
-  OpenChannel(const OpenChannel&) = delete;
-  OpenChannel& operator=(const OpenChannel&) = delete;
-  ~OpenChannel() { console::close_input(); }
-};
-
-// Walks the file's bytes alongside the lines read_line gives: each line is
-// its text with the dropped NULs, then the CR that ended it and an LF after
-// that CR.
-class BytePosition {
- public:
-  explicit BytePosition(const std::string& bytes) : bytes_(bytes) {}
-
-  int file_line() const { return line_; }
-
-  void pass_line(const std::string& text) {
-    for (std::size_t k = 0; k < text.size(); ++k) {
-      skip_nuls();
-      advance();
-    }
-    skip_nuls();
-    if (at(kCarriageReturn)) {
-      advance();
-      if (at(kLineFeed)) advance();
-    }
-  }
-
- private:
-  bool at(char c) const { return position_ < bytes_.size() && bytes_[position_] == c; }
-  void advance() {
-    if (position_ >= bytes_.size()) return;
-    if (bytes_[position_] == kLineFeed) ++line_;
-    ++position_;
-  }
-  void skip_nuls() {
-    while (at(kNul)) advance();
-  }
-
-  const std::string& bytes_;
-  std::size_t position_ = 0;
-  int line_ = 1;
-};
 
 // Whether the body, read from line `first` on, ends where the reads ended.
 bool body_fits(const ArticleFile& file, std::size_t first, std::size_t read, bool ended) {
@@ -86,59 +37,41 @@ void place_body(ArticleLayout& layout, const ArticleFile& file, std::size_t read
   if (ended) layout.end_line = layout.first_body_line + read;
 }
 
-void read_body(ArticleLayout& layout, const ArticleFile& file) {
-  std::size_t read = 0;
-  bool ended = false;
-  while (!console::at_end()) {
-    if (console::read_line() == content::kEndSentinel) {
-      ended = true;
-      break;
-    }
-    ++read;
-  }
-  place_body(layout, file, read, ended);
-}
-
 }  // namespace
 
-ArticleFile scan_article_file(std::string_view name, std::string bytes) {
+ArticleFile scan_article_file(std::string bytes) {
   ArticleFile file;
   file.bytes = std::move(bytes);
-  OpenChannel channel(name);
-  BytePosition position(file.bytes);
-  try {
-    while (!console::at_end()) {
-      const int line = position.file_line();
-      std::string text = console::read_line();
-      position.pass_line(text);
-      file.lines.push_back({std::move(text), line});
-    }
-  } catch (const console::RunTimeError& failure) {
-    file.failure = failure;
+  content::ArticleLines read = content::read_article_lines(file.bytes);
+  // Lines as an editor counts them: by the LFs before each.
+  int file_line = 1;
+  std::size_t counted = 0;
+  for (content::ArticleLine& line : read.lines) {
+    file_line += static_cast<int>(
+        std::count(file.bytes.begin() + counted, file.bytes.begin() + line.offset, kLineFeed));
+    counted = line.offset;
+    file.lines.push_back({std::move(line.text), file_line});
   }
+  file.failure = std::move(read.failure);
   return file;
 }
 
-ArticleLayout scan_article(std::string_view name, std::string_view marker,
-                           const ArticleFile& file) {
+ArticleLayout scan_article(std::string_view marker, const ArticleFile& file) {
   ArticleLayout layout;
   const auto found = std::find_if(file.lines.begin(), file.lines.end(),
                                   [&](const ScannedLine& line) { return line.text == marker; });
   if (found == file.lines.end()) return layout;
   layout.marker = static_cast<std::size_t>(found - file.lines.begin());
   layout.count_line = *layout.marker + 3;
-  OpenChannel channel(name);
-  try {
-    content::skip_to_marker(marker);
-    content::ArticleHeader header = content::read_article_header();
-    layout.title = std::move(header.title);
-    layout.author = std::move(header.author);
-    layout.line_count = header.line_count;
-    layout.unused = console::read_line();
-    layout.header_complete = true;
-    read_body(layout, file);
-  } catch (const console::RunTimeError& failure) {
-    layout.failure = failure;
+  content::ArticleReading read = content::read_article(file.bytes, marker);
+  layout.title = std::move(read.header.title);
+  layout.author = std::move(read.header.author);
+  layout.line_count = read.header.line_count;
+  layout.unused = std::move(read.unused);
+  layout.header_complete = read.header_complete;
+  layout.failure = std::move(read.failure);
+  if (layout.header_complete && !layout.failure) {
+    place_body(layout, file, read.body_lines, read.ended);
   }
   return layout;
 }

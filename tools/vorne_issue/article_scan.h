@@ -1,6 +1,5 @@
 // An article file read the way the reader reads it, with the place in the
-// file that each line the reader sees comes from. Works on the one
-// sequential input channel, like the reader.
+// file that each line the reader sees comes from.
 #pragma once
 
 #include <optional>
@@ -24,9 +23,8 @@ struct ArticleFile {
   std::optional<console::RunTimeError> failure;
 };
 
-// Reads every line with read_line until at_end, alongside the file's bytes
-// as read before. Raises the open errors.
-ArticleFile scan_article_file(std::string_view name, std::string bytes);
+// Every line of the file's bytes, read as the reader reads them.
+ArticleFile scan_article_file(std::string bytes);
 
 // One article as the viewer takes it in. Line positions are indexes into
 // ArticleFile::lines; the count's line may also hold the unused fifth read.
@@ -46,8 +44,8 @@ struct ArticleLayout {
   std::optional<console::RunTimeError> failure;
 };
 
-// Opens the file again and reads the article with the reader's own steps:
+// The article read with the reader's own steps from the file's first line:
 // the marker, the header, then lines until the end sentinel or the end.
-ArticleLayout scan_article(std::string_view name, std::string_view marker, const ArticleFile& file);
+ArticleLayout scan_article(std::string_view marker, const ArticleFile& file);
 
 }  // namespace vorne_issue

@@ -47,7 +47,7 @@ class IssueChecker {
       }
       std::string bytes = read_at_most(found->file, static_cast<std::size_t>(size));
       found->file.close();
-      append(check_article_file(use.file, shown, use.markers, std::move(bytes)));
+      append(check_article_file(shown, use.markers, std::move(bytes)));
     }
   }
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "content/article_reader.h"
+#include "content/article_file.h"
 #include "content/catalog.h"
 #include "content/catalog_file.h"
 #include "content/issue_catalog.h"
