@@ -257,6 +257,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {k604 + ":4: warning: the count line goes on after the number; the reader "
                           "takes \"lines\" as the header's unused line and the next line as "
                           "the first body line"}},
+        FaultCase{"CountLineEndsInACommaBeforeTwoEndLines",
+                  [](const TempDirectory& d) {
+                    // The read after "2," is the empty rest of its line, so "x" is the
+                    // first body line; a second <EOF> follows the first.
+                    write_one_article(
+                        d, {"Begin1", "T", "A", "2,", std::string(81, 'x'), "<EOF>", "<EOF>"});
+                  },
+                  {k604 + ":4: warning: the count line goes on after the number; the reader "
+                          "takes \"\" as the header's unused line and the next line as the "
+                          "first body line",
+                   k604 + ":5: warning: line is 81 columns; over 80 it runs onto the next "
+                          "row"}},
         FaultCase{"CountOneShortHidesTheLastLine",
                   [](const TempDirectory& d) {
                     write_one_article(d, article("Begin1", "30", numbered_lines(30)));

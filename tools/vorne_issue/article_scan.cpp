@@ -10,31 +10,19 @@ namespace {
 
 constexpr char kLineFeed = '\n';
 
-// Whether the body, read from line `first` on, ends where the reads ended.
-bool body_fits(const ArticleFile& file, std::size_t first, std::size_t read, bool ended) {
-  const std::size_t stop = first + read;
-  if (!ended) return stop == file.lines.size();
-  return stop < file.lines.size() && file.lines[stop].text == content::kEndSentinel;
-}
-
-bool ends_with(std::string_view text, std::string_view tail) {
-  return text.size() > tail.size() && text.substr(text.size() - tail.size()) == tail;
-}
-
 // The fifth header read takes the rest of the count's line when the number
-// read stopped before its end, and the next line otherwise. The body reads
-// that follow end on a line the first pass has too, which tells the two apart.
-void place_body(ArticleLayout& layout, const ArticleFile& file, std::size_t read, bool ended) {
-  const std::size_t after_count = layout.count_line + 1;
-  const bool rest_of_count = body_fits(file, after_count, read, ended);
-  const bool next_line = body_fits(file, after_count + 1, read, ended);
-  const bool count_goes_on = layout.count_line < file.lines.size() &&
-                             ends_with(file.lines[layout.count_line].text, layout.unused) &&
-                             !layout.unused.empty();
-  layout.unused_on_count_line = rest_of_count && (!next_line || count_goes_on);
-  layout.first_body_line = layout.unused_on_count_line ? after_count : after_count + 1;
-  layout.body_lines = read;
-  if (ended) layout.end_line = layout.first_body_line + read;
+// read stopped before its end, and the next line otherwise: the body starts
+// at the line after the one it took.
+void place_body(ArticleLayout& layout, const ArticleFile& file,
+                const content::ArticleReading& read) {
+  const auto starts_body = [&](const ScannedLine& line) { return line.offset == read.body_offset; };
+  const auto after_count = file.lines.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                    layout.count_line + 1, file.lines.size()));
+  layout.first_body_line = static_cast<std::size_t>(
+      std::find_if(after_count, file.lines.end(), starts_body) - file.lines.begin());
+  layout.unused_on_count_line = layout.first_body_line == layout.count_line + 1;
+  layout.body_lines = read.body_lines;
+  if (read.ended) layout.end_line = layout.first_body_line + read.body_lines;
 }
 
 }  // namespace
@@ -50,7 +38,7 @@ ArticleFile scan_article_file(std::string bytes) {
     file_line += static_cast<int>(
         std::count(file.bytes.begin() + counted, file.bytes.begin() + line.offset, kLineFeed));
     counted = line.offset;
-    file.lines.push_back({std::move(line.text), file_line});
+    file.lines.push_back({std::move(line.text), file_line, line.offset});
   }
   file.failure = std::move(read.failure);
   return file;
@@ -70,9 +58,7 @@ ArticleLayout scan_article(std::string_view marker, const ArticleFile& file) {
   layout.unused = std::move(read.unused);
   layout.header_complete = read.header_complete;
   layout.failure = std::move(read.failure);
-  if (layout.header_complete && !layout.failure) {
-    place_body(layout, file, read.body_lines, read.ended);
-  }
+  if (layout.header_complete && !layout.failure) place_body(layout, file, read);
   return layout;
 }
 

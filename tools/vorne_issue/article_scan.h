@@ -12,8 +12,9 @@
 namespace vorne_issue {
 
 struct ScannedLine {
-  std::string text;  // as read_line gives it
-  int file_line;     // where it starts, counted as an editor counts lines (by LF)
+  std::string text;    // as read_line gives it
+  int file_line;       // where it starts, counted as an editor counts lines (by LF)
+  std::size_t offset;  // where it starts in the file's bytes
 };
 
 struct ArticleFile {
