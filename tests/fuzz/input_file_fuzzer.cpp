@@ -1,6 +1,7 @@
-// The sequential input channel against a model of its reading rules. One
-// input: a script length byte, that many script bytes (one call each), then
-// the file's bytes. Every result and every error must match the model.
+// The sequential input channel, and the same reads over the file's bytes in
+// memory, against a model of the reading rules. One input: a script length
+// byte, that many script bytes (one call each), then the file's bytes.
+// Every result and every error of both must match the model.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/input_bytes.h"
 #include "console/input_file.h"
 #include "console/number_item.h"
 #include "console/run_time_error.h"
@@ -143,22 +145,41 @@ Result expected_result(Call call, Model& model) {
   }
 }
 
-Result actual_result(Call call) {
+struct ChannelReads {
+  std::string read_line() { return console::read_line(); }
+  float read_number() { return console::read_number(); }
+  bool at_end() { return console::at_end(); }
+  void reopen() {
+    console::close_input();
+    console::open_input(kFileName);
+  }
+};
+
+struct MemoryReads {
+  std::string_view file;
+  console::InputBytes input{file};
+  std::string read_line() { return input.read_line(); }
+  float read_number() { return input.read_number(); }
+  bool at_end() { return input.at_end(); }
+  void reopen() { input = console::InputBytes(file); }
+};
+
+template <typename Reads>
+Result actual_result(Call call, Reads& reads) {
   Result result;
   try {
     switch (call) {
       case Call::kReadLine:
-        result.line = console::read_line();
+        result.line = reads.read_line();
         break;
       case Call::kReadNumber:
-        result.number = console::read_number();
+        result.number = reads.read_number();
         break;
       case Call::kAtEnd:
-        result.at_end = console::at_end();
+        result.at_end = reads.at_end();
         break;
       default:
-        console::close_input();
-        console::open_input(kFileName);
+        reads.reopen();
         break;
     }
   } catch (const console::RunTimeError& failure) {
@@ -191,12 +212,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Model model(file);
   console::open_input(kFileName);
+  ChannelReads channel;
+  MemoryReads memory{file};
   for (const char step : script) {
     const auto call =
         static_cast<Call>(static_cast<std::uint8_t>(step) % static_cast<int>(Call::kCount));
     const Result expected = expected_result(call, model);
-    const Result actual = actual_result(call);
+    const Result actual = actual_result(call, channel);
     fuzz::check(same(expected, actual), "the channel and the model disagree");
+    fuzz::check(same(expected, actual_result(call, memory)),
+                "the reads in memory and the model disagree");
     fuzz::check(actual.error == 0 || !std::isnan(actual.number), "a number that is no number");
     // Any error ends the program; what the channel does after one does not matter.
     if (actual.error != 0) break;
