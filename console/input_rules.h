@@ -1,11 +1,11 @@
 // What the sequential input takes from a text file's bytes: where a line
-// ends, what a number item is and what separates it from the next, and where
-// the data ends. Written over any source of bytes, so that the channel that
-// reads a file and the reader of bytes in memory keep one set of rules.
+// ends, what a number item is and what separates it from the next. Written
+// over any source of bytes, so that the channel that reads a file and the
+// reader of bytes in memory keep one set of rules.
 //
-// A source has `Byte next()`, the next byte of the data or none at its end
-// (the file's end, or its first Ctrl-Z), and `void unread()`, which gives
-// back the byte the last next() gave.
+// A source has `Byte next()`, the next byte of the data or none at its end,
+// which is the file's end or its first Ctrl-Z, and `void unread()`, which
+// gives back the byte the last next() gave.
 #pragma once
 
 #include <cstddef>
