@@ -24,6 +24,8 @@ if(NOT changelog_top MATCHES "^vorne \\(${PROJECT_VERSION}\\) ")
 endif()
 vorne_compress("${PROJECT_SOURCE_DIR}/packaging/changelog" "${debian_documents}/changelog.gz")
 
+# The README is the readers' and the makers'; what developers read stays in
+# the source tree (docs/), as the manual pages hold the reference.
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The package carries the licence in its copyright file instead.
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licence)
@@ -58,5 +60,7 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VORNE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# vorne-issue's completion is only read where bash-completion is installed.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS bash-completion)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -26,8 +26,38 @@ readonly TEST_PACKAGES=(
   emscripten chromium firefox-esr nodejs
 )
 
+# Words after a first column, wrapped to the help's width.
+wrapped() {
+  local line="$1" word
+  shift
+  for word in "$@"; do
+    if ((${#line} + 1 + ${#word} > 78)); then
+      echo "${line}"
+      line="$(printf '%14s' '')"
+    fi
+    line+=" ${word}"
+  done
+  echo "${line}"
+}
+
 usage() {
   sed -n '2,11s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"
+  echo
+  echo "The Debian packages of each mode (only those missing are installed):"
+  wrapped "  --reader    " "${READER_PACKAGES[@]}"
+  wrapped "  --package   " "the reader's and" "${PACKAGE_PACKAGES[@]}"
+  wrapped "  everything  " "the package's and" "${TEST_PACKAGES[@]}" npm \
+    "and the packages they recommend"
+  cat <<'SIZES'
+
+On a minimal Debian 12 that is, to download and then on the disk, about
+  --reader     90 MiB, 350 MiB (g++ and CMake)
+  --package    100 MiB, 420 MiB
+  everything   700 MiB, 3.5 GiB: emscripten 0.8 GiB, chromium and
+               firefox-esr 0.9 GiB, clang, LLVM, node and the rest 1.8 GiB
+The builds then take, with 4 cores, about 20 seconds for the reader, 40 for
+the package and 2 minutes for everything.
+SIZES
 }
 
 mode="${1:-}"

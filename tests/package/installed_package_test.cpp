@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -32,6 +33,7 @@ const fs::path kPackage = kPackageDir / "vorne.deb";
 const fs::path kRoot = kPackageDir / "root";
 const fs::path kPrefix = kPackageDir / "prefix";
 const fs::path kSampleIssue = VORNE_SAMPLE_ISSUE;
+const fs::path kSecondIssue = VORNE_SECOND_ISSUE;
 const std::string kVersion = VORNE_VERSION;
 
 constexpr auto kScreenTimeout = std::chrono::seconds(10);
@@ -114,6 +116,7 @@ std::map<std::string, std::string> installed_files() {
       {"bin/vorne-issue", kExecutable},
       {"share/man/man1/vorne.1.gz", kReadable},
       {"share/man/man1/vorne-issue.1.gz", kReadable},
+      {"share/man/man5/vorne.toml.5.gz", kReadable},
       {"share/bash-completion/completions/vorne-issue", kReadable},
       {"share/doc/vorne/README.md", kReadable},
   };
@@ -196,6 +199,8 @@ TEST(InstalledPackage, ControlFieldsComeFromTheBuild) {
   const std::string depends = run({"dpkg-deb", "--field", kPackage.string(), "Depends"}).out;
   EXPECT_NE(depends.find("libc6 (>= "), std::string::npos) << depends;
   EXPECT_NE(depends.find("libstdc++6 (>= "), std::string::npos) << depends;
+  // The completion it installs is read by bash-completion alone.
+  EXPECT_EQ(run({"dpkg-deb", "--field", kPackage.string(), "Recommends"}).out, "bash-completion\n");
 
   const Finished changelog =
       run({"gzip", "-dc", (kRoot / "usr/share/doc/vorne/changelog.gz").string()});
@@ -237,6 +242,14 @@ TEST(InstalledPackage, ReaderOpensTheInstalledIssueOnItsTitleScreenAndQuits) {
   EXPECT_EQ(tour::differences(terminal, tour::banner_screen()), "") << terminal.screen_dump();
 }
 
+// An installed manual page by its file name, such as "vorne.toml.5.gz".
+fs::path installed_page(const std::string& file) {
+  const std::string section = file.substr(file.size() - std::string_view("1.gz").size(), 1);
+  return kRoot / "usr/share/man" / ("man" + section) / file;
+}
+
+const std::vector<std::string> kManualPages = {"vorne.1.gz", "vorne-issue.1.gz", "vorne.toml.5.gz"};
+
 TEST(InstalledPackage, ManualPagesRenderWithoutWarnings) {
   struct Page {
     std::string file;
@@ -249,12 +262,15 @@ TEST(InstalledPackage, ManualPagesRenderWithoutWarnings) {
        {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS", "FILES", "ENVIRONMENT",
         "EXIT STATUS"}},
       {"vorne-issue.1.gz", "VORNE-ISSUE(1)", {"NAME", "SYNOPSIS", "COMMANDS", "EXIT STATUS"}},
+      {"vorne.toml.5.gz",
+       "VORNE.TOML(5)",
+       {"NAME", "SYNOPSIS", "DESCRIPTION", "THE CATALOG", "A MENU", "AN ITEM", "LIMITS", "EXAMPLE",
+        "ERRORS", "SEE ALSO"}},
   };
   for (const Page& page : pages) {
     SCOPED_TRACE(page.file);
-    const Finished man =
-        run({"man", "--warnings", "-l", (kRoot / "usr/share/man/man1" / page.file).string()},
-            {"MANWIDTH=80", "LC_ALL=C.UTF-8"});
+    const Finished man = run({"man", "--warnings", "-l", installed_page(page.file).string()},
+                             {"MANWIDTH=80", "LC_ALL=C.UTF-8"});
     EXPECT_EQ(man.status, 0);
     EXPECT_EQ(man.err, "");
     EXPECT_EQ(man.out.rfind(page.header + " ", 0), 0u) << man.out.substr(0, 80);
@@ -264,10 +280,144 @@ TEST(InstalledPackage, ManualPagesRenderWithoutWarnings) {
   }
 }
 
-std::string rendered_page(const std::string& file) {
-  return run({"man", "-l", (kRoot / "usr/share/man/man1" / file).string()},
-             {"MANWIDTH=100", "LC_ALL=C.UTF-8"})
+std::string rendered_page(const std::string& file, const std::string& width = "100") {
+  return run({"man", "-l", installed_page(file).string()}, {"MANWIDTH=" + width, "LC_ALL=C.UTF-8"})
       .out;
+}
+
+std::string page_source(const std::string& file) {
+  return run({"gzip", "-dc", installed_page(file).string()}).out;
+}
+
+// The tags of a page's .TP entries, as the page shows them: each tag line
+// of the source set alone in a paragraph of its own.
+std::vector<std::string> shown_tags(const std::string& source) {
+  const std::vector<std::string> lines = lines_of(source);
+  const e2e::ScratchDirectory scratch;
+  const fs::path tags = scratch.path() / "tags.1";
+  std::ofstream out(tags);
+  out << ".TH TAGS 1\n";
+  for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
+    if (lines[k] == ".TP" || lines[k].starts_with(".TP ")) out << ".PP\n" << lines[k + 1] << '\n';
+  }
+  out.close();
+  const std::string shown =
+      run({"man", "-l", tags.string()}, {"MANWIDTH=200", "LC_ALL=C.UTF-8"}).out;
+  const std::string paragraph_indent(7, ' ');
+  std::vector<std::string> texts;
+  for (const std::string& line : lines_of(shown)) {
+    if (line.starts_with(paragraph_indent) && line.size() > 7 && line[7] != ' ') {
+      texts.push_back(line.substr(7));
+    }
+  }
+  return texts;
+}
+
+// A tag stands on a line of its own, or two blanks or more before its text:
+// with one blank it reads as the text's first words ("A menu Up and Down").
+TEST(InstalledPackage, ManualPagesKeepEveryTagApartFromItsText) {
+  for (const std::string& file : kManualPages) {
+    SCOPED_TRACE(file);
+    const std::vector<std::string> tags = shown_tags(page_source(file));
+    ASSERT_FALSE(tags.empty());
+    const std::vector<std::string> lines = lines_of(rendered_page(file, "80"));
+    std::size_t next = 0;
+    for (const std::string& tag : tags) {
+      const auto starts_with_tag = [&](const std::string& line) {
+        const std::size_t text = line.find_first_not_of(' ');
+        return text != std::string::npos && line.compare(text, tag.size(), tag) == 0;
+      };
+      const auto found = std::find_if(lines.begin() + static_cast<std::ptrdiff_t>(next),
+                                      lines.end(), starts_with_tag);
+      ASSERT_NE(found, lines.end()) << "the tag \"" << tag << "\" is not shown at a line's start";
+      next = static_cast<std::size_t>(found - lines.begin()) + 1;
+      const std::string after = found->substr(found->find_first_not_of(' ') + tag.size());
+      EXPECT_TRUE(after.empty() || after.starts_with("  ")) << *found;
+    }
+  }
+}
+
+// The keys a table of a catalog file takes, as the installed tool tells them
+// for a key it does not know there.
+std::set<std::string> keys_the_tool_takes(const std::string& catalog) {
+  const e2e::ScratchDirectory issue;
+  std::ofstream(issue.path() / "vorne.toml") << catalog;
+  const Finished finished =
+      run({(kRoot / "usr/bin/vorne-issue").string(), "catalog", issue.path().string()});
+  const std::string listed = "the keys there are ";
+  for (const std::string& line : lines_of(finished.err)) {
+    const std::size_t at = line.find(listed);
+    if (line.find("unknown key \"not_a_key\"") == std::string::npos || at == std::string::npos) {
+      continue;
+    }
+    std::set<std::string> keys;
+    std::istringstream names(line.substr(at + listed.size()));
+    for (std::string name; std::getline(names, name, ',');) {
+      keys.insert(name.substr(name.find_first_not_of(' ')));
+    }
+    return keys;
+  }
+  ADD_FAILURE() << "no unknown key told for:\n" << catalog << finished.err;
+  return {};
+}
+
+// The keys the catalog's page tells under a heading: its .TP tags up to the
+// next heading, [[menu]] and [[menu.item]] as the keys menu and item.
+std::set<std::string> keys_the_page_tells(const std::string& source, const std::string& heading) {
+  const std::vector<std::string> lines = lines_of(source);
+  auto line = std::find(lines.begin(), lines.end(), ".SH " + heading);
+  EXPECT_NE(line, lines.end()) << heading;
+  std::set<std::string> keys;
+  for (; line != lines.end() && line + 1 != lines.end(); ++line) {
+    if (line->starts_with(".SH ") && *line != ".SH " + heading) break;
+    if (line->starts_with(".SS ")) break;
+    if (*line != ".TP" && !line->starts_with(".TP ")) continue;
+    std::vector<std::string> words = words_of(*(line + 1));
+    if (words.size() < 2) continue;
+    std::string key = words[1];  // after .B or .BR
+    if (key.starts_with("[[")) key = key.substr(key.find_last_of("[.") + 1);
+    keys.insert(key.substr(0, key.find(']')));
+  }
+  return keys;
+}
+
+TEST(InstalledPackage, CatalogPageTellsEveryKeyOfEachTable) {
+  const std::string source = page_source("vorne.toml.5.gz");
+  EXPECT_EQ(keys_the_page_tells(source, "THE CATALOG"), keys_the_tool_takes("not_a_key = 1\n"));
+  EXPECT_EQ(keys_the_page_tells(source, "A MENU"),
+            keys_the_tool_takes("[[menu]]\nnot_a_key = 1\n"));
+  EXPECT_EQ(keys_the_page_tells(source, "AN ITEM"),
+            keys_the_tool_takes("[[menu]]\n[[menu.item]]\nnot_a_key = 1\n"));
+}
+
+// The example as a reader of the page copies it: the lines set in from its
+// text, with the second issue's files beside it.
+TEST(InstalledPackage, CatalogPageExampleIsAnIssueThatChecks) {
+  const std::vector<std::string> lines = lines_of(rendered_page("vorne.toml.5.gz", "80"));
+  auto line = std::find(lines.begin(), lines.end(), "EXAMPLE");
+  ASSERT_NE(line, lines.end());
+  const std::string example_indent(11, ' ');
+  while (line != lines.end() && !line->starts_with(example_indent)) ++line;
+  std::string catalog;
+  for (; line != lines.end() && (line->empty() || line->starts_with(example_indent)); ++line) {
+    catalog += (line->empty() ? "" : line->substr(example_indent.size())) + "\n";
+  }
+  ASSERT_NE(catalog.find("[[menu.item]]"), std::string::npos) << catalog;
+
+  const e2e::ScratchDirectory issue;
+  issue.copy_files_from(kSecondIssue);
+  std::ofstream(issue.path() / "vorne.toml") << catalog;
+  const Finished check =
+      run({(kRoot / "usr/bin/vorne-issue").string(), "check", issue.path().string()});
+  EXPECT_EQ(check.status, 0) << check.out << check.err;
+  EXPECT_EQ(check.out.find(": warning: "), std::string::npos) << check.out;
+  EXPECT_EQ(check.err, "");
+}
+
+TEST(InstalledPackage, ToolHelpTellsTheHelpCommand) {
+  const Finished help = run({(kRoot / "usr/bin/vorne-issue").string(), "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("\"vorne-issue help COMMAND\""), std::string::npos) << help.out;
 }
 
 TEST(InstalledPackage, ReaderPageTellsEveryOptionItsHelpLists) {

@@ -34,8 +34,8 @@ code: they read the files the way the reader reads them.
 )";
 
 constexpr std::string_view kOverviewEnd = R"(
-"vorne-issue COMMAND --help" tells more about each command, and
-"vorne-issue --version" the version.
+"vorne-issue help COMMAND" or "vorne-issue COMMAND --help" tells more about
+each command, and "vorne-issue --version" the version.
 
 Exit status, the same for every command:
   0  done
