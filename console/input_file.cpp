@@ -10,6 +10,7 @@
 #include "console/file_name.h"
 #include "console/number_item.h"
 #include "console/run_time_error.h"
+#include "platform/control_characters.h"
 #include "platform/files.h"
 
 namespace console {
@@ -19,9 +20,9 @@ namespace {
 // excepted; the NULs it drops count too.
 constexpr std::size_t kLongestText = 32766;
 constexpr std::uint8_t kNul = 0x00;
-constexpr std::uint8_t kLineFeed = 0x0A;
-constexpr std::uint8_t kCarriageReturn = 0x0D;
-constexpr std::uint8_t kEndOfText = 0x1A;  // Ctrl-Z
+using platform::control::kCarriageReturn;
+using platform::control::kEndOfFile;
+using platform::control::kLineFeed;
 constexpr std::uint8_t kSpace = ' ';
 constexpr std::uint8_t kComma = ',';
 
@@ -90,7 +91,7 @@ void fill_block(std::source_location where) {
   }
   const std::uint8_t* data = ch.block.data();
   const auto* stop = static_cast<const std::uint8_t*>(
-      std::memchr(data, kEndOfText, static_cast<std::size_t>(got)));
+      std::memchr(data, kEndOfFile, static_cast<std::size_t>(got)));
   ch.index = 0;
   ch.count =
       stop != nullptr ? static_cast<std::size_t>(stop - data) : static_cast<std::size_t>(got);

@@ -5,13 +5,14 @@
 
 #include "console/input_file.h"
 #include "content/article_reader.h"
+#include "platform/control_characters.h"
 
 namespace vorne_issue {
 namespace {
 
 constexpr char kNul = '\0';
-constexpr char kLineFeed = '\n';
-constexpr char kCarriageReturn = '\r';
+using platform::control::kCarriageReturn;
+using platform::control::kLineFeed;
 
 // Closes the channel on every way out of a scan.
 class OpenChannel {

@@ -7,6 +7,7 @@
 #include "content/catalog_file.h"
 #include "content/issue_catalog.h"
 #include "platform/cell_attribute.h"
+#include "platform/control_characters.h"
 #include "tools/vorne_issue/catalog_writer.h"
 #include "tools/vorne_issue/tool_error.h"
 #include "tools/vorne_issue/whole_file.h"
@@ -17,7 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kFieldWidth = 17;
-constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kAuthor = "Your Name";
 constexpr std::string_view kUnusedLine = "-----------------";
 constexpr int kColumns = platform::kWideColumns;
@@ -138,7 +138,7 @@ std::string placeholder_articles(const ArticleFileUse& use) {
   std::string bytes;
   const auto line = [&](std::string_view text) {
     bytes += text;
-    bytes += kLineEnd;
+    bytes += platform::control::kCrLf;
   };
   for (std::size_t k = 0; k < use.markers.size(); ++k) {
     const std::vector<std::string> body = body_lines(use.labels[k], use.menu);
