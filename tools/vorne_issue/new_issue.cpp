@@ -8,6 +8,7 @@
 #include "content/issue_catalog.h"
 #include "platform/cell_attribute.h"
 #include "platform/control_characters.h"
+#include "platform/pc_colours.h"
 #include "tools/vorne_issue/catalog_writer.h"
 #include "tools/vorne_issue/tool_error.h"
 #include "tools/vorne_issue/whole_file.h"
@@ -22,9 +23,9 @@ constexpr std::string_view kAuthor = "Your Name";
 constexpr std::string_view kUnusedLine = "-----------------";
 constexpr int kColumns = platform::kWideColumns;
 
-enum Colour { kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5, kYellow = 14, kWhite = 15 };
+using namespace platform::pc_colour;
 // A different ground for each placeholder image, so that one is told from another.
-constexpr Colour kGrounds[] = {kBlue, kGreen, kCyan, kRed, kMagenta};
+constexpr PcColour kGrounds[] = {kBlue, kGreen, kCyan, kRed, kMagenta};
 constexpr char kShade = '\xB0';
 
 // Rows of the placeholder screens: the reader draws its bar on row 2 and
