@@ -8,6 +8,9 @@ namespace {
 constexpr char kDollar = '$';
 constexpr std::string_view kEscapeByte(&control::kEscape, 1);
 constexpr std::size_t kIntroducedAt = 2;  // the parameters' place after ESC [ or ESC O
+// The bytes that end a control string, or may: BEL, and ESC of ESC \ (ST).
+constexpr char kStringEndBytes[] = {control::kBell, control::kEscape};
+constexpr std::string_view kStringEnds(kStringEndBytes, sizeof kStringEndBytes);
 
 bool introduces_string(char byte) {
   return kStringIntroducers.find(byte) != std::string_view::npos;
@@ -50,10 +53,10 @@ std::optional<Token> Tokenizer::next() {
         token = after_escape(byte);
         break;
       case State::kSequence:
-        token = in_sequence(byte);
+        token = in_sequence();
         break;
       case State::kString:
-        token = in_string(byte);
+        token = in_string();
         break;
       case State::kStringEscape:
         token = after_string_escape(byte);
@@ -176,36 +179,46 @@ std::optional<Token> Tokenizer::after_escape(char byte) {
   return end_escape(Ending::kCutShort, 0);  // the byte is read anew
 }
 
-std::optional<Token> Tokenizer::in_sequence(char byte) {
-  if (byte == control::kEscape) return end_sequence(Ending::kCutShort, 0);
+// The sequence's bytes up to the one that ends it, or to the end of the
+// bytes fed.
+std::optional<Token> Tokenizer::in_sequence() {
   const bool skip_out_of_place = dialect_.out_of_place == OutOfPlace::kSkippedWithIt;
-  switch (role_of(byte)) {
-    case Role::kParameter:
-      break;
-    case Role::kIntermediate:
-      if (!in_intermediates_) intermediates_at_ = kept_.size();
-      in_intermediates_ = true;
-      break;
-    case Role::kFinal:
-      ++at_;
-      return end_sequence(malformed_ ? Ending::kMalformed : Ending::kComplete, byte);
-    case Role::kOutOfOrder:
-      if (!skip_out_of_place) return end_sequence(Ending::kCutShort, 0);
-      malformed_ = true;
-      break;
-    case Role::kOutside:
-      if (skip_out_of_place) ++at_;
-      return end_sequence(Ending::kCutShort, 0);
+  for (; at_ < input_.size(); ++at_) {
+    const char byte = input_[at_];
+    if (byte == control::kEscape) return end_sequence(Ending::kCutShort, 0);
+    switch (role_of(byte)) {
+      case Role::kParameter:
+        break;
+      case Role::kIntermediate:
+        if (!in_intermediates_) intermediates_at_ = kept_.size();
+        in_intermediates_ = true;
+        break;
+      case Role::kFinal:
+        ++at_;
+        return end_sequence(malformed_ ? Ending::kMalformed : Ending::kComplete, byte);
+      case Role::kOutOfOrder:
+        if (!skip_out_of_place) return end_sequence(Ending::kCutShort, 0);
+        malformed_ = true;
+        break;
+      case Role::kOutside:
+        if (skip_out_of_place) ++at_;
+        return end_sequence(Ending::kCutShort, 0);
+    }
+    keep(byte);
   }
-  ++at_;
-  keep(byte);
   return std::nullopt;
 }
 
-std::optional<Token> Tokenizer::in_string(char byte) {
-  ++at_;
-  if (byte == control::kBell) return end_string(Ending::kComplete);
-  if (byte == control::kEscape) state_ = State::kStringEscape;
+// A string's content is skipped up to BEL, or to an ESC that may end it.
+std::optional<Token> Tokenizer::in_string() {
+  const std::size_t end = input_.find_first_of(kStringEnds, at_);
+  if (end == std::string_view::npos) {
+    at_ = input_.size();
+    return std::nullopt;
+  }
+  at_ = end + 1;
+  if (input_[end] == control::kBell) return end_string(Ending::kComplete);
+  state_ = State::kStringEscape;
   return std::nullopt;
 }
 

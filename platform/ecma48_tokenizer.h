@@ -161,8 +161,8 @@ class Tokenizer {
   std::optional<Token> ground();
   std::optional<Token> in_character(char byte);
   std::optional<Token> after_escape(char byte);
-  std::optional<Token> in_sequence(char byte);
-  std::optional<Token> in_string(char byte);
+  std::optional<Token> in_sequence();
+  std::optional<Token> in_string();
   std::optional<Token> after_string_escape(char byte);
 
   void begin(State state, std::string_view kept);
