@@ -7,13 +7,14 @@
 #include "console/text_screen.h"
 #include "content/catalog_layout.h"
 #include "content/screen_image.h"
+#include "platform/pc_colours.h"
 
 namespace app {
 namespace {
 
 using content::layout::kBarRow;
 
-enum Colour { kBlack = 0, kLightGrey = 7, kWhite = 15 };
+using namespace platform::pc_colour;
 
 void draw_bar(const content::Catalog& catalog) {
   console::set_color(kBlack, kLightGrey);

@@ -8,6 +8,7 @@
 #include "console/text_screen.h"
 #include "content/catalog_layout.h"
 #include "content/screen_image.h"
+#include "platform/pc_colours.h"
 
 namespace app {
 namespace {
@@ -17,7 +18,7 @@ using content::layout::kBoxTitleRow;
 using content::layout::kBoxTopRow;
 using content::layout::kLabelIndent;
 
-enum Colour { kBlack = 0, kLightGrey = 7, kDarkGrey = 8, kWhite = 15 };
+using namespace platform::pc_colour;
 
 // An item's row inside the box: a space, the label, then spaces to W cells.
 std::string box_label(const content::CatalogItem& item, int width) {

@@ -12,6 +12,7 @@
 #include "console/real_arithmetic.h"
 #include "console/text_screen.h"
 #include "content/article_reader.h"
+#include "platform/pc_colours.h"
 
 namespace app {
 namespace {
@@ -26,7 +27,8 @@ constexpr float kFirstTextRow = 4;
 constexpr float kLastTextRow = 21;
 constexpr int kClearWidth = 79;  // column 80 keeps what it shows
 
-enum Colour { kBlack = 0, kGreen = 2, kText = 7, kLightGreen = 10, kWhite = 15 };
+using namespace platform::pc_colour;
+constexpr PcColour kText = kLightGrey;  // the article's lines
 
 // What one call of the viewer knows beyond the window: the header's count.
 struct Article {

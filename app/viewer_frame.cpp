@@ -5,6 +5,7 @@
 #include "app/reader_state.h"
 #include "console/text_screen.h"
 #include "content/catalog_layout.h"
+#include "platform/pc_colours.h"
 
 namespace app {
 namespace {
@@ -24,7 +25,7 @@ constexpr char kRightHalf = '\xDE';
 constexpr char kFullBlock = '\xDB';
 constexpr char kSquare = '\xFE';
 
-enum Colour { kBlack = 0, kGreen = 2, kLightGrey = 7, kDarkGrey = 8, kWhite = 15 };
+using namespace platform::pc_colour;
 
 std::string field_edge() {
   return kLeftHalf + std::string(kFieldWidth, ' ');

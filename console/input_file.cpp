@@ -10,6 +10,7 @@
 #include "console/file_name.h"
 #include "console/input_rules.h"
 #include "console/run_time_error.h"
+#include "platform/control_characters.h"
 #include "platform/files.h"
 
 namespace console {

@@ -17,6 +17,7 @@
 
 #include "console/number_item.h"
 #include "console/run_time_error.h"
+#include "platform/control_characters.h"
 
 namespace console::input_rules {
 
@@ -26,9 +27,10 @@ using Byte = std::optional<std::uint8_t>;
 // excepted; the NULs it drops count too.
 inline constexpr std::size_t kLongestText = 32766;
 inline constexpr std::uint8_t kNul = 0x00;
-inline constexpr std::uint8_t kLineFeed = 0x0A;
-inline constexpr std::uint8_t kCarriageReturn = 0x0D;
-inline constexpr std::uint8_t kEndOfText = 0x1A;  // Ctrl-Z
+inline constexpr auto kLineFeed = static_cast<std::uint8_t>(platform::control::kLineFeed);
+inline constexpr auto kCarriageReturn =
+    static_cast<std::uint8_t>(platform::control::kCarriageReturn);
+inline constexpr auto kEndOfText = static_cast<std::uint8_t>(platform::control::kEndOfFile);
 inline constexpr std::uint8_t kSpace = ' ';
 inline constexpr std::uint8_t kComma = ',';
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/control_characters.h"
 #include "platform/pc_keyboard.h"
 
 namespace console {
@@ -23,8 +24,8 @@ inline const KeyString kLeft = extended_key(platform::scan::kLeft);
 inline const KeyString kRight = extended_key(platform::scan::kRight);
 inline const KeyString kPageUp = extended_key(platform::scan::kPageUp);
 inline const KeyString kPageDown = extended_key(platform::scan::kPageDown);
-inline const KeyString kEnter{'\r'};
-inline const KeyString kEscape{'\x1B'};
+inline const KeyString kEnter{platform::control::kCarriageReturn};
+inline const KeyString kEscape{platform::control::kEscape};
 }  // namespace key
 
 // Decided once at start: keys come from redirected standard input.

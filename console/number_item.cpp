@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/run_time_error.h"
+#include "platform/control_characters.h"
 
 namespace console {
 namespace {
@@ -23,11 +24,11 @@ constexpr std::uint64_t kLargestShortPattern = 0xFFFF;
 constexpr std::uint64_t kLargestLongPattern = 0xFFFFFFFF;
 
 bool is_leading_blank(char c) {
-  return c == ' ' || c == '\t' || c == '\n';
+  return c == ' ' || c == platform::control::kTab || c == platform::control::kLineFeed;
 }
 
 bool is_inner_blank(char c) {
-  return is_leading_blank(c) || c == '\r';
+  return is_leading_blank(c) || c == platform::control::kCarriageReturn;
 }
 
 bool is_sign(char c) {

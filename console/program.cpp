@@ -10,6 +10,7 @@
 #include "console/run_time_error.h"
 #include "console/text_screen.h"
 #include "platform/backend.h"
+#include "platform/control_characters.h"
 #include "platform/current_directory.h"
 #include "platform/keyboard_buffer.h"
 #include "platform/standard_handles.h"
@@ -21,7 +22,7 @@ namespace {
 constexpr int kNormalExit = 0;
 constexpr int kLastNumberedError = 255;
 constexpr int kOtherErrorExit = 255;
-constexpr std::string_view kCrLf = "\r\n";
+using platform::control::kCrLf;
 constexpr std::string_view kKeyPrompt = "Hit any key to return to system";
 // Long enough that a key struck with the failure does not end the wait.
 constexpr int kPromptPauseMilliseconds = 330;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/control_characters.h"
+
 namespace console {
 namespace {
 
@@ -40,7 +42,7 @@ constexpr Message kMessages[] = {
 };
 
 constexpr std::string_view kUnprintable = "Unprintable error";
-constexpr std::string_view kCrLf = "\r\n";
+using platform::control::kCrLf;
 constexpr std::string_view kModuleName = "TEMP    ";  // an 8-character field
 
 constexpr int kLastNumberedError = 255;

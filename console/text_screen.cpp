@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/run_time_error.h"
+#include "platform/control_characters.h"
 #include "platform/standard_handles.h"
 #include "platform/teletype_output.h"
 #include "platform/video.h"
@@ -19,18 +20,18 @@ constexpr int kLargestBorder = 15;
 constexpr int kScreenRows = 25;
 constexpr int kTabWidth = 8;
 
-constexpr char kBell = 0x07;
-constexpr char kTab = 0x09;
-constexpr char kLineFeed = 0x0A;
+using platform::control::kBell;
+using platform::control::kCarriageReturn;
+using platform::control::kCrLf;
+using platform::control::kFormFeed;
+using platform::control::kLineFeed;
+using platform::control::kTab;
+// The PC's own controls of the screen.
 constexpr char kHome = 0x0B;
-constexpr char kFormFeed = 0x0C;
-constexpr char kCarriageReturn = 0x0D;
 constexpr char kCursorRight = 0x1C;
 constexpr char kCursorLeft = 0x1D;
 constexpr char kCursorUp = 0x1E;
 constexpr char kCursorDown = 0x1F;
-
-constexpr std::string_view kCrLf = "\r\n";
 
 TextScreen& state() {
   static TextScreen screen;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/cell_attribute.h"
+#include "platform/pc_colours.h"
 
 namespace console {
 
@@ -18,8 +19,9 @@ struct TextScreen {
   int view_bottom = 24;  // always rows - 1: the last row never scrolls
   int cursor_row = 1;
   int cursor_column = 1;  // columns + 1 means a wrap is pending
-  int foreground = 7;     // 16-31: foreground 0-15 blinking
-  int background = 0;
+  // 16-31: foreground 0-15 blinking
+  int foreground = platform::pc_colour::kLightGrey;
+  int background = platform::pc_colour::kBlack;
   std::uint8_t attribute = platform::kBlankCellAttribute.byte;
   bool used = false;  // the first operation completes the set-up
 };

@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/control_characters.h"
+
 namespace content {
 namespace {
 
-constexpr char kLineFeed = '\n';
+using platform::control::kCarriageReturn;
+using platform::control::kLineFeed;
 constexpr char kComment = '#';
 constexpr char kBasicQuote = '"';
 constexpr char kLiteralQuote = '\'';
@@ -49,7 +52,7 @@ class BoundsScan {
       if (c == kLineFeed) {
         step();
         if (open_.empty()) start_line();
-      } else if (is_blank(c) || c == '\r') {
+      } else if (is_blank(c) || c == kCarriageReturn) {
         step();
       } else if (c == kComment) {
         skip_comment();

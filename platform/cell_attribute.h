@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/pc_colours.h"
+
 namespace platform {
 
 struct CellAttribute {
@@ -28,10 +30,8 @@ struct CellAttribute {
   constexpr bool operator==(const CellAttribute&) const = default;
 };
 
-// Colour numbers 8-15 are 0-7 with this bit set: their bright variants.
-inline constexpr int kBrightColorBit = 8;
-
 // Light grey on black, what a cleared display holds.
-inline constexpr CellAttribute kBlankCellAttribute = CellAttribute::of(7, 0);
+inline constexpr CellAttribute kBlankCellAttribute =
+    CellAttribute::of(pc_colour::kLightGrey, pc_colour::kBlack);
 
 }  // namespace platform

@@ -4,16 +4,18 @@
 #include <string_view>
 
 #include "platform/ascii.h"
+#include "platform/control_characters.h"
 #include "platform/cp437.h"
 
 namespace platform {
 namespace {
 
-constexpr std::uint8_t kEscapeCharacter = 0x1B;
-constexpr std::uint8_t kBackspaceCharacter = 0x08;
-constexpr std::uint8_t kTabCharacter = 0x09;
-constexpr std::uint8_t kCarriageReturn = 0x0D;
-constexpr std::uint8_t kLineFeed = 0x0A;  // Ctrl-Enter
+// The character codes of keys that are controls.
+constexpr std::uint8_t kEscapeCharacter = control::kEscape;
+constexpr std::uint8_t kBackspaceCharacter = control::kBackspace;
+constexpr std::uint8_t kTabCharacter = control::kTab;
+constexpr std::uint8_t kCarriageReturn = control::kCarriageReturn;
+constexpr std::uint8_t kLineFeed = control::kLineFeed;  // Ctrl-Enter
 constexpr std::uint8_t kNoScan = 0x00;
 constexpr char32_t kFirstNonAscii = 0x80;
 

@@ -4,13 +4,13 @@
 
 #include <cstdint>
 
+#include "platform/pc_colours.h"
+
 namespace platform {
 
 struct Rgb {
   std::uint8_t red, green, blue;
 };
-
-inline constexpr int kPcColorCount = 16;
 
 // The colour the PC shows for a colour number 0-15.
 Rgb pc_color(int number);

@@ -1,15 +1,16 @@
 #include "platform/teletype_output.h"
 
+#include "platform/control_characters.h"
 #include "platform/standard_handles.h"
 #include "platform/video.h"
 
 namespace platform {
 namespace {
 
-constexpr char kBell = 0x07;
-constexpr char kBackspace = 0x08;
-constexpr char kLineFeed = 0x0A;
-constexpr char kCarriageReturn = 0x0D;
+using control::kBackspace;
+using control::kBell;
+using control::kCarriageReturn;
+using control::kLineFeed;
 
 void line_feed() {
   VideoState& v = video();

@@ -65,6 +65,21 @@ Decoded decode(std::string_view bytes) {
   return Decoded{Status::kComplete, lead->length, code_point};
 }
 
+std::size_t unfinished_length(std::string_view bytes) {
+  // A lead byte is never a continuation, so decoding from the front starts a
+  // character at every lead byte: the last one, if near enough, begins the last.
+  constexpr std::size_t kLongestSequence = 4;
+  const std::size_t nearest =
+      bytes.size() < kLongestSequence ? 0 : bytes.size() - kLongestSequence + 1;
+  for (std::size_t at = bytes.size(); at > nearest; --at) {
+    const auto byte = static_cast<std::uint8_t>(bytes[at - 1]);
+    if (byte >= kLowestContinuation && byte <= kHighestContinuation) continue;
+    const bool unfinished = decode(bytes.substr(at - 1)).status == Status::kIncomplete;
+    return unfinished ? bytes.size() - at + 1 : 0;
+  }
+  return 0;
+}
+
 bool is_valid(std::string_view bytes) {
   while (!bytes.empty()) {
     const Decoded decoded = decode(bytes);

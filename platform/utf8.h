@@ -25,6 +25,10 @@ struct Decoded {
 // decoding goes on at the first byte that cannot belong to it.
 Decoded decode(std::string_view bytes);
 
+// How many bytes at the end of bytes begin a character that the next bytes
+// may still complete: 0 when they end with a whole character or an invalid one.
+std::size_t unfinished_length(std::string_view bytes);
+
 // True when every sequence in bytes is complete and valid.
 bool is_valid(std::string_view bytes);
 

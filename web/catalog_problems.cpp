@@ -4,6 +4,7 @@
 
 #include "platform/backend.h"
 #include "platform/browser/browser_backend.h"
+#include "platform/control_characters.h"
 #include "platform/cp437.h"
 #include "platform/teletype_output.h"
 #include "platform/utf8.h"
@@ -12,8 +13,7 @@
 namespace web {
 namespace {
 
-constexpr char kLineFeed = '\n';
-constexpr std::string_view kLineEnd = "\r\n";
+using platform::control::kLineFeed;
 // For characters the PC's character set lacks.
 constexpr char kUnknown = '?';
 
@@ -24,7 +24,7 @@ std::string console_text(std::string_view utf8) {
     const platform::utf8::Decoded decoded = platform::utf8::decode(utf8);
     utf8.remove_prefix(decoded.length);
     if (decoded.code_point == kLineFeed) {
-      bytes += kLineEnd;
+      bytes += platform::control::kCrLf;
       continue;
     }
     const std::optional<std::uint8_t> byte = decoded.status == platform::utf8::Status::kComplete

@@ -22,6 +22,7 @@
 
 #include "platform/backend.h"
 #include "platform/cell_attribute.h"
+#include "platform/control_characters.h"
 #include "platform/keyboard_buffer.h"
 #include "platform/standard_handles.h"
 #include "platform/terminal/key_decoder.h"
@@ -36,7 +37,7 @@
 namespace platform {
 namespace {
 
-constexpr std::string_view kBell = "\a";
+constexpr std::string_view kBell(&control::kBell, 1);
 constexpr std::size_t kReadChunk = 256;
 constexpr std::size_t kStdinChunk = 4096;
 // A pipe takes a write this long whole once poll() finds room in it.

@@ -4,81 +4,38 @@
 #include <array>
 
 #include "platform/ascii.h"
+#include "platform/control_characters.h"
 #include "platform/utf8.h"
 
 namespace platform {
 namespace {
 
-using Introducer = TerminalKeyParser::Introducer;
-using SequencePosition = TerminalKeyParser::SequencePosition;
+using ecma48::Ending;
+using ecma48::Kind;
+using ecma48::Token;
 
-constexpr char kEscape = 0x1B;
-constexpr std::string_view kLoneEscape = "\x1b";
+// What terminals send for keys: ESC and a byte is Alt with that key, SS3
+// takes parameters (xterm's ESC O 5 A), rxvt ends shifted keys with '$', and
+// a byte that cannot come next in a sequence is a key typed after it.
+constexpr ecma48::Dialect kKeyDialect{
+    .escapes = ecma48::Escapes::kAltPrefix,
+    .out_of_place = ecma48::OutOfPlace::kEndsIt,
+    .single_shift_sequences = true,
+    .dollar_ends_control_sequence = true,
+    // The longest a control sequence may grow before its final byte, ESC included.
+    .longest_sequence = 32,
+};
+
+constexpr std::string_view kLoneEscape(&control::kEscape, 1);
 constexpr std::string_view kEscapeO = "\x1bO";  // SS3, or Alt-O
-constexpr char kAltOLetter = 'O';
-// The longest a control sequence may grow before its final byte, ESC included.
-constexpr std::size_t kLongestSequence = 32;
+constexpr char kAltOLetter = ecma48::kSingleShiftThree;
+constexpr char kRxvtShiftFinal = '$';
 
-constexpr std::uint8_t kBackspace = 0x08;
-constexpr std::uint8_t kTab = 0x09;
-constexpr std::uint8_t kLineFeed = 0x0A;
-constexpr std::uint8_t kCarriageReturn = 0x0D;
 constexpr std::uint8_t kSpace = 0x20;
 constexpr std::uint8_t kTilde = 0x7E;
-constexpr std::uint8_t kDelete = 0x7F;
 constexpr std::uint8_t kFirstNonAscii = 0x80;
 // Ctrl takes this bit off the key's character: 0x01 is Ctrl-A, 0x00 Ctrl-@.
 constexpr std::uint8_t kControlBit = 0x40;
-
-// One unit taken from the front of the pending bytes.
-struct Parsed {
-  enum class Result { kComplete, kIncomplete, kDrop };
-  Result result = Result::kIncomplete;
-  std::size_t length = 0;  // bytes taken, unless incomplete
-  TerminalKey key;         // when complete
-  // When dropping a sequence too long for any key: the rest of it is dropped
-  // as it comes, however its bytes are split over reads.
-  std::optional<SequencePosition> rest_dropped;
-};
-
-Parsed incomplete() {
-  return Parsed{};
-}
-Parsed complete(std::size_t length, TerminalKey key) {
-  return Parsed{Parsed::Result::kComplete, length, key, std::nullopt};
-}
-Parsed dropped(std::size_t length, std::optional<SequencePosition> rest = std::nullopt) {
-  return Parsed{Parsed::Result::kDrop, length, {}, rest};
-}
-
-// The byte classes of a control sequence: parameters, then intermediates
-// (CSI only), then the final byte, which ends it.
-constexpr char kFirstFinal = 0x40;
-constexpr char kLastFinal = 0x7E;
-constexpr char kFirstParameter = 0x30;
-constexpr char kLastParameter = 0x3F;
-constexpr char kFirstIntermediate = 0x20;
-constexpr char kLastIntermediate = 0x2F;
-// rxvt ends its shifted keys with '$', so after CSI it is a final byte.
-constexpr char kRxvtShiftFinal = '$';
-
-enum class Role { kParameter, kIntermediate, kFinal, kOutside };
-
-bool is_final(char byte) {
-  return byte >= kFirstFinal && byte <= kLastFinal;
-}
-
-Role role_of(char byte, const SequencePosition& at) {
-  const bool csi = at.introducer == Introducer::kCsi;
-  if (!at.in_intermediates && byte >= kFirstParameter && byte <= kLastParameter) {
-    return Role::kParameter;
-  }
-  if (csi && byte >= kFirstIntermediate && byte <= kLastIntermediate && byte != kRxvtShiftFinal) {
-    return Role::kIntermediate;
-  }
-  if (is_final(byte) || (csi && byte == kRxvtShiftFinal)) return Role::kFinal;
-  return Role::kOutside;
-}
 
 constexpr int kDecimal = 10;
 constexpr int kLargestParameter = 1000;  // far above any key's number
@@ -158,11 +115,10 @@ std::optional<TerminalKey> keypad_key(char final_byte, Modifiers modifiers) {
 }
 
 // The key of a whole control sequence, if it is one.
-std::optional<TerminalKey> sequence_key(Introducer introducer, std::string_view parameter_text,
+std::optional<TerminalKey> sequence_key(bool csi, std::string_view parameter_text,
                                         char final_byte) {
   const auto parameters = parse_parameters(parameter_text);
   if (!parameters) return std::nullopt;
-  const bool csi = introducer == Introducer::kCsi;
   // The modifiers come second after CSI (ESC [ 1 ; 5 A), last after SS3 (ESC O 5 A).
   const Modifiers modifiers = modifiers_at(*parameters, csi ? 1 : parameters->size() - 1);
   // rxvt's arrows: shifted after CSI, with Ctrl after SS3.
@@ -218,89 +174,21 @@ std::optional<TerminalKey> sequence_key(Introducer introducer, std::string_view 
   }
 }
 
-constexpr std::size_t kSequenceStart = 2;  // after ESC [ or ESC O
-
-// The Linux console's F1-F5: ESC [ [ A..E.
+// The Linux console's F1-F5: ESC [ [ and a letter A..E.
 constexpr char kLinuxConsoleMark = '[';
 constexpr char kLinuxConsoleFirst = 'A';
 constexpr char kLinuxConsoleLast = 'E';
 
-Parsed parse_linux_console_key(std::string_view bytes) {
-  const std::size_t last = kSequenceStart + 1;
-  if (bytes.size() <= last) return incomplete();
-  const char final_byte = bytes[last];
-  if (!is_final(final_byte)) return dropped(last);
-  if (final_byte < kLinuxConsoleFirst || final_byte > kLinuxConsoleLast) return dropped(last + 1);
-  return complete(last + 1, TerminalKey::named(function_key(1 + final_byte - kLinuxConsoleFirst)));
-}
-
-Parsed parse_sequence(std::string_view bytes, Introducer introducer) {
-  if (bytes.size() <= kSequenceStart) return incomplete();
-  if (introducer == Introducer::kCsi && bytes[kSequenceStart] == kLinuxConsoleMark) {
-    return parse_linux_console_key(bytes);
-  }
-  SequencePosition at{introducer};
-  std::size_t i = kSequenceStart;
-  Role role = Role::kOutside;
-  for (; i < bytes.size(); ++i) {
-    role = role_of(bytes[i], at);
-    if (role == Role::kIntermediate) at.in_intermediates = true;
-    if (role != Role::kParameter && role != Role::kIntermediate) break;
-  }
-  if (i == bytes.size()) {
-    if (bytes.size() <= kLongestSequence) return incomplete();
-    return dropped(i, at);
-  }
-  if (role != Role::kFinal) {
-    // ESC O and then another key: that was Alt-O.
-    if (introducer == Introducer::kSs3 && i == kSequenceStart) {
-      return complete(kSequenceStart, TerminalKey::character(kAltOLetter, modifier::kAlt));
-    }
-    return dropped(i);
-  }
-  if (i > kLongestSequence || at.in_intermediates) return dropped(i + 1);
-  const auto key =
-      sequence_key(introducer, bytes.substr(kSequenceStart, i - kSequenceStart), bytes[i]);
-  return key ? complete(i + 1, *key) : dropped(i + 1);
-}
-
-Parsed parse_escape(std::string_view bytes) {
-  if (bytes.size() < 2) return incomplete();
-  const char next = bytes[1];
-  if (next == '[') return parse_sequence(bytes, Introducer::kCsi);
-  if (next == 'O') return parse_sequence(bytes, Introducer::kSs3);
-  // ESC ESC: the first is the Esc key, the second starts anew.
-  if (next == kEscape) return complete(1, TerminalKey::named(NamedKey::kEscape));
-  const auto byte = static_cast<std::uint8_t>(next);
-  if (byte >= kSpace && byte <= kTilde) {
-    return complete(2, TerminalKey::character(static_cast<char32_t>(byte), modifier::kAlt));
-  }
-  return dropped(2);
-}
-
-Parsed parse_utf8(std::string_view bytes) {
-  const utf8::Decoded decoded = utf8::decode(bytes);
-  switch (decoded.status) {
-    case utf8::Status::kComplete:
-      return complete(decoded.length, TerminalKey::character(decoded.code_point));
-    case utf8::Status::kIncomplete:
-      return incomplete();
-    case utf8::Status::kInvalid:
-      break;
-  }
-  return dropped(decoded.length);
-}
-
 TerminalKey byte_key(std::uint8_t byte) {
   switch (byte) {
-    case kBackspace:
-    case kDelete:
+    case control::kBackspace:
+    case control::kDelete:
       return TerminalKey::named(NamedKey::kBackspace);
-    case kTab:
+    case control::kTab:
       return TerminalKey::named(NamedKey::kTab);
-    case kCarriageReturn:
+    case control::kCarriageReturn:
       return TerminalKey::named(NamedKey::kEnter);
-    case kLineFeed:
+    case control::kLineFeed:
       return TerminalKey::named(NamedKey::kEnter, modifier::kCtrl);
     default:
       break;
@@ -312,93 +200,139 @@ TerminalKey byte_key(std::uint8_t byte) {
   return TerminalKey::character(byte);
 }
 
-Parsed parse_one(std::string_view bytes) {
-  const auto first = static_cast<std::uint8_t>(bytes[0]);
-  if (first == kEscape) return parse_escape(bytes);
-  if (first >= kFirstNonAscii) return parse_utf8(bytes);
-  return complete(1, byte_key(first));
+// UTF-8 characters and plain bytes; a byte of no character is dropped.
+void add_text_keys(std::string_view text, std::vector<TerminalKey>& keys) {
+  while (!text.empty()) {
+    const auto first = static_cast<std::uint8_t>(text.front());
+    if (first < kFirstNonAscii) {
+      keys.push_back(byte_key(first));
+      text.remove_prefix(1);
+      continue;
+    }
+    const utf8::Decoded decoded = utf8::decode(text);
+    if (decoded.status == utf8::Status::kComplete) {
+      keys.push_back(TerminalKey::character(decoded.code_point));
+    }
+    text.remove_prefix(decoded.length);
+  }
+}
+
+// ESC and a byte: Alt with a printable key. A lone ESC (ESC ESC, or one
+// whose time is up) is the Esc key.
+std::optional<TerminalKey> escape_key(const Token& token) {
+  if (token.ending == Ending::kCutShort) return TerminalKey::named(NamedKey::kEscape);
+  const auto byte = static_cast<std::uint8_t>(token.final_byte);
+  if (byte < kSpace || byte > kTilde) return std::nullopt;
+  return TerminalKey::character(static_cast<char32_t>(byte), modifier::kAlt);
+}
+
+std::optional<TerminalKey> sequence_token_key(const Token& token) {
+  // ESC O and then another key: that was Alt-O.
+  if (token.ending == Ending::kCutShort && token.kind == Kind::kSingleShift &&
+      token.parameters.empty()) {
+    return TerminalKey::character(kAltOLetter, modifier::kAlt);
+  }
+  if (token.ending != Ending::kComplete || !token.intermediates.empty()) return std::nullopt;
+  return sequence_key(token.kind == Kind::kControlSequence, token.parameters, token.final_byte);
+}
+
+std::optional<TerminalKey> linux_console_key(char letter) {
+  if (letter < kLinuxConsoleFirst || letter > kLinuxConsoleLast) return std::nullopt;
+  return TerminalKey::named(function_key(1 + letter - kLinuxConsoleFirst));
+}
+
+bool starts_function_key_letter(const Token& token) {
+  return token.kind == Kind::kControlSequence && token.ending == Ending::kComplete &&
+         token.final_byte == kLinuxConsoleMark && token.parameters.empty() &&
+         token.intermediates.empty();
 }
 
 }  // namespace
+
+TerminalKeyParser::TerminalKeyParser() : tokenizer_(kKeyDialect) {}
 
 std::vector<TerminalKey> TerminalKeyParser::feed(std::string_view bytes,
                                                  std::int64_t now_milliseconds) {
   std::vector<TerminalKey> keys;
   if (bytes.empty()) return keys;
   if (auto key = expire(now_milliseconds)) keys.push_back(*key);
-  pending_.append(bytes);
   last_input_milliseconds_ = now_milliseconds;
-  parse(keys);
+  tokenizer_.feed(bytes);
+  while (const std::optional<Token> token = tokenizer_.next()) add_keys(*token, keys);
+  // A byte that begins a token of more is no function key's letter.
+  if (!tokenizer_.between_tokens()) function_key_letter_next_ = false;
   return keys;
 }
 
-// The tail goes on as the sequence's own bytes would. Any byte that cannot
-// belong to it ends it and is read as itself.
-bool TerminalKeyParser::drop_from_tail(char byte) {
-  switch (role_of(byte, *dropping_)) {
-    case Role::kParameter:
-      return true;
-    case Role::kIntermediate:
-      dropping_->in_intermediates = true;
-      return true;
-    case Role::kFinal:
-      dropping_.reset();
-      return true;
-    case Role::kOutside:
-      break;
+void TerminalKeyParser::add_keys(const Token& token, std::vector<TerminalKey>& keys) {
+  if (function_key_letter_next_) {
+    function_key_letter_next_ = false;
+    // Any byte but a final one is read as itself.
+    if (token.kind == Kind::kText && ecma48::is_final(token.text.front())) {
+      if (auto key = linux_console_key(token.text.front())) keys.push_back(*key);
+      add_text_keys(token.text.substr(1), keys);
+      return;
+    }
   }
-  dropping_.reset();
-  return false;
+  std::optional<TerminalKey> key;
+  switch (token.kind) {
+    case Kind::kText:
+      add_text_keys(token.text, keys);
+      return;
+    case Kind::kControl:
+      key = byte_key(static_cast<std::uint8_t>(token.text.front()));
+      break;
+    case Kind::kEscape:
+      key = escape_key(token);
+      break;
+    case Kind::kControlSequence:
+    case Kind::kSingleShift:
+      function_key_letter_next_ = starts_function_key_letter(token);
+      key = sequence_token_key(token);
+      break;
+    case Kind::kControlString:
+      break;  // none in this dialect
+  }
+  if (key) keys.push_back(*key);
 }
 
-void TerminalKeyParser::parse(std::vector<TerminalKey>& keys) {
-  std::size_t position = 0;
-  while (position < pending_.size()) {
-    if (dropping_ && drop_from_tail(pending_[position])) {
-      ++position;
-      continue;
-    }
-    const Parsed parsed = parse_one(std::string_view(pending_).substr(position));
-    if (parsed.result == Parsed::Result::kIncomplete) break;
-    if (parsed.result == Parsed::Result::kComplete) keys.push_back(parsed.key);
-    position += parsed.length;
-    dropping_ = parsed.rest_dropped;
-  }
-  pending_.erase(0, position);
+bool TerminalKeyParser::pending() const {
+  return function_key_letter_next_ || !tokenizer_.pending().empty();
 }
 
 int TerminalKeyParser::timeout_milliseconds() const {
-  const bool escape_alone = pending_ == kLoneEscape || pending_ == kEscapeO;
+  const std::string_view bytes = tokenizer_.pending();
+  const bool escape_alone = bytes == kLoneEscape || bytes == kEscapeO;
   return escape_alone ? kEscapeTimeoutMilliseconds : kSequenceTimeoutMilliseconds;
 }
 
 std::optional<TerminalKey> TerminalKeyParser::expire(std::int64_t now_milliseconds) {
-  // Bytes that come this much later belong to no sequence of before.
-  if (dropping_ && now_milliseconds - last_input_milliseconds_ >= kSequenceTimeoutMilliseconds) {
-    dropping_.reset();
+  const std::int64_t quiet = now_milliseconds - last_input_milliseconds_;
+  if (!pending()) {
+    // Bytes that come this much later belong to no sequence of before, not
+    // even to an over-long one whose rest is being skipped.
+    if (quiet >= kSequenceTimeoutMilliseconds) tokenizer_.finish();
+    return std::nullopt;
   }
-  if (pending_.empty()) return std::nullopt;
-  if (now_milliseconds - last_input_milliseconds_ < timeout_milliseconds()) return std::nullopt;
-  std::optional<TerminalKey> key;
-  if (pending_ == kLoneEscape) {
-    key = TerminalKey::named(NamedKey::kEscape);
-  } else if (pending_ == kEscapeO) {
-    key = TerminalKey::character(kAltOLetter, modifier::kAlt);
-  }
-  pending_.clear();
-  return key;
+  if (quiet < timeout_milliseconds()) return std::nullopt;
+  // Cut short by the time: a lone ESC is the Esc key, ESC O is Alt-O.
+  function_key_letter_next_ = false;
+  std::vector<TerminalKey> keys;
+  if (const std::optional<Token> token = tokenizer_.finish()) add_keys(*token, keys);
+  if (keys.empty()) return std::nullopt;
+  return keys.front();
 }
 
 std::optional<int> TerminalKeyParser::milliseconds_until_timeout(
     std::int64_t now_milliseconds) const {
-  if (pending_.empty()) return std::nullopt;
+  if (!pending()) return std::nullopt;
   const std::int64_t left = last_input_milliseconds_ + timeout_milliseconds() - now_milliseconds;
   return static_cast<int>(std::max<std::int64_t>(left, 0));
 }
 
 void TerminalKeyParser::clear() {
-  dropping_.reset();
-  pending_.clear();
+  function_key_letter_next_ = false;
+  tokenizer_.clear();
 }
 
 }  // namespace platform

@@ -1,20 +1,23 @@
-// Cuts the bytes a terminal sends for key strokes into keys: control
+// Turns the bytes a terminal sends for key strokes into keys: control
 // sequences (CSI, SS3), Alt as a leading ESC, UTF-8 characters and plain
-// bytes. No I/O here: the caller feeds bytes with the time they arrived.
+// bytes, as the ECMA-48 tokenizer cuts them. No I/O here: the caller feeds
+// bytes with the time they arrived.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/ecma48_tokenizer.h"
 #include "platform/terminal_key.h"
 
 namespace platform {
 
 class TerminalKeyParser {
  public:
+  TerminalKeyParser();
+
   // A lone ESC is the Esc key once this long has passed with nothing behind it.
   static constexpr int kEscapeTimeoutMilliseconds = 25;
   // A sequence cut short (ESC [ 1 ;) is dropped once this long has passed.
@@ -30,23 +33,15 @@ class TerminalKeyParser {
   // Forgets pending bytes.
   void clear();
 
-  // Which bytes may still come in a control sequence.
-  enum class Introducer : std::uint8_t { kCsi, kSs3 };
-  struct SequencePosition {
-    Introducer introducer;
-    bool in_intermediates = false;
-  };
-
  private:
-  void parse(std::vector<TerminalKey>& keys);
-  // True when the byte belongs to the over-long sequence being dropped.
-  bool drop_from_tail(char byte);
+  void add_keys(const ecma48::Token& token, std::vector<TerminalKey>& keys);
+  bool pending() const;
   int timeout_milliseconds() const;
 
-  std::string pending_;
+  ecma48::Tokenizer tokenizer_;
   std::int64_t last_input_milliseconds_ = 0;
-  // Set while the rest of a sequence too long for any key is dropped as it comes.
-  std::optional<SequencePosition> dropping_;
+  // After ESC [ [, the Linux console's next byte names a function key.
+  bool function_key_letter_next_ = false;
 };
 
 }  // namespace platform

@@ -12,23 +12,20 @@
 #include "content/issue_catalog.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/keyboard_buffer.h"
-#include "platform/pc_keyboard.h"
+#include "platform/pc_key_names.h"
 
 namespace reader_run {
 
-using platform::kEnhancedPrefix;
 using platform::KeyWord;
 using platform::make_key_word;
-namespace scan = platform::scan;
-
-inline constexpr KeyWord kUp = make_key_word(kEnhancedPrefix, scan::kUp);
-inline constexpr KeyWord kDown = make_key_word(kEnhancedPrefix, scan::kDown);
-inline constexpr KeyWord kLeft = make_key_word(kEnhancedPrefix, scan::kLeft);
-inline constexpr KeyWord kRight = make_key_word(kEnhancedPrefix, scan::kRight);
-inline constexpr KeyWord kPageUp = make_key_word(kEnhancedPrefix, scan::kPageUp);
-inline constexpr KeyWord kPageDown = make_key_word(kEnhancedPrefix, scan::kPageDown);
-inline constexpr KeyWord kEnter = make_key_word('\r', scan::kEnter);
-inline constexpr KeyWord kEscape = make_key_word(0x1B, scan::kEscape);
+using platform::key_word::kDown;
+using platform::key_word::kEnter;
+using platform::key_word::kEscape;
+using platform::key_word::kLeft;
+using platform::key_word::kPageDown;
+using platform::key_word::kPageUp;
+using platform::key_word::kRight;
+using platform::key_word::kUp;
 inline constexpr KeyWord kNothing = platform::HeadlessBackend::kNothingTyped;
 
 inline KeyWord letter(char c) {

@@ -136,3 +136,20 @@ TEST(TerminalKeyParserPending, EscapeAloneSettlesAsEscOrAltO) {
 }
 
 }  // namespace
+
+// After ESC [ [ the Linux console's next byte names the key; whatever else
+// comes begins anew, and waits no longer than it would alone.
+TEST(TerminalKeyParserPending, LinuxConsoleKeyWaitsForOneByteOnly) {
+  TerminalKeyParser parser;
+  EXPECT_TRUE(parser.feed("\x1b[[", 0).empty());
+  EXPECT_EQ(parser.milliseconds_until_timeout(0), TerminalKeyParser::kSequenceTimeoutMilliseconds);
+  EXPECT_TRUE(parser.feed("\x1b", 1).empty());
+  EXPECT_EQ(parser.milliseconds_until_timeout(1), TerminalKeyParser::kEscapeTimeoutMilliseconds);
+  EXPECT_EQ(parser.expire(1 + TerminalKeyParser::kEscapeTimeoutMilliseconds),
+            named(NamedKey::kEscape));
+  EXPECT_TRUE(parser.feed("\x1b[[", 100).empty());
+  EXPECT_TRUE(parser.feed("\x1b[" + std::string(40, '1'), 101).empty());
+  EXPECT_EQ(parser.milliseconds_until_timeout(101), std::nullopt);
+  EXPECT_EQ(parser.feed("~\x1b[[Bx", 102),
+            (std::vector<TerminalKey>{named(NamedKey::kF2), character('x')}));
+}

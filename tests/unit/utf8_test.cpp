@@ -74,8 +74,20 @@ INSTANTIATE_TEST_SUITE_P(
              "\xE2\x96"
              "A",
              {{kBad, 2, 0}, {kOk, 1, 'A'}}},
-        Case{"EndsInside", "A\xE2\x96", {{kOk, 1, 'A'}, {kMore, 2, 0}}}),
+        Case{"EndsInside", "A\xE2\x96", {{kOk, 1, 'A'}, {kMore, 2, 0}}},
+        Case{"EndsInsideFourBytes", "\xC3\xA9\xF0\x9F\x98", {{kOk, 2, 0xE9}, {kMore, 3, 0}}},
+        Case{"EndsWithALead", "\xF0", {{kMore, 1, 0}}},
+        Case{"EndsWithAStrayContinuation", "\xE2\x96\x88\x80", {{kOk, 3, 0x2588}, {kBad, 1, 0}}}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// What may still become a character at the end is the last unit, when
+// decoding from the front finds it unfinished.
+TEST_P(Utf8DecodeTest, UnfinishedLengthIsThatOfAnUnfinishedLastUnit) {
+  const std::vector<Unit>& units = GetParam().units;
+  const bool unfinished = !units.empty() && units.back().status == kMore;
+  EXPECT_EQ(platform::utf8::unfinished_length(GetParam().bytes),
+            unfinished ? units.back().length : 0);
+}
 
 TEST(Utf8Test, EncodeIsTheInverseOfDecodeOnEveryScalarValue) {
   for (char32_t c = 0; c <= 0x10FFFF; ++c) {

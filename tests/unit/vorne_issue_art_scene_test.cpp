@@ -123,6 +123,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "\x1b[31\x1b[32mX\x1b]0;ti\x1b[34mY",
                  {{1, 1, 'X', 0x02}, {1, 2, 'Y', 0x01}, {1, 3, ' ', 0x07}}},
         DrawCase{"IntermediatesMakeOtherFunctions", "\x1b[5;5H\x1b[2 AX", {{5, 5, 'X', 0x07}}},
+        // A sequence is read up to 1024 bytes before its final byte, ESC included.
+        DrawCase{"ASequenceOf1024BytesIsRead",
+                 "\x1b[" + std::string(1020, '0') + "31mX",
+                 {{1, 1, 'X', 0x04}}},
+        DrawCase{"ALongerSequenceIsSkippedWhole",
+                 "\x1b[" + std::string(1021, '0') + "31mX\x1b[32mY",
+                 {{1, 1, 'X', 0x07}, {1, 2, 'Y', 0x02}}},
         DrawCase{"SaveAndRestoreByEsc7And8",
                  "AB\x1b"
                  "7\x1b[5CX\x1b"

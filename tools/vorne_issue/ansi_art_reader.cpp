@@ -3,7 +3,9 @@
 #include <charconv>
 #include <unordered_map>
 
+#include "platform/control_characters.h"
 #include "platform/cp437.h"
+#include "platform/ecma48_tokenizer.h"
 #include "platform/utf8.h"
 #include "tools/vorne_issue/ansi_art.h"
 #include "tools/vorne_issue/sauce_record.h"
@@ -13,35 +15,30 @@
 namespace vorne_issue {
 namespace {
 
+namespace ecma48 = platform::ecma48;
+
 constexpr int kColumns = platform::kWideColumns;
 constexpr int kRows = platform::kRows;
 constexpr int kByteValues = 256;
 
-constexpr char32_t kBell = 0x07;
-constexpr char32_t kTab = '\t';
-constexpr char32_t kLineFeed = '\n';
-constexpr char32_t kFormFeed = '\f';
-constexpr char32_t kCarriageReturn = '\r';
-constexpr char32_t kCtrlZ = 0x1A;
-constexpr char32_t kEscape = 0x1B;
-constexpr char32_t kFirstPrintable = 0x20;
 constexpr char32_t kByteOrderMark = 0xFEFF;
 constexpr char32_t kFirstNonAscii = 0x80;
 constexpr std::uint8_t kUnknownGlyph = '?';
 
-// What may follow ESC (ECMA-48 and ECMA-35).
-constexpr char kControlSequence = '[';
-constexpr std::string_view kStringIntroducers = "]P_^X";  // OSC, DCS, APC, PM, SOS
-constexpr char kStringTerminatorEnd = '\\';               // ESC \ ends a string
+// The ECMA-48 forms of art files: escape sequences and control strings are
+// read whole, and a byte out of place is skipped with its sequence.
+constexpr ecma48::Dialect kArtDialect{
+    .escapes = ecma48::Escapes::kStandard,
+    .out_of_place = ecma48::OutOfPlace::kSkippedWithIt,
+    .single_shift_sequences = false,
+    .dollar_ends_control_sequence = false,
+    // Far longer than any sequence art is drawn with.
+    .longest_sequence = 1024,
+};
+
+// ESC 7 and ESC 8: save and restore the cursor.
 constexpr char kSaveCursor = '7';
 constexpr char kRestoreCursor = '8';
-constexpr char kFirstIntermediateByte = 0x20;
-constexpr char kLastIntermediateByte = 0x2F;
-constexpr char kFirstParameterByte = 0x30;
-constexpr char kLastParameterByte = 0x3F;
-constexpr char kFirstFinalByte = 0x40;
-constexpr char kLastFinalByte = 0x7E;
-constexpr std::string_view kPrivateMarks = "<=>?";
 
 // ESC [ ? 33 h and l: blinking as bright backgrounds, on and off.
 constexpr char kDecPrivate = '?';
@@ -74,9 +71,9 @@ std::vector<int> parameters(std::string_view text) {
 }
 
 bool is_control_glyph(char byte) {
-  const auto c = static_cast<std::uint8_t>(byte);
-  return c < kFirstPrintable && c != kTab && c != kLineFeed && c != kFormFeed &&
-         c != kCarriageReturn && c != kCtrlZ && c != kEscape;
+  using namespace platform::control;
+  return ecma48::is_c0_control(byte) && byte != kTab && byte != kLineFeed && byte != kFormFeed &&
+         byte != kCarriageReturn && byte != kEndOfFile && byte != kEscape;
 }
 
 std::size_t sequence_starts(std::string_view bytes) {
@@ -100,7 +97,7 @@ ArtParts art_parts(std::string_view file) {
   parts.sauce = find_sauce(file);
   std::string_view before_sauce =
       file.substr(0, parts.sauce ? parts.sauce->art_bytes : file.size());
-  parts.drawn = before_sauce.substr(0, before_sauce.find(static_cast<char>(kCtrlZ)));
+  parts.drawn = before_sauce.substr(0, before_sauce.find(platform::control::kEndOfFile));
 
   const std::size_t end = before_sauce.find_last_not_of(kPadding);
   const std::string_view content =
@@ -128,33 +125,6 @@ bool valid_utf8_beyond_ascii(std::string_view art) {
   return beyond_ascii && platform::utf8::is_valid(art);
 }
 
-// The art's characters, one at a time, in either encoding.
-class Characters {
- public:
-  Characters(std::string_view art, bool utf8) : art_(art), utf8_(utf8) {}
-  bool done() const { return at_ >= art_.size(); }
-  // Bytes that are no UTF-8 come as one value past U+10FFFF, which no glyph matches.
-  char32_t next() {
-    if (!utf8_) return static_cast<std::uint8_t>(art_[at_++]);
-    const platform::utf8::Decoded decoded = platform::utf8::decode(art_.substr(at_));
-    at_ += decoded.length;
-    return decoded.status == platform::utf8::Status::kComplete ? decoded.code_point : kNotUtf8;
-  }
-  // The raw bytes of an escape sequence, which are ASCII in either encoding.
-  std::optional<char> peek_byte() const {
-    if (done()) return std::nullopt;
-    return art_[at_];
-  }
-  void skip_byte() { ++at_; }
-
-  static constexpr char32_t kNotUtf8 = 0x110000;
-
- private:
-  std::string_view art_;
-  bool utf8_;
-  std::size_t at_ = 0;
-};
-
 const std::unordered_map<char32_t, std::uint8_t>& glyph_bytes() {
   static const std::unordered_map<char32_t, std::uint8_t> bytes = [] {
     std::unordered_map<char32_t, std::uint8_t> map;
@@ -175,7 +145,7 @@ std::string plural(int count, std::string_view one, std::string_view many) {
 class ArtReader {
  public:
   ArtReader(const ArtParts& parts, bool utf8, WrapRule wrap, BrightBackground bright)
-      : characters_(parts.drawn, utf8),
+      : drawn_(parts.drawn),
         utf8_(utf8),
         wrap_(wrap),
         bright_(bright),
@@ -184,26 +154,80 @@ class ArtReader {
   }
 
   PackedArt read() {
-    while (!characters_.done()) {
-      const char32_t c = characters_.next();
-      if (c == kEscape) {
-        escape();
-      } else if (c == kCarriageReturn) {
-        canvas_.carriage_return();
-      } else if (c == kLineFeed) {
-        canvas_.line_feed();
-      } else if (c == kTab) {
-        canvas_.tab();
-      } else if (c != kByteOrderMark) {
-        draw(c);
-      }
-    }
+    ecma48::Tokenizer tokenizer(kArtDialect);
+    tokenizer.feed(drawn_);
+    while (const std::optional<ecma48::Token> token = tokenizer.next()) take(*token);
+    if (const std::optional<ecma48::Token> token = tokenizer.finish()) take(*token);
     PackedArt packed{canvas_.cells(), utf8_ ? ArtEncoding::kUtf8 : ArtEncoding::kCp437, wrap_, {}};
     add_notes(packed.notes);
     return packed;
   }
 
  private:
+  void take(const ecma48::Token& token) {
+    switch (token.kind) {
+      case ecma48::Kind::kText:
+        draw_text(token.text);
+        break;
+      case ecma48::Kind::kControl:
+        control_character(token.text.front());
+        break;
+      case ecma48::Kind::kEscape:
+        if (token.ending == ecma48::Ending::kComplete && token.intermediates.empty()) {
+          escape(token.final_byte);
+        }
+        break;
+      case ecma48::Kind::kControlSequence:
+        // Intermediate bytes make other functions, none of which draws.
+        if (token.ending == ecma48::Ending::kComplete && token.intermediates.empty()) {
+          control(token.parameters, token.final_byte);
+        }
+        break;
+      case ecma48::Kind::kSingleShift:
+      case ecma48::Kind::kControlString:
+        break;  // nothing that draws
+    }
+  }
+
+  // Bytes that are no UTF-8 draw as one value past U+10FFFF, which no glyph matches.
+  void draw_text(std::string_view text) {
+    if (!utf8_) {
+      for (char byte : text) draw(static_cast<std::uint8_t>(byte));
+      return;
+    }
+    while (!text.empty()) {
+      const platform::utf8::Decoded decoded = platform::utf8::decode(text);
+      text.remove_prefix(decoded.length);
+      if (decoded.status != platform::utf8::Status::kComplete) {
+        draw(kNotUtf8);
+      } else if (decoded.code_point != kByteOrderMark) {
+        draw(decoded.code_point);
+      }
+    }
+  }
+
+  void control_character(char byte) {
+    switch (byte) {
+      case platform::control::kCarriageReturn:
+        canvas_.carriage_return();
+        break;
+      case platform::control::kLineFeed:
+        canvas_.line_feed();
+        break;
+      case platform::control::kTab:
+        canvas_.tab();
+        break;
+      default:
+        draw(static_cast<std::uint8_t>(byte));  // the other controls have glyphs
+        break;
+    }
+  }
+
+  void escape(char final_byte) {
+    if (final_byte == kSaveCursor) canvas_.save();
+    if (final_byte == kRestoreCursor) canvas_.restore();
+  }
+
   void draw(char32_t c) {
     if (next_glyph_) {
       canvas_.put(*next_glyph_, pen_.ink(bright_));
@@ -252,92 +276,8 @@ class ArtReader {
     }
   }
 
-  // After an ESC: one escape sequence, and the next one wherever an ESC cuts
-  // a sequence short.
-  void escape() {
-    for (;;) {
-      const std::optional<char> next = characters_.peek_byte();
-      if (!next) return;
-      const char introducer = *next;
-      if (introducer < kFirstIntermediateByte || introducer > kLastFinalByte) {
-        return;  // no escape sequence: the ESC is dropped, the byte stays
-      }
-      characters_.skip_byte();
-      bool ended = true;
-      if (introducer == kControlSequence) {
-        ended = control_sequence();
-      } else if (kStringIntroducers.find(introducer) != std::string_view::npos) {
-        ended = skip_string();
-      } else if (introducer <= kLastIntermediateByte) {
-        ended = skip_designation();
-      } else if (introducer == kSaveCursor) {
-        canvas_.save();
-      } else if (introducer == kRestoreCursor) {
-        canvas_.restore();
-      }
-      if (ended) return;
-    }
-  }
-
-  // The next byte, unless it is the ESC that starts a new sequence, which is
-  // taken; nothing at the end of the art.
-  std::optional<char> sequence_byte(bool& new_escape) {
-    const std::optional<char> byte = characters_.peek_byte();
-    if (!byte) return std::nullopt;
-    characters_.skip_byte();
-    new_escape = *byte == static_cast<char>(kEscape);
-    return byte;
-  }
-
-  // Each returns false when an ESC inside cut it short.
-  bool control_sequence() {
-    std::string parameter_bytes;
-    bool intermediates = false;
-    bool new_escape = false;
-    while (const std::optional<char> byte = sequence_byte(new_escape)) {
-      if (new_escape) return false;
-      if (*byte >= kFirstParameterByte && *byte <= kLastParameterByte) {
-        parameter_bytes += *byte;
-      } else if (*byte >= kFirstIntermediateByte && *byte <= kLastIntermediateByte) {
-        intermediates = true;
-      } else if (*byte >= kFirstFinalByte && *byte <= kLastFinalByte) {
-        // Intermediate bytes make other functions, none of which draws.
-        if (!intermediates) control(parameter_bytes, *byte);
-        return true;
-      } else {
-        return true;  // not a control sequence after all
-      }
-    }
-    return true;
-  }
-
-  // OSC, DCS, APC, PM and SOS strings end at BEL or at ST (ESC \).
-  bool skip_string() {
-    bool new_escape = false;
-    while (const std::optional<char> byte = sequence_byte(new_escape)) {
-      if (new_escape) {
-        if (characters_.peek_byte() != kStringTerminatorEnd) return false;
-        characters_.skip_byte();
-        return true;
-      }
-      if (*byte == static_cast<char>(kBell)) return true;
-    }
-    return true;
-  }
-
-  // Character set designations and the like: intermediate bytes, then a final byte.
-  bool skip_designation() {
-    bool new_escape = false;
-    while (const std::optional<char> byte = sequence_byte(new_escape)) {
-      if (new_escape) return false;
-      if (*byte < kFirstIntermediateByte || *byte > kLastIntermediateByte) return true;
-    }
-    return true;
-  }
-
-  void private_control(std::string_view parameter_bytes, char final_byte) {
-    const char mark = parameter_bytes[0];
-    const std::vector<int> p = parameters(parameter_bytes.substr(1));
+  void private_control(char mark, std::string_view parameter_bytes, char final_byte) {
+    const std::vector<int> p = parameters(parameter_bytes);
     if (mark == kGlyphSequenceStart.back() &&
         (final_byte == kGlyphSequenceEnd || final_byte == kOldGlyphSequenceEnd)) {
       if (p.front() < kByteValues) next_glyph_ = static_cast<std::uint8_t>(p.front());
@@ -348,8 +288,8 @@ class ArtReader {
   }
 
   void control(std::string_view parameter_bytes, char final_byte) {
-    if (!parameter_bytes.empty() && kPrivateMarks.find(parameter_bytes[0]) != std::string::npos) {
-      private_control(parameter_bytes, final_byte);
+    if (const char mark = ecma48::private_marker(parameter_bytes)) {
+      private_control(mark, parameter_bytes.substr(1), final_byte);
       return;
     }
     const std::vector<int> p = parameters(parameter_bytes);
@@ -420,7 +360,9 @@ class ArtReader {
     if (which == kAll) canvas_.erase(row, 0, kColumns, blank);
   }
 
-  Characters characters_;
+  static constexpr char32_t kNotUtf8 = 0x110000;
+
+  std::string_view drawn_;
   bool utf8_;
   WrapRule wrap_;
   BrightBackground bright_;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "content/article_file.h"
+#include "platform/control_characters.h"
 #include "platform/cp437.h"
 #include "tools/vorne_issue/article_scan.h"
 
@@ -12,9 +13,9 @@ namespace vorne_issue {
 namespace {
 
 constexpr char kNul = '\0';
-constexpr char kLineFeed = '\n';
-constexpr char kCarriageReturn = '\r';
-constexpr char kCtrlZ = '\x1A';
+using platform::control::kCarriageReturn;
+using platform::control::kEndOfFile;
+using platform::control::kLineFeed;
 constexpr std::size_t kFieldWidth = 17;  // the title and author fields of the frame
 constexpr std::size_t kScreenColumns = 80;
 constexpr std::size_t kPageLines = 18;  // the viewer's window, and its first page
@@ -77,7 +78,7 @@ struct ByteCount {
 };
 
 void check_bytes(const std::string& bytes, Report& report) {
-  const std::size_t data_end = std::min(bytes.find(kCtrlZ), bytes.size());
+  const std::size_t data_end = std::min(bytes.find(kEndOfFile), bytes.size());
   ByteCount lone_line_feeds, lone_returns, nuls;
   for (std::size_t k = 0; k < data_end; ++k) {
     const char c = bytes[k];

@@ -4,11 +4,12 @@
 #include <utility>
 
 #include "content/article_file.h"
+#include "platform/control_characters.h"
 
 namespace vorne_issue {
 namespace {
 
-constexpr char kLineFeed = '\n';
+using platform::control::kLineFeed;
 
 // The fifth header read takes the rest of the count's line when the number
 // read stopped before its end, and the next line otherwise: the body starts

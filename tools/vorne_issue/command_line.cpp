@@ -121,9 +121,10 @@ SAUCE record, as code page 437 otherwise. Pack reads:
     background (also after ESC [ ? 33 h, up to ESC [ ? 33 l)
 Every other escape sequence is skipped whole: control sequences, OSC, DCS,
 APC, PM and SOS strings up to BEL or ESC \, character set designations such
-as ESC ( B; an ESC inside one starts the next. Ctrl-Z ends the art. Every
-other byte (or character) is a glyph; a character that code page 437 lacks
-becomes "?", in two cells when a terminal shows it two cells wide.
+as ESC ( B; an ESC inside one starts the next. A sequence of more than 1024
+bytes is skipped whole too, whatever it is. Ctrl-Z ends the art. Every other
+byte (or character) is a glyph; a character that code page 437 lacks becomes
+"?", in two cells when a terminal shows it two cells wide.
 
   --wrap immediate  after the last column the next row starts at once, as in
                     DOS and the art editors: the rule for code page 437 art

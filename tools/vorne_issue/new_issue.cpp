@@ -7,6 +7,8 @@
 #include "content/catalog_file.h"
 #include "content/issue_catalog.h"
 #include "platform/cell_attribute.h"
+#include "platform/control_characters.h"
+#include "platform/pc_colours.h"
 #include "tools/vorne_issue/catalog_writer.h"
 #include "tools/vorne_issue/tool_error.h"
 #include "tools/vorne_issue/whole_file.h"
@@ -17,14 +19,13 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kFieldWidth = 17;
-constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kAuthor = "Your Name";
 constexpr std::string_view kUnusedLine = "-----------------";
 constexpr int kColumns = platform::kWideColumns;
 
-enum Colour { kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5, kYellow = 14, kWhite = 15 };
+using namespace platform::pc_colour;
 // A different ground for each placeholder image, so that one is told from another.
-constexpr Colour kGrounds[] = {kBlue, kGreen, kCyan, kRed, kMagenta};
+constexpr PcColour kGrounds[] = {kBlue, kGreen, kCyan, kRed, kMagenta};
 constexpr char kShade = '\xB0';
 
 // Rows of the placeholder screens: the reader draws its bar on row 2 and
@@ -138,7 +139,7 @@ std::string placeholder_articles(const ArticleFileUse& use) {
   std::string bytes;
   const auto line = [&](std::string_view text) {
     bytes += text;
-    bytes += kLineEnd;
+    bytes += platform::control::kCrLf;
   };
   for (std::size_t k = 0; k < use.markers.size(); ++k) {
     const std::vector<std::string> body = body_lines(use.labels[k], use.menu);

@@ -14,6 +14,7 @@
 #include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/pc_key_names.h"
 #include "platform/pc_keyboard.h"
 #include "platform/video.h"
 #include "tools/vorne_issue/catalog_in_use.h"
@@ -27,26 +28,9 @@ namespace {
 
 using platform::KeyWord;
 using platform::make_key_word;
-namespace scan = platform::scan;
 
-struct NamedKey {
-  std::string_view name;
-  KeyWord word;
-};
-
-// The words the PC keyboard gives for these keys: character code, scan code.
-constexpr NamedKey kNamedKeys[] = {
-    {"up", make_key_word(platform::kEnhancedPrefix, scan::kUp)},
-    {"down", make_key_word(platform::kEnhancedPrefix, scan::kDown)},
-    {"left", make_key_word(platform::kEnhancedPrefix, scan::kLeft)},
-    {"right", make_key_word(platform::kEnhancedPrefix, scan::kRight)},
-    {"pgup", make_key_word(platform::kEnhancedPrefix, scan::kPageUp)},
-    {"pgdn", make_key_word(platform::kEnhancedPrefix, scan::kPageDown)},
-    {"enter", make_key_word('\r', scan::kEnter)},
-    {"esc", make_key_word(0x1B, scan::kEscape)},
-    {"space", make_key_word(' ', scan::kSpace)},
-    {"wait", platform::HeadlessBackend::kNothingTyped},
-};
+// Beside the keys: a poll of the keyboard that finds none.
+constexpr std::string_view kWaitName = "wait";
 
 constexpr std::string_view kSeparators = " ,\t\n";
 constexpr char kRepeatMark = '*';
@@ -54,9 +38,8 @@ constexpr char kRepeatMark = '*';
 KeyWord key_named(std::string_view token) {
   if (token.size() == 1) return make_key_word(static_cast<std::uint8_t>(token[0]), 0);
   const std::string name = platform::ascii::lowered(token);
-  for (const NamedKey& key : kNamedKeys) {
-    if (key.name == name) return key.word;
-  }
+  if (name == kWaitName) return platform::HeadlessBackend::kNothingTyped;
+  if (const std::optional<KeyWord> word = platform::key_word_named(name)) return *word;
   throw UsageError("unknown key \"" + std::string(token) + "\"");
 }
 

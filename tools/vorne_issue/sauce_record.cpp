@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "platform/control_characters.h"
 #include "platform/little_endian.h"
 #include "platform/video.h"
 
@@ -13,7 +14,6 @@ constexpr std::size_t kRecordBytes = 128;
 constexpr std::string_view kRecordId = "SAUCE00";
 constexpr std::string_view kCommentId = "COMNT";
 constexpr std::size_t kCommentLineBytes = 64;
-constexpr char kCtrlZ = '\x1A';
 
 // Fields after the id, in order.
 constexpr std::size_t kTitleBytes = 35, kAuthorBytes = 20, kGroupBytes = 20;
@@ -74,7 +74,7 @@ std::optional<SauceRecord> find_sauce(std::string_view file) {
 }
 
 std::string sauce_for_screen(std::size_t art_bytes) {
-  std::string out(1, kCtrlZ);
+  std::string out(1, platform::control::kEndOfFile);
   out += kRecordId;
   put_field(out, "", kTitleBytes);
   put_field(out, "", kAuthorBytes);
