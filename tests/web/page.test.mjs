@@ -15,7 +15,7 @@ import { launchBrowser } from './browser.mjs';
 import { startServer } from './page_server.mjs';
 import { decodePng } from './png.mjs';
 import {
-  canvasPixels, firstDifference, hideJspi, kIssueTool, kPageDirectory, kReader, kSampleIssue,
+  canvasPixels, copiedRows, firstDifference, hideJspi, kIssueTool, kPageDirectory, kReader, kSampleIssue,
   kSecondIssue, openReader, settle, shot, textRows, typeKeys,
 } from './reader_page.mjs';
 
@@ -116,7 +116,7 @@ async function expectScreen(page, issue, keys) {
   const expected = shot(issue, keys);
   const difference = firstDifference(await canvasPixels(page), expected);
   assert.equal(difference, null, `after "${keys}": ${difference}`);
-  assert.deepEqual(await textRows(page), expected.rows, `text layer after "${keys}"`);
+  assert.deepEqual(await textRows(page), copiedRows(expected.rows), `text layer after "${keys}"`);
 }
 
 // Each step's keys come after those of the steps before it.
@@ -245,7 +245,7 @@ describe('an issue with its own catalog file', () => {
       const expected = consoleScreen(messages);
       const { page } = await openReader(chromium.browser, `${server.url}?issue=issues/${issue}/`);
       try {
-        assert.deepEqual(await textRows(page), expected.rows);
+        assert.deepEqual(await textRows(page), copiedRows(expected.rows));
         assert.equal(firstDifference(await canvasPixels(page), expected), null);
         assert.equal(await page.evaluate(() => vorne.ended), true);
         assert.equal(await page.$eval('#ended', (panel) => panel.hidden), false);
