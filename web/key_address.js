@@ -31,7 +31,8 @@ const vorneKeyAddress = (() => {
     }
     const names = [];
     for (const token of text.split(',')) {
-      const match = kToken.exec(token);
+      // Names in any case, as `vorne-issue shot` takes them.
+      const match = kToken.exec(token.toLowerCase());
       if (!match || !Object.hasOwn(kKeys, match[1])) return null;
       const count = Number(match[2] ?? 1);
       if (names.length + count > kMostKeys) return null;

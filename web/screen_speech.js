@@ -1,21 +1,24 @@
 // What a screen reader is told of a new screen, beside the text layer that
 // holds all of it: where the eye sees the highlight move, the highlighted
 // bar entry or menu item ("Articles, 2 of 6"); where it sees lines scroll
-// in, those lines; otherwise the rows that changed. What the rows draw
-// with box lines, blocks and shades is not read out.
+// in, those lines; otherwise the rows that changed. Of a row only its words
+// are read out: not what it draws with box lines, blocks and shades, nor
+// runs of dots, dashes and stars without a letter or digit.
 'use strict';
 
 const vorneScreenSpeech = (() => {
   // Box lines, blocks and shades, and the square of the viewer's bar.
   const kDrawing = /[\u2500-\u259f\u25a0]+/g;
-  const kBlank = /[\s\u00a0]+/g;
+  const kBlank = /[\s\u00a0]+/;
+  const kWordly = /[\p{L}\p{N}]/u;
   // Rows whose text alone changed where the highlight moved: the
   // highlighted label over the label, and the label back.
   const kRowsOfAMove = 2;
 
   // The row's words, without what it draws.
   function spoken(row) {
-    return row.replace(kDrawing, ' ').replace(kBlank, ' ').trim();
+    return row.replace(kDrawing, ' ').split(kBlank).filter((word) => kWordly.test(word))
+      .join(' ');
   }
 
   // A row with nothing to read: blank, or drawn only.
@@ -54,7 +57,7 @@ const vorneScreenSpeech = (() => {
     const litChanged = !sameChoice(before?.lit ?? null, after.lit);
     const changed = after.rows.map((_, row) => row)
       .filter((row) => before === null || before.rows[row] !== after.rows[row]);
-    const moved = before !== null && litChanged && changed.length <= kRowsOfAMove;
+    const moved = litChanged && before?.lit && after.lit && changed.length <= kRowsOfAMove;
     if (!moved) {
       const rows = before === null ? changed : rowsIn(before.rows, after.rows, changed);
       for (const row of rows) {

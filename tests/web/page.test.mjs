@@ -333,12 +333,16 @@ async function keptFromTheBrowser(page) {
       down: press('ArrowDown'), space: press(' '), backspace: press('Backspace'),
       slash: press('/'), pageDown: press('PageDown'), copy: press('c', { ctrlKey: true }),
       reload: press('F5'), shift: press('Shift', { shiftKey: true }),
+      tab: press('Tab'), backTab: press('Tab', { shiftKey: true }),
+      back: press('ArrowLeft', { altKey: true }), forward: press('ArrowRight', { altKey: true }),
+      addressBar: press('d', { altKey: true }), nextPane: press('F6'),
     };
   });
 }
 const kKeptFromTheBrowser = {
   down: true, space: true, backspace: true, slash: true, pageDown: true, copy: false,
-  reload: false, shift: false,
+  reload: false, shift: false, tab: false, backTab: false, back: false, forward: false,
+  addressBar: false, nextPane: false,
 };
 
 describe('keys', () => {
