@@ -141,17 +141,19 @@
   function layout() {
     laidOut = true;
     document.body.classList.remove('no-room-for-hints');
+    const ratio = window.devicePixelRatio || 1;
     const scale = vorneScreenScale({
       width: window.innerWidth,
       height: window.innerHeight - heightUnder(keyRow) - heightUnder(sideways) -
         heightUnder(endPanel),
       optional: heightUnder(hints),
-      ratio: window.devicePixelRatio || 1,
+      ratio,
     });
     state.scale = scale;
     document.body.classList.toggle('no-room-for-hints', !scale.keepsOptional);
     box.style.width = `${scale.width}px`;
     box.style.height = `${scale.height}px`;
+    alignToDevicePixels(ratio);
     box.classList.toggle('smooth', scale.smooth);
     const drawnLarger = scale.multiple > 1;
     box.classList.toggle('drawn-larger', drawnLarger);
@@ -167,6 +169,16 @@
     textLayer.style.setProperty('--row-height', `${rowHeight}px`);
     for (const row of textLayer.children) fitPending.add(row);
     fitRows();
+  }
+
+  // The screen's corner on a device pixel, wherever centring puts it, so that
+  // each of its pixels covers whole device pixels.
+  function alignToDevicePixels(ratio) {
+    box.style.left = box.style.top = '';
+    const { left, top } = box.getBoundingClientRect();
+    const offset = (at) => (Math.round(at * ratio) - at * ratio) / ratio;
+    box.style.left = `${offset(left)}px`;
+    box.style.top = `${offset(top)}px`;
   }
 
   // The screen pixel for pixel on the larger canvas, which the browser scales down smoothly.

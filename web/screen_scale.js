@@ -10,7 +10,8 @@
 //     screen taken off already; optional: CSS pixels under the screen that
 //     may go (the line of hints) where they alone stop a whole multiple;
 //     ratio: device pixels to a CSS pixel.
-//   The answer: the screen's size in CSS pixels; multiple: the screen is
+//   The answer: the screen's size in CSS pixels (whole device pixels each
+//   way); multiple: the screen is
 //   drawn at this many pixels a screen pixel (1: as it is); smooth: the
 //   browser scales it smoothly (else pixel for pixel).
 const vorneScreenScale = (() => {
@@ -34,8 +35,11 @@ const vorneScreenScale = (() => {
     return multiple >= 1 && multiple / devices >= kMostOfTheRoom;
   }
 
+  // In whole device pixels, each way.
   function sized(devices, ratio) {
-    return { width: (kWidth * devices) / ratio, height: (kHeight * devices) / ratio };
+    return {
+      width: Math.round(kWidth * devices) / ratio, height: Math.round(kHeight * devices) / ratio,
+    };
   }
 
   return ({ width, height, optional = 0, ratio = 1 }) => {

@@ -36,9 +36,10 @@ describe('the screen\'s scale', () => {
   for (const [name, [width, height, optional, ratio], expected] of kCases) {
     test(name, () => {
       const scale = scaleOf({ width, height, optional, ratio });
+      // The size in whole device pixels, rounded from the scale.
       const devices = expected.whole ?? expected.smooth;
-      assert.ok(Math.abs((scale.width / 640) * ratio - devices) < 1e-9, JSON.stringify(scale));
-      assert.ok(Math.abs((scale.height / 400) * ratio - devices) < 1e-9, JSON.stringify(scale));
+      assert.equal(scale.width * ratio, Math.round(640 * devices), JSON.stringify(scale));
+      assert.equal(scale.height * ratio, Math.round(400 * devices), JSON.stringify(scale));
       if (expected.whole) {
         assert.deepEqual([scale.multiple, scale.smooth, scale.keepsOptional],
           [1, false, expected.keeps]);
