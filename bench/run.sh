@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the reader and the benchmarks optimised, then prints every figure
 # as one Markdown table (the details go to standard error with -v). Figures
-# 7 to 10 are the web page's, in chromium (tools/build_page.sh builds it into
+# 7 to 11 are the web page's, in chromium (tools/build_page.sh builds it into
 # build-web/); they run only when asked for, beside a browser PC emulator when
 # VORNE_PEER_EMULATOR names the dist/ folder of npm's "emulators" package.
 # Usage: bench/run.sh [-v] [-b BUILD_DIR] [FIGURE...]

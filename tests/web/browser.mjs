@@ -5,6 +5,9 @@ import { tmpdir } from 'node:os';
 import { delimiter, join } from 'node:path';
 import puppeteer from 'puppeteer-core';
 
+// The network conditions of chromium's developer tools, for the benchmarks.
+export { PredefinedNetworkConditions } from 'puppeteer-core';
+
 function onPath(name) {
   for (const directory of (process.env.PATH || '').split(delimiter)) {
     try {
