@@ -3,7 +3,8 @@
 // the screens it presents on the canvas, keeps their glyphs in a text layer
 // and tells screen readers what changed, hands it the keys, and does its
 // waits, so that the page is idle while the program waits for a key. The
-// address keeps the keys that lead to the screen shown.
+// address keeps the keys that lead to the screen shown (address_keeper.js),
+// the pointer gives keys too (screen_gestures.js).
 'use strict';
 
 (function () {
@@ -11,8 +12,6 @@
   const kScreenHeight = 400;
   const kRows = 25;
   const kColumns = 80;
-  // The least time between two changes of the address: browsers refuse many at once.
-  const kAddressInterval = 250;
 
   const box = document.getElementById('screen-box');
   const canvas = document.getElementById('screen');
@@ -341,7 +340,7 @@
       },
       // Until a key comes, or the time is up when it is not negative.
       waitForKey(milliseconds) {
-        if (current()) keysDone();
+        if (current() && lastPresented) vorneAddressKeeper.atRest(lastPresented, heldKeys !== null);
         return new Promise((resolve) => {
           let timer = null;
           state.waiting = true;
@@ -368,8 +367,7 @@
         requestPaint();
         state.ended = true;
         program = null;
-        forgetKeys();
-        writeAddress(true);
+        vorneAddressKeeper.clear();
         showEnd('The program has ended.');
       },
     };
@@ -464,7 +462,7 @@
     wordNames = null;
     lastTold = null;
     lastPresented = null;
-    forgetKeys();
+    vorneAddressKeeper.forget();
     heldKeys = [...(replay ?? []).map((name) => [vorneKeyAddress.keys[name], false, false,
       false, false, performance.now()]), ...vorneStart.takeTyped()];
     laidOut = false;
@@ -558,63 +556,13 @@
     const keepFromBrowser = program._vorne_key(shift, alt, ctrl, meta);
     if (state.keys !== keysBefore) {
       keyTime = time;
-      keyTaken(name);
+      vorneAddressKeeper.taken(name);
     }
     return keepFromBrowser;
   }
 
   function pressKey(key) {
     deliverKey(key, false, false, false, false, performance.now());
-  }
-
-  // The address: the names of the keys the program took since it started,
-  // or since it was last back on its first screen with nothing to do.
-  const address = { keys: [], first: null, written: location.hash, lastWrite: -Infinity, timer: null };
-
-  function keyTaken(name) {
-    address.keys.push(name);
-  }
-
-  function forgetKeys() {
-    address.keys = [];
-    address.first = null;
-  }
-
-  function sameScreen(a, b) {
-    if (a.text !== b.text) return false;
-    const x = a.visible;
-    const y = b.visible;
-    if (x.length !== y.length) return false;
-    for (let at = 0; at < x.length; ++at) if (x[at] !== y[at]) return false;
-    return true;
-  }
-
-  // The program waits for a key with every key it was given done with.
-  function keysDone() {
-    if (lastPresented === null) return;
-    if (address.first === null) {
-      address.first = lastPresented;
-    } else if (address.keys.length > 0 && sameScreen(lastPresented, address.first)) {
-      address.keys = [];
-    }
-    // Keys still to come leave the address as it is until they are done with.
-    if (heldKeys === null) writeAddress(false);
-  }
-
-  function writeAddress(now) {
-    clearTimeout(address.timer);
-    address.timer = null;
-    // More keys than the address keeps: it keeps none.
-    const hash = vorneKeyAddress.hashOf(address.keys) ?? '';
-    if (hash === address.written || (hash === '' && !address.written)) return;
-    const wait = address.lastWrite + kAddressInterval - performance.now();
-    if (!now && wait > 0) {
-      address.timer = setTimeout(() => writeAddress(true), wait);
-      return;
-    }
-    history.replaceState(history.state, '', `${location.pathname}${location.search}${hash}`);
-    address.written = location.hash;
-    address.lastWrite = performance.now();
   }
 
   // Keys go to the reader unless another control of the page has the focus.
@@ -631,57 +579,13 @@
     }
   });
 
-  // The on-screen keys, for a touch screen.
-  keyRow.addEventListener('pointerdown', (event) => {
-    const button = event.target.closest('button[data-key]');
-    if (!button) return;
-    event.preventDefault();
-    pressKey(button.dataset.key);
-  });
-  window.addEventListener('touchstart', () => {
-    if (!document.body.classList.contains('touch')) {
+  vorneScreenGestures({
+    box, keyRow, rows: kRows, press: pressKey,
+    touched() {
       document.body.classList.add('touch');
       layout();
-    }
-  }, { passive: true, once: true });
-
-  // The wheel over the screen: a row of movement, or a line, is Up or Down; a page PgUp or PgDn.
-  let wheelRest = 0;
-  box.addEventListener('wheel', (event) => {
-    event.preventDefault();
-    const pages = event.deltaMode === WheelEvent.DOM_DELTA_PAGE;
-    const rows = event.deltaMode === WheelEvent.DOM_DELTA_PIXEL
-      ? event.deltaY / (box.clientHeight / kRows) : event.deltaY;
-    // Turning the wheel back starts afresh.
-    if (Math.sign(rows) !== Math.sign(wheelRest)) wheelRest = 0;
-    wheelRest += rows;
-    for (; wheelRest >= 1; --wheelRest) pressKey(pages ? 'PageDown' : 'ArrowDown');
-    for (; wheelRest <= -1; ++wheelRest) pressKey(pages ? 'PageUp' : 'ArrowUp');
-  }, { passive: false });
-
-  // One finger swiping over the screen: a row of movement is Up or Down.
-  // Two fingers zoom the page, which is the browser's: they send nothing,
-  // nor does the finger left once one is lifted.
-  const fingers = new Set();
-  let swipe = null; // { finger, y }
-  box.addEventListener('pointerdown', (event) => {
-    if (event.pointerType !== 'touch') return;
-    fingers.add(event.pointerId);
-    swipe = fingers.size === 1 ? { finger: event.pointerId, y: event.clientY } : null;
+    },
   });
-  box.addEventListener('pointermove', (event) => {
-    if (swipe === null || event.pointerId !== swipe.finger) return;
-    const rowHeight = box.clientHeight / kRows;
-    // A finger moving up brings the lines below into view.
-    for (; event.clientY <= swipe.y - rowHeight; swipe.y -= rowHeight) pressKey('ArrowDown');
-    for (; event.clientY >= swipe.y + rowHeight; swipe.y += rowHeight) pressKey('ArrowUp');
-  });
-  for (const type of ['pointerup', 'pointercancel']) {
-    box.addEventListener(type, (event) => {
-      fingers.delete(event.pointerId);
-      swipe = null;
-    });
-  }
 
   fullScreenButton.hidden = !document.fullscreenEnabled;
   fullScreenButton.addEventListener('click', () => {
@@ -696,11 +600,9 @@
 
   // An address with other keys, written or gone back to, is another screen.
   window.addEventListener('hashchange', () => {
-    if (location.hash === address.written) return;
-    address.written = location.hash;
-    start(vorneKeyAddress.keysOf(location.hash));
+    const keys = vorneAddressKeeper.changed();
+    if (keys !== undefined) start(keys);
   });
-  window.addEventListener('pagehide', () => writeAddress(true));
 
   if (vorneStart.progress) vorneStart.progress.changed = loadingChanged;
   restartButton.addEventListener('click', () => start(null));
