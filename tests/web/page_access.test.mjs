@@ -7,7 +7,9 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { pageFixture, withPage } from './page_fixture.mjs';
-import { copiedRows, kSampleIssue, openReader, shot, textRows, typeKeys } from './reader_page.mjs';
+import {
+  copiedRows, hideJspi, kSampleIssue, openReader, shot, textRows, typeKeys,
+} from './reader_page.mjs';
 
 const fixture = pageFixture();
 
@@ -90,6 +92,15 @@ describe('what is told as the screen changes', () => {
       await page.close();
     }
   });
+
+  test('the same where the browser has no JSPI', () =>
+    withPage(() => openReader(fixture.browser, fixture.server.url, undefined, hideJspi), async (page) => {
+      assert.equal(await page.evaluate(() => vorneStart.wait), 'asyncify');
+      await typeKeys(page, 'right');
+      assert.deepEqual((await told(page)).lines, ['Articles, 2 of 6']);
+      await typeKeys(page, 'enter down');
+      assert.deepEqual((await told(page)).lines, ['Buisness As Usual, 2 of 6']);
+    }));
 
   test('an issue\'s own bar: its entries and their count', () =>
     withPage(() => openReader(fixture.browser, `${fixture.server.url}?issue=issues/second/`),
