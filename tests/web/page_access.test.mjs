@@ -98,7 +98,8 @@ describe('what is told as the screen changes', () => {
       assert.equal(await page.evaluate(() => vorneStart.wait), 'asyncify');
       await typeKeys(page, 'right');
       assert.deepEqual((await told(page)).lines, ['Articles, 2 of 6']);
-      await typeKeys(page, 'enter down');
+      await typeKeys(page, 'enter');
+      await typeKeys(page, 'down');
       assert.deepEqual((await told(page)).lines, ['Buisness As Usual, 2 of 6']);
     }));
 
