@@ -12,6 +12,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { launchBrowser } from './browser.mjs';
+import { kBlinkRow, kImageHeader, withBlinkingRow } from './page_fixture.mjs';
 import { startServer } from './page_server.mjs';
 import { decodePng } from './png.mjs';
 import {
@@ -26,9 +27,6 @@ const kVga = [
   [0x55, 0x55, 0x55], [0x55, 0x55, 0xff], [0x55, 0xff, 0x55], [0x55, 0xff, 0xff],
   [0xff, 0x55, 0x55], [0xff, 0x55, 0xff], [0xff, 0xff, 0x55], [0xff, 0xff, 0xff],
 ];
-const kImageHeader = 7;
-const kBlinkBit = 0x80;
-const kBlinkRow = 24;  // 1-based: a row of the title screen that no menu covers
 
 let scratch;
 let server;
@@ -52,11 +50,7 @@ function makeIssues() {
   rmSync(join(missing, 'vrnintro.dat'));
   const blinking = folder('blinking');
   cpSync(kSampleIssue, blinking, { recursive: true });
-  const title = readFileSync(join(blinking, 'vorne1.dat'));
-  for (let column = 1; column <= 80; ++column) {
-    title[kImageHeader + 2 * ((kBlinkRow - 1) * 80 + column - 1) + 1] |= kBlinkBit;
-  }
-  writeFileSync(join(blinking, 'vorne1.dat'), title);
+  withBlinkingRow(blinking);
   const cases = folder('cases');
   cpSync(kSampleIssue, cases, { recursive: true });
   renameSync(join(cases, 'vorne1.dat'), join(cases, 'VORNE1.DAT'));

@@ -11,7 +11,7 @@ import { startServer } from './page_server.mjs';
 import { kPageDirectory, kSampleIssue, kSecondIssue } from './reader_page.mjs';
 
 export const kImageHeader = 7;
-export const kBlinkBit = 0x80;
+const kBlinkBit = 0x80;
 export const kBlinkRow = 24; // 1-based: a row of the title screen that no menu covers
 
 // The title image of the issue with one row blinking.
