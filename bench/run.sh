@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Builds the reader and the benchmarks optimised, then prints every figure
-# as one Markdown table (the details go to standard error with -v).
+# as one Markdown table (the details go to standard error with -v). Figures
+# 7 to 11 are the web page's, in chromium (tools/build_page.sh builds it into
+# build-web/); they run only when asked for, beside a browser PC emulator when
+# VORNE_PEER_EMULATOR names the dist/ folder of npm's "emulators" package.
 # Usage: bench/run.sh [-v] [-b BUILD_DIR] [FIGURE...]; bench/run.sh -h tells more.
 set -euo pipefail
 
@@ -18,14 +21,15 @@ run and tells how each figure is taken.
   -v        also print what the figures come from, on standard error
   FIGURE    only these: 1 rereading, 2 key to frame, 3 bytes to the terminal,
             4 wake-ups at rest, 5 start-up, 6 memory (all six by default);
-            7 to 10 are the web page's, in chromium: its weight, first frame,
-            key to painted frame and CPU at rest (tools/build_page.sh builds
+            7 to 11 are the web page's, in chromium: its weight, first frame,
+            key to painted frame, CPU at rest and a slow link's first paint,
+            first frame and key (tools/build_page.sh builds
             the page first, and npm's packages of tests/web/ come if missing);
             VORNE_PEER_EMULATOR, the dist/ folder of npm's "emulators"
             package, puts a browser PC emulator beside them
 
 Figures 1 to 6 take about 5 1/2 minutes (figure 2 two of them), and their
-first build half a minute more with 4 jobs; figures 7 to 10 take half a
+first build half a minute more with 4 jobs; figures 7 to 11 take about a
 minute, and the page's first build about a minute more.
 
 The goals are set on the machine of bench/RESULTS.md (15 cores, quiet), and a

@@ -1,7 +1,8 @@
 // Figures of the reader's web page in headless chromium, as rows of the
 // table bench/run.sh prints: the page's weight as a browser loads it (7), its first complete frame
-// beside an empty page's (8), key to painted frame (9), and its CPU at rest
-// beside an empty page (10).
+// beside an empty page's, on a first visit and on the next (8), key to painted frame (9), its CPU
+// at rest beside an empty page (10), and on a slow link its first paint beside an empty page's,
+// its first frame and a key typed at the first paint (11).
 // Usage: node bench/web_page.mjs [-v] [--peer DIR] [FIGURE...]
 // (the page built by tools/build_page.sh). With --peer, DIR is the dist/
 // folder of npm's "emulators" package (js-dos's DOSBox in WebAssembly): its
@@ -11,7 +12,7 @@ import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, wr
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
-import { launchBrowser } from '../tests/web/browser.mjs';
+import { PredefinedNetworkConditions, launchBrowser } from '../tests/web/browser.mjs';
 import { startServer } from '../tests/web/page_server.mjs';
 import {
   hideJspi, kPageDirectory, kSampleIssue, kSecondIssue, openReader, settle, typeKeys,
@@ -23,6 +24,10 @@ const kFrameMs = 1000 / 60;
 const kLoads = 15;
 const kKeys = 40;
 const kRestSeconds = 5;
+const kSlowLink = 'Slow 3G';
+const kSlowLoads = 3;
+// On the slow link the page's first paint is within this of an empty page's.
+const kSlowFirstPaintGoalMs = 500;
 const kLoadTailSeconds = 2;
 const verbose = process.argv.includes('-v');
 const peerAt = process.argv.indexOf('--peer');
@@ -127,44 +132,106 @@ async function pageWeight(browser, server) {
       `≤ ${kib(kWeightGoalBytes)}`, kib(heaviest), heaviest <= kWeightGoalBytes);
 }
 
-// A fresh context each time: nothing cached, as on a first visit.
+// A fresh context each time: nothing cached, as on a first visit; then a
+// second visit in a new tab of the same context, from the browser's cache.
 async function firstFrame(browser, url, painted) {
   const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  await page.setViewport({ width: 1280, height: 800 });
-  await page.goto(url);
-  const time = await painted(page);
+  const times = [];
+  for (let visit = 0; visit < 2; ++visit) {
+    const page = await context.newPage();
+    await page.setViewport({ width: 1280, height: 800 });
+    await page.goto(url);
+    times.push(await painted(page));
+    await page.close();
+  }
   await context.close();
-  return time;
+  return times;
 }
+
+const readerPainted = async (page) => {
+  await settle(page, 0);
+  return page.evaluate(() => vorne.firstPaintMs);
+};
+const emptyPainted = async (page) => {
+  await page.waitForFunction(() => window.painted !== undefined);
+  return page.evaluate(() => window.painted);
+};
 
 async function firstFrames(browser, server) {
   const reader = [];
   const empty = [];
   for (let load = 0; load < kLoads; ++load) {
-    reader.push(await firstFrame(browser, server.url, async (page) => {
-      await settle(page, 0);
-      return page.evaluate(() => vorne.firstPaintMs);
-    }));
-    empty.push(await firstFrame(browser, `${server.url}empty/`, async (page) => {
-      await page.waitForFunction(() => window.painted !== undefined);
-      return page.evaluate(() => window.painted);
-    }));
+    reader.push(await firstFrame(browser, server.url, readerPainted));
+    empty.push(await firstFrame(browser, `${server.url}empty/`, emptyPainted));
   }
   let peer = '';
   if (peerDirectory) {
     const times = [];
     for (let load = 0; load < kLoads; ++load) {
-      times.push(await firstFrame(browser, `${server.url}peer/`, peerFirstFrame));
+      times.push((await firstFrame(browser, `${server.url}peer/`, peerFirstFrame))[0]);
     }
     detail('peer first frames (ms):', times.join(', '));
     peer = `; ${peerName} ${ms(median(times))}`;
   }
-  detail('first frames (ms):', reader.join(', '), '; empty page:', empty.join(', '));
-  row('8', 'First complete frame: navigation start to the title painted, nothing cached',
-      `median ${ms(median(reader))}, max ${ms(Math.max(...reader))}; an empty page painting ` +
-        `a canvas in its first frame ${ms(median(empty))}${peer} (medians of ${kLoads} loads)`,
-      `≤ ${kFirstFrameGoalMs} ms`, ms(median(reader)), median(reader) <= kFirstFrameGoalMs);
+  const cold = reader.map((times) => times[0]);
+  const warm = reader.map((times) => times[1]);
+  detail('first frames, cold (ms):', cold.join(', '), '; warm:', warm.join(', '),
+    '; empty page:', empty.map((times) => times.join('/')).join(', '));
+  row('8', 'First complete frame: navigation start to the title painted, first visit (nothing ' +
+      'cached) and the next (from the browser\'s cache)',
+      `first visit median ${ms(median(cold))}, max ${ms(Math.max(...cold))}; next visit median ` +
+        `${ms(median(warm))}; an empty page painting a canvas in its first frame ` +
+        `${ms(median(empty.map((times) => times[0])))} and ${ms(median(empty.map((times) => times[1])))}` +
+        `${peer} (medians of ${kLoads} loads)`,
+      `≤ ${kFirstFrameGoalMs} ms`, ms(median(cold)), median(cold) <= kFirstFrameGoalMs);
+}
+
+// On the slow link, from the start of navigation: the first paint of
+// anything, the first frame of the title, and when a key typed at the first
+// paint was acted on (the program took it and its screen was painted).
+async function slowLoad(browser, url, reader) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 1280, height: 800 });
+  await page.emulateNetworkConditions(PredefinedNetworkConditions[kSlowLink]);
+  await page.goto(url, { waitUntil: 'domcontentloaded', timeout: 120000 });
+  await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length > 0,
+    { timeout: 120000, polling: 10 });
+  const firstPaint = await page.evaluate(() =>
+    performance.getEntriesByName('first-contentful-paint')[0].startTime);
+  let times = { firstPaint };
+  if (reader) {
+    await page.keyboard.press('ArrowRight');
+    await page.waitForFunction(() => window.vorne?.keys >= 1 && vorne.painted === vorne.presented &&
+      vorne.keyToPaintMs !== null, { timeout: 120000, polling: 10 });
+    const acted = await page.evaluate(() => performance.now());
+    times = { ...times, firstFrame: await page.evaluate(() => vorne.firstPaintMs), acted };
+  }
+  await context.close();
+  return times;
+}
+
+async function slowLink(browser, server) {
+  const loads = async (url, reader) => {
+    const times = [];
+    for (let load = 0; load < kSlowLoads; ++load) times.push(await slowLoad(browser, url, reader));
+    detail(`${kSlowLink} ${url}:`, JSON.stringify(times));
+    const of = (name) => median(times.map((time) => time[name]));
+    return { firstPaint: of('firstPaint'), firstFrame: reader && of('firstFrame'), acted: reader && of('acted') };
+  };
+  const s = (value) => `${(value / 1000).toFixed(2)} s`;
+  const empty = await loads(`${server.url}empty/`, false);
+  const vorne1 = await loads(server.url, true);
+  const second = await loads(`${server.url}?issue=second/`, true);
+  const told = (name, times) => `${name}: first paint ${s(times.firstPaint)}, the title ` +
+    `${s(times.firstFrame)}, a key typed at the first paint acted on at ${s(times.acted)}`;
+  const worst = Math.max(vorne1.firstPaint, second.firstPaint) - empty.firstPaint;
+  row('11', `Slow link: chromium's "${kSlowLink}" (${PredefinedNetworkConditions[kSlowLink].latency} ms ` +
+      'latency, 50 KB/s), the files gzipped, nothing cached, from navigation start',
+      `${told('Vorne #1', vorne1)}; ${told('an issue with its own catalog file', second)}; ` +
+        `an empty page's first paint ${s(empty.firstPaint)} (medians of ${kSlowLoads} loads)`,
+      `first paint ≤ the empty page's + ${s(kSlowFirstPaintGoalMs)}`, `+${s(worst)}`,
+      worst <= kSlowFirstPaintGoalMs);
 }
 
 async function keyToPaint(browser, server) {
@@ -248,14 +315,18 @@ if (peerDirectory) {
   writeFileSync(join(emptyPage, 'peer', 'index.html'), kPeerPage);
 }
 const server = await startServer(mounts);
+// As a site's server serves it: gzipped, and for the browser to keep.
+const site = await startServer(mounts, { likeASite: true });
 const chromium = await launchBrowser();
 try {
   if (wanted(7)) await pageWeight(chromium.browser, server);
-  if (wanted(8)) await firstFrames(chromium.browser, server);
+  if (wanted(8)) await firstFrames(chromium.browser, site);
   if (wanted(9)) await keyToPaint(chromium.browser, server);
   if (wanted(10)) await atRest(chromium.browser, server);
+  if (wanted(11)) await slowLink(chromium.browser, site);
 } finally {
   await chromium.close();
   await server.close();
+  await site.close();
   rmSync(emptyPage, { recursive: true, force: true });
 }

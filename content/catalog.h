@@ -1,5 +1,6 @@
-// What an issue offers: the menu bar, the menu each bar entry opens with its
-// items and what each item does, the title image and the banner Quit prints.
+// What an issue offers: its name, the menu bar, the menu each bar entry
+// opens with its items and what each item does, the title image and the
+// banner Quit prints.
 // The reader's menus are built from it and the issue tools check the files
 // it names.
 #pragma once
@@ -47,6 +48,9 @@ struct BarEntry {
 };
 
 struct Catalog {
+  // What the issue is called where a name is shown beside its screen (the
+  // page's title); the reader's screens never show it. Empty: no name.
+  std::string name{};
   std::vector<BarEntry> bar{};       // one entry per menu, in the same order, then Quit
   std::vector<CatalogMenu> menus{};  // menus[k] is opened by bar[k]
   std::string title_image{};         // the background the reader starts with

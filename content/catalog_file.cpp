@@ -29,12 +29,13 @@ constexpr toml::node_type kNumber = toml::node_type::integer;
 constexpr toml::node_type kFlag = toml::node_type::boolean;
 constexpr toml::node_type kTables = toml::node_type::array;
 
+constexpr KeyRule kIssueName{key::kIssueName, kText, "\"Harbour Lights\""};
 constexpr KeyRule kTitleImage{key::kTitleImage, kText, "\"vorne1.dat\""};
 constexpr KeyRule kBanner{key::kBanner, kText, "\"Thanks for reading!\""};
 constexpr KeyRule kQuit{key::kQuit, kText, "\"Quit\""};
 constexpr KeyRule kQuitColumn{key::kQuitColumn, kNumber, "72"};
 constexpr KeyRule kMenu{key::kMenu, kTables, "[[menu]]"};
-constexpr KeyRule kCatalogKeys[] = {kTitleImage, kBanner, kQuit, kQuitColumn, kMenu};
+constexpr KeyRule kCatalogKeys[] = {kIssueName, kTitleImage, kBanner, kQuit, kQuitColumn, kMenu};
 
 constexpr KeyRule kName{key::kName, kText, "\"Articles\""};
 constexpr KeyRule kColumn{key::kColumn, kNumber, "23"};
@@ -191,11 +192,15 @@ class CatalogReader {
     const Table top{document, {1, 1}, "the catalog"};
     refuse_unknown_keys(top, kCatalogKeys);
     Catalog catalog;
+    const Stated<std::string> name = text_value(top, kIssueName, false);
     const Stated<std::string> title_image = file_value(top, kTitleImage, true);
     const Stated<std::string> banner = text_value(top, kBanner, true);
     Stated<std::string> quit = text_value(top, kQuit, false);
     const Stated<int> quit_column = number_value(top, kQuitColumn);
+    // Where the name stands, only when it is stated.
+    if (name.value) places_.name = name.place;
     places_.title_image = title_image.place;
+    catalog.name = name.value.value_or("");
     catalog.title_image = title_image.value.value_or("");
     catalog.banner = banner.value.value_or("");
 

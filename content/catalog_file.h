@@ -14,6 +14,7 @@ namespace content {
 
 // The keys of a catalog file.
 namespace catalog_key {
+inline constexpr std::string_view kIssueName = "name";
 inline constexpr std::string_view kTitleImage = "title_image";
 inline constexpr std::string_view kBanner = "banner";
 inline constexpr std::string_view kQuit = "quit";
@@ -62,7 +63,7 @@ struct MenuPlaces {
   std::vector<ItemPlaces> items;
 };
 struct CatalogPlaces {
-  SourcePlace title_image;
+  SourcePlace name, title_image;
   std::vector<MenuPlaces> menus;
 };
 

@@ -107,6 +107,7 @@ CatalogMenu member_list_menu() {
 
 const Catalog& vorne1_catalog() {
   static const Catalog catalog{
+      .name = "Vorne #1",
       .bar =
           {
               {"Introduction", 6},

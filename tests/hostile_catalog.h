@@ -43,7 +43,7 @@ background = "two.dat"
 // or in ASCII for a terminal of another character set.
 inline std::vector<std::string> problems(std::string_view file, bool ascii = false) {
   const std::string keys =
-      " in the catalog: the keys there are title_image, banner, quit, quit_column, menu";
+      " in the catalog: the keys there are name, title_image, banner, quit, quit_column, menu";
   const std::string at = std::string(file) + ":";
   const std::string entry = ascii ? "Galer\\u00EDa\\u2510" : "Galería┐";
   return {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the reader's web page with Debian's emscripten into one folder,
 # build-web/page/ (build DIR/page/ with -b DIR): index.html, the reader for
-# JSPI (vorne.wasm, vorne-catalog.js and .wasm, built in DIR) and for
+# JSPI (vorne.js and .wasm, vorne-catalog.js and .wasm, built in DIR) and for
 # ASYNCIFY (vorne-asyncify.js and .wasm, vorne-catalog-asyncify.js and .wasm,
 # built in DIR/asyncify), and the sample issue in issue/.
 set -euo pipefail

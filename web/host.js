@@ -1,26 +1,37 @@
-// The page around the reader: it starts the program's build for the issue,
-// hands it the issue's files (index.html's start script fetches them),
-// paints the screens the program presents on the canvas (and their glyphs in
-// a text layer), hands it the keys, and does its waits, so that the page is
-// idle while the program waits for a key.
+// The page around the reader: it starts the program the issue needs (the
+// start script fetches it and the issue's files), hands it the files, paints
+// the screens it presents on the canvas, keeps their glyphs in a text layer
+// and tells screen readers what changed, hands it the keys, and does its
+// waits, so that the page is idle while the program waits for a key. The
+// address keeps the keys that lead to the screen shown (address_keeper.js),
+// the pointer gives keys too (screen_gestures.js).
 'use strict';
 
 (function () {
   const kScreenWidth = 640;
   const kScreenHeight = 400;
   const kRows = 25;
-  // From this many device pixels to a screen pixel on, whole numbers keep every pixel square.
-  const kWholeScaleFrom = 2;
+  const kColumns = 80;
 
   const box = document.getElementById('screen-box');
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
+  const largeCanvas = document.getElementById('screen-large');
+  const largeContext = largeCanvas.getContext('2d', { alpha: false });
   const textLayer = document.getElementById('screen-text');
+  const teller = document.getElementById('told');
+  const heading = document.getElementById('issue-name');
+  const loadingLine = document.getElementById('loading');
   const keyRow = document.getElementById('keys');
+  const hints = document.getElementById('hints');
+  const sideways = document.getElementById('sideways');
+  const fullScreenButton = document.getElementById('full-screen');
   const endPanel = document.getElementById('ended');
   const endText = document.getElementById('ended-text');
   const restartButton = document.getElementById('restart');
   const encoder = new TextEncoder();
+  const decoder = new TextDecoder();
+  const reducedMotion = window.matchMedia('(prefers-reduced-motion: reduce)');
 
   // What tests and benchmarks watch: counters and times, no timers.
   const state = {
@@ -36,36 +47,33 @@
     keyToPaintMs: null, // from the last key's event to the paint of the screen it made
     blinking: false, // the blink timer runs
     blinkPhase: 'visible', // the phase on the canvas
+    told: [], // the lines last told to screen readers
+    tellings: 0, // times something was told
+    scale: null, // how the screen is drawn: vorneScreenScale's answer
+    loading: false, // files the issue needs are still coming
     error: null,
-    refused: null, // why the page does not take the issue's address
+    refused: null, // why the page does not start the reader here
   };
   window.vorne = state;
 
   let program = null; // the running module
   let screens = { visible: null, hidden: null };
-  let screenText = null; // { text, number } of a screen the text layer does not show yet
+  let screenText = null; // { text, lit, number } of a screen the text layer does not show yet
+  let lastPresented = null; // { text, visible } of the last screen presented
+  let lastTold = null; // the screen as last told: { rows, lit }
   let hiddenPhase = false;
   let blinkTimer = null;
+  let blinkPhaseMilliseconds = 0;
   let paintRequested = false;
   let endWait = null; // ends the program's wait for a key
   let keyTime = null; // the event time of a key whose screen is not painted yet
   const fitPending = new Set(); // text rows to fit to the screen's width
-  let scale = 1;
-  let heldKeys = null; // keys typed before the issue's files are all in
+  let heldKeys = null; // keys given before the issue's files are all in
+  let wordNames = null; // the key names of the address by the key word they give
 
   // The program's imports that wait, by their name, which the browser
   // suspends the program on where it has JSPI.
   const kWaitPrefix = 'host_wait_';
-
-  function loadScript(source) {
-    return new Promise((resolve, reject) => {
-      const script = document.createElement('script');
-      script.src = source;
-      script.onload = resolve;
-      script.onerror = () => reject(new Error(`${source} could not be loaded`));
-      document.head.appendChild(script);
-    });
-  }
 
   // What the program's issue files and catalog file come through: a file
   // the server had goes among the program's files.
@@ -120,50 +128,101 @@
     return false;
   }
 
-  // Scales the screen to the window: whole device pixels where there are
-  // enough of them, smoothing where there are fewer than screen pixels.
+  // What stands under the screen, when it is shown, in CSS pixels with the gap before it.
+  function heightUnder(element) {
+    if (element.hidden || getComputedStyle(element).display === 'none') return 0;
+    return element.offsetHeight + parseFloat(getComputedStyle(box.parentElement).rowGap || 0);
+  }
+
+  // The screen as large as the window lets it be with even pixels; the
+  // line of hints may go where it alone would keep the screen smaller.
   let laidOut = false;
   function layout() {
     laidOut = true;
+    document.body.classList.remove('no-room-for-hints');
     const ratio = window.devicePixelRatio || 1;
-    const spare = keyRow.offsetHeight + endPanel.offsetHeight + 24;
-    const fit = Math.min(window.innerWidth / kScreenWidth,
-                         Math.max(window.innerHeight - spare, kScreenHeight / 4) / kScreenHeight);
-    const devicePixels = fit * ratio;
-    scale = devicePixels >= kWholeScaleFrom ? Math.floor(devicePixels) / ratio : fit;
-    box.style.width = `${kScreenWidth * scale}px`;
-    box.style.height = `${kScreenHeight * scale}px`;
-    box.classList.toggle('smooth', devicePixels < 1);
-    const rowHeight = (kScreenHeight / kRows) * scale;
+    const scale = vorneScreenScale({
+      width: window.innerWidth,
+      height: window.innerHeight - heightUnder(keyRow) - heightUnder(sideways) -
+        heightUnder(endPanel),
+      optional: heightUnder(hints),
+      ratio,
+    });
+    state.scale = scale;
+    document.body.classList.toggle('no-room-for-hints', !scale.keepsOptional);
+    box.style.width = `${scale.width}px`;
+    box.style.height = `${scale.height}px`;
+    alignToDevicePixels(ratio);
+    box.classList.toggle('smooth', scale.smooth);
+    const drawnLarger = scale.multiple > 1;
+    box.classList.toggle('drawn-larger', drawnLarger);
+    if (drawnLarger && largeCanvas.width !== kScreenWidth * scale.multiple) {
+      largeCanvas.width = kScreenWidth * scale.multiple;
+      largeCanvas.height = kScreenHeight * scale.multiple;
+      largeContext.imageSmoothingEnabled = false;
+    }
+    if (drawnLarger) drawLarger();
+    const rowHeight = scale.height / kRows;
     textLayer.style.fontSize = `${rowHeight}px`;
     textLayer.style.lineHeight = `${rowHeight}px`;
+    textLayer.style.setProperty('--row-height', `${rowHeight}px`);
     for (const row of textLayer.children) fitPending.add(row);
     fitRows();
   }
 
-  // Each text row as wide as the screen, whatever the font's glyph widths.
+  // The screen's corner on a device pixel, wherever centring puts it, so that
+  // each of its pixels covers whole device pixels.
+  function alignToDevicePixels(ratio) {
+    box.style.left = box.style.top = '';
+    const { left, top } = box.getBoundingClientRect();
+    const offset = (at) => (Math.round(at * ratio) - at * ratio) / ratio;
+    box.style.left = `${offset(left)}px`;
+    box.style.top = `${offset(top)}px`;
+  }
+
+  // The screen pixel for pixel on the larger canvas, which the browser scales down smoothly.
+  function drawLarger() {
+    largeContext.drawImage(canvas, 0, 0, largeCanvas.width, largeCanvas.height);
+  }
+
+  // Each text row as wide as its cells on the screen, whatever the font's glyph widths.
   function fitRows() {
-    const width = kScreenWidth * scale;
+    const cellWidth = box.clientWidth / kColumns;
     for (const row of fitPending) {
       const natural = row.offsetWidth;
-      if (natural > 0) row.style.transform = `scaleX(${width / natural})`;
+      const cells = [...row.textContent].length;
+      if (natural > 0) row.style.transform = `scaleX(${(cells * cellWidth) / natural})`;
     }
     fitPending.clear();
   }
 
-  function showText(text) {
-    const lines = text.split('\n');
-    while (textLayer.children.length < lines.length) {
+  // Rows without their trailing spaces, for copying; rows that only draw
+  // are kept from screen readers.
+  function showText(rows) {
+    while (textLayer.children.length < rows.length) {
       textLayer.appendChild(document.createElement('div'));
     }
-    lines.forEach((line, index) => {
+    rows.forEach((line, index) => {
       const row = textLayer.children[index];
-      // Only rows that changed are announced.
-      if (row.textContent !== line) {
-        row.textContent = line;
+      const text = line.replace(/ +$/, '');
+      if (row.textContent !== text) {
+        row.textContent = text;
         fitPending.add(row);
       }
+      row.toggleAttribute('aria-hidden', vorneScreenSpeech.drawnOnly(line));
     });
+  }
+
+  // What changed, to screen readers, as a paragraph a line.
+  function tell(lines) {
+    if (lines.length === 0) return;
+    teller.replaceChildren(...lines.map((line) => {
+      const paragraph = document.createElement('p');
+      paragraph.textContent = line;
+      return paragraph;
+    }));
+    state.told = lines;
+    ++state.tellings;
   }
 
   // Once the next frame is drawn.
@@ -180,7 +239,11 @@
   // The text layer follows once the frame is out, so that its layout never holds up the canvas.
   function describe() {
     if (screenText === null) return;
-    showText(screenText.text);
+    const rows = screenText.text.split('\n');
+    showText(rows);
+    const screen = { rows, lit: screenText.lit };
+    tell(vorneScreenSpeech.told(lastTold, screen));
+    lastTold = screen;
     state.described = screenText.number;
     screenText = null;
     fitRows();
@@ -192,7 +255,10 @@
     if (!laidOut) layout();
     const hidden = hiddenPhase && screens.hidden !== null;
     const image = hidden ? screens.hidden : screens.visible;
-    if (image) context.putImageData(image, 0, 0);
+    if (image) {
+      context.putImageData(image, 0, 0);
+      if (state.scale.multiple > 1) drawLarger();
+    }
     state.blinkPhase = hidden ? 'hidden' : 'visible';
     if (state.painted === state.presented) return;
     setTimeout(describe);
@@ -203,29 +269,35 @@
       state.keyToPaintMs = now - keyTime;
       keyTime = null;
     }
+    showLoading();
   }
 
   function stopBlinking() {
     clearInterval(blinkTimer);
     blinkTimer = null;
-    hiddenPhase = false;
     state.blinking = false;
+    if (hiddenPhase) {
+      hiddenPhase = false;
+      requestPaint();
+    }
   }
 
-  // A timer only while blinking cells are on the screen.
-  function blink(phaseMilliseconds) {
-    if (!screens.hidden) {
-      if (blinkTimer !== null) stopBlinking();
+  // A timer only while blinking cells are on the screen, the tab is seen
+  // and motion is welcome; else they hold their visible phase.
+  function blink() {
+    if (!screens.hidden || document.hidden || reducedMotion.matches) {
+      stopBlinking();
       return;
     }
     if (blinkTimer !== null) return;
-    hiddenPhase = false;
     state.blinking = true;
     blinkTimer = setInterval(() => {
       hiddenPhase = !hiddenPhase;
       requestPaint();
-    }, phaseMilliseconds);
+    }, blinkPhaseMilliseconds);
   }
+  document.addEventListener('visibilitychange', blink);
+  reducedMotion.addEventListener('change', blink);
 
   function imageOf(pixels) {
     return pixels && new ImageData(new Uint8ClampedArray(pixels.buffer), kScreenWidth, kScreenHeight);
@@ -235,24 +307,40 @@
     if (endWait) endWait();
   }
 
-  // What the program's back end calls, for the program of one run.
-  function hostFor(run) {
+  // The highlighted bar entry or menu item the program sees on its screen, or null.
+  function litChoice(module) {
+    const at = module._vorne_lit_choice();
+    const end = module.HEAPU8.indexOf(0, at);
+    const answer = decoder.decode(module.HEAPU8.subarray(at, end));
+    if (!answer) return null;
+    const [position, count, ...label] = answer.split('\n');
+    return { label: label.join('\n'), position: Number(position), count: Number(count) };
+  }
+
+  // What the program's back end calls, for the program (module) of one run.
+  function hostFor(run, module) {
     const current = () => run === state.runs;
     return {
       fetchIssue,
       fetchCatalog,
       filesIn: () => filesComing,
       issueDirectory: () => vorneStart.directory,
-      present(visible, hidden, text, blinkPhaseMilliseconds) {
+      issueNamed(name) {
+        if (current()) showName(name || vorneStart.directory);
+      },
+      present(visible, hidden, text, phaseMilliseconds) {
         if (!current()) return;
         ++state.presented;
         screens = { visible: imageOf(visible), hidden: imageOf(hidden) };
-        screenText = { text, number: state.presented };
-        blink(blinkPhaseMilliseconds);
+        screenText = { text, lit: litChoice(module), number: state.presented };
+        lastPresented = { text, visible };
+        blinkPhaseMilliseconds = phaseMilliseconds;
+        blink();
         requestPaint();
       },
       // Until a key comes, or the time is up when it is not negative.
       waitForKey(milliseconds) {
+        if (current() && lastPresented) vorneAddressKeeper.atRest(lastPresented, heldKeys !== null);
         return new Promise((resolve) => {
           let timer = null;
           state.waiting = true;
@@ -279,30 +367,40 @@
         requestPaint();
         state.ended = true;
         program = null;
+        vorneAddressKeeper.clear();
         showEnd('The program has ended.');
       },
     };
   }
 
+  function showName(name) {
+    document.title = name;
+    heading.textContent = name;
+    box.setAttribute('aria-label', name);
+  }
+
   function showEnd(message) {
     endText.textContent = message;
     endPanel.hidden = false;
+    state.loading = false;
+    showLoading();
     layout();
     restartButton.focus();
   }
 
-  // An issue address the page does not take: why, and no program nor screen.
-  function refuse(refusal) {
-    state.refused = refusal;
+  // Where the reader cannot start: why, and what to do; no program nor screen.
+  function refuse(why) {
+    state.refused = why;
     state.ended = true;
     box.hidden = true;
     restartButton.hidden = true;
-    showEnd(refusal);
+    showEnd(why);
   }
 
   function failed(error) {
     state.error = String(error);
-    showEnd('The reader could not be loaded from this address.');
+    showEnd(`The reader could not be loaded: ${error.message || error}. Reload the page to try ` +
+      'again.');
   }
 
   function aborted(what) {
@@ -313,27 +411,76 @@
     showEnd('The program stopped unexpectedly.');
   }
 
-  async function start() {
-    if (vorneStart.refusal) {
-      refuse(vorneStart.refusal);
+  // The loading line: how much has come, while the screen is still empty or
+  // keys typed wait for the rest of the issue's files.
+  let loadingShownFor = null;
+  function showLoading() {
+    const { received, expected, unknown } = vorneStart.progress ?? {};
+    const waiting = state.painted === 0 || (heldKeys !== null && heldKeys.length > 0);
+    loadingLine.hidden = !state.loading || !waiting;
+    if (loadingLine.hidden) return;
+    const kib = (bytes) => Math.round(bytes / 1024);
+    const amount = unknown || !expected ? `${kib(received)} KiB`
+      : `${kib(Math.min(received, expected))} of ${kib(expected)} KiB`;
+    const text = state.painted === 0 ? `Loading… ${amount}`
+      : `Loading the issue's files… ${amount}; the keys typed meanwhile wait for them`;
+    if (text !== loadingShownFor) loadingLine.textContent = loadingShownFor = text;
+  }
+  let loadingRequested = false;
+  function loadingChanged() {
+    if (loadingRequested) return;
+    loadingRequested = true;
+    requestAnimationFrame(() => {
+      loadingRequested = false;
+      showLoading();
+    });
+  }
+
+  // An issue with neither a catalog file nor the title image: as the
+  // terminal's reader tells of a directory it cannot enter, with the folder
+  // and the files looked for.
+  function noIssueThere() {
+    const folder = vorneIssueFolder.shown(vorneStart.directory);
+    const { catalogFile, titleImage } = vorneStart.issue;
+    return `vorne: ${folder}: no issue there: the server has neither ${catalogFile} nor ` +
+      `${titleImage} in it. Put the issue's files in the folder ${folder} beside the page, or ` +
+      'name the folder that holds them, as in ?issue=myissue/.';
+  }
+
+  async function start(replay) {
+    if (vorneStart.unable) {
+      vorneStart.takeTyped();
+      refuse(vorneStart.unable);
       return;
     }
     const run = ++state.runs;
     state.ended = false;
+    state.loading = true;
     endPanel.hidden = true;
     program = null;
     endWait = null;
-    heldKeys = [];
+    wordNames = null;
+    lastTold = null;
+    lastPresented = null;
+    vorneAddressKeeper.forget();
+    heldKeys = [...(replay ?? []).map((name) => [vorneKeyAddress.keys[name], false, false,
+      false, false, performance.now()]), ...vorneStart.takeTyped()];
     laidOut = false;
+    if (run === 1 && location.search) showName(vorneStart.directory);
+    box.focus({ preventScroll: true });
+    showLoading();
     try {
-      // Vorne #1's catalog built in, or the program that reads the issue's own.
-      const kind = (await vorneStart.catalog) ? 'catalog' : 'builtin';
-      const build = vorneStart.programs[kind][vorneStart.wait];
-      if (build.script && !window[build.factory]) await loadScript(build.script);
-      const module = await window[build.factory]({
-        host: hostFor(run),
+      const { kind, build, ran, title } = await vorneStart.chosen;
+      if (kind === 'builtin' && (await title) === null) {
+        vorneStart.abandon();
+        ran.catch(() => {});
+        refuse(noIssueThere());
+        return;
+      }
+      await ran;
+      const module = {
         onAbort: aborted,
-        // The code that index.html began to compile, the same for every start.
+        // The code that the start script began to compile, the same for every start.
         instantiateWasm(imports, receive) {
           if (vorneStart.wait === 'jspi') suspendOnWaits(imports);
           vorneStart.code(build.code).then((code) => WebAssembly.instantiate(code, imports))
@@ -341,7 +488,9 @@
             .catch(failed);
           return {};
         },
-      });
+      };
+      module.host = hostFor(run, module);
+      await window[build.factory](module);
       if (run === state.runs && !state.ended) program = module;
     } catch (error) {
       failed(error);
@@ -361,6 +510,8 @@
   function releaseKeys() {
     const keys = heldKeys;
     heldKeys = null;
+    state.loading = false;
+    showLoading();
     for (const key of keys) deliverKey(...key);
   }
 
@@ -374,19 +525,39 @@
     return true;
   }
 
+  // The address's name of the key the program reads now: the one that
+  // gives the same key word, or space for any other key, which the reader
+  // takes as "any key" alone.
+  function addressName(shift, alt, ctrl, meta) {
+    const word = program._vorne_key_word(shift, alt, ctrl, meta);
+    if (wordNames === null) {
+      wordNames = new Map();
+      for (const [name, key] of Object.entries(vorneKeyAddress.keys)) {
+        if (writeKeyName(key)) wordNames.set(program._vorne_key_word(false, false, false, false), name);
+      }
+    }
+    return wordNames.get(word) ?? 'space';
+  }
+
   // A key for the program: true when the browser must not act on it too.
   // One typed before the issue's files are all in waits for them; the
   // program's key table says already what the browser may do with it.
   function deliverKey(key, shift, alt, ctrl, meta, time) {
     if (heldKeys) {
       heldKeys.push([key, shift, alt, ctrl, meta, time]);
-      if (!program) return !ctrl && !meta;
+      loadingChanged();
+      if (!program) return vorneStart.keptEarly(key, alt, ctrl, meta);
       return writeKeyName(key) && program._vorne_key_kept(shift, alt, ctrl, meta);
     }
     if (!program || !writeKeyName(key)) return false;
     const keysBefore = state.keys;
+    const name = addressName(shift, alt, ctrl, meta);
+    writeKeyName(key);
     const keepFromBrowser = program._vorne_key(shift, alt, ctrl, meta);
-    if (state.keys !== keysBefore) keyTime = time;
+    if (state.keys !== keysBefore) {
+      keyTime = time;
+      vorneAddressKeeper.taken(name);
+    }
     return keepFromBrowser;
   }
 
@@ -394,58 +565,47 @@
     deliverKey(key, false, false, false, false, performance.now());
   }
 
+  // Keys go to the reader unless another control of the page has the focus.
+  function forTheReader(target) {
+    return !(target instanceof Element) || target === document.body ||
+      target === document.documentElement || box.contains(target);
+  }
+
   window.addEventListener('keydown', (event) => {
-    if (event.isComposing || state.ended) return;
+    if (event.isComposing || state.ended || !forTheReader(event.target)) return;
     if (deliverKey(event.key, event.shiftKey, event.altKey, event.ctrlKey, event.metaKey,
                    performance.now())) {
       event.preventDefault();
     }
   });
 
-  // The on-screen keys, for a touch screen.
-  keyRow.addEventListener('pointerdown', (event) => {
-    const button = event.target.closest('button[data-key]');
-    if (!button) return;
-    event.preventDefault();
-    pressKey(button.dataset.key);
-  });
-  window.addEventListener('touchstart', () => {
-    if (!document.body.classList.contains('touch')) {
+  vorneScreenGestures({
+    box, keyRow, rows: kRows, press: pressKey,
+    touched() {
       document.body.classList.add('touch');
       layout();
-    }
-  }, { passive: true, once: true });
-
-  // The wheel and a vertical swipe over the screen: a row of movement is Up or Down.
-  let wheelRest = 0;
-  box.addEventListener('wheel', (event) => {
-    event.preventDefault();
-    const rowHeight = box.clientHeight / kRows;
-    const rows = event.deltaMode === WheelEvent.DOM_DELTA_PIXEL ? event.deltaY / rowHeight
-                                                                : Math.sign(event.deltaY);
-    // Turning the wheel back starts afresh.
-    if (Math.sign(rows) !== Math.sign(wheelRest)) wheelRest = 0;
-    wheelRest += rows;
-    for (; wheelRest >= 1; --wheelRest) pressKey('ArrowDown');
-    for (; wheelRest <= -1; ++wheelRest) pressKey('ArrowUp');
-  }, { passive: false });
-
-  let swipeY = null;
-  box.addEventListener('pointerdown', (event) => {
-    if (event.pointerType === 'touch') swipeY = event.clientY;
+    },
   });
-  box.addEventListener('pointermove', (event) => {
-    if (swipeY === null || event.pointerType !== 'touch') return;
-    const rowHeight = box.clientHeight / kRows;
-    // A finger moving up brings the lines below into view.
-    for (; event.clientY <= swipeY - rowHeight; swipeY -= rowHeight) pressKey('ArrowDown');
-    for (; event.clientY >= swipeY + rowHeight; swipeY += rowHeight) pressKey('ArrowUp');
-  });
-  for (const type of ['pointerup', 'pointercancel']) {
-    box.addEventListener(type, () => { swipeY = null; });
-  }
 
-  restartButton.addEventListener('click', start);
+  fullScreenButton.hidden = !document.fullscreenEnabled;
+  fullScreenButton.addEventListener('click', () => {
+    const change = document.fullscreenElement ? document.exitFullscreen()
+      : document.documentElement.requestFullscreen();
+    change.catch(() => {}).finally(() => box.focus({ preventScroll: true }));
+  });
+  document.addEventListener('fullscreenchange', () => {
+    fullScreenButton.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
+    layout();
+  });
+
+  // An address with other keys, written or gone back to, is another screen.
+  window.addEventListener('hashchange', () => {
+    const keys = vorneAddressKeeper.changed();
+    if (keys !== undefined) start(keys);
+  });
+
+  if (vorneStart.progress) vorneStart.progress.changed = loadingChanged;
+  restartButton.addEventListener('click', () => start(null));
   window.addEventListener('resize', layout);
-  start();
+  start(vorneKeyAddress.keysOf(location.hash));
 })();

@@ -4,7 +4,7 @@
 // places the page's setting allows (the meta element vorne-issue-places in
 // index.html). Anything else is refused with a message that says what was
 // refused, why, and what the page takes; the start script then fetches
-// nothing.
+// nothing. Its shown() gives any text of an address as a message quotes it.
 'use strict';
 
 // (value of the parameter or null, the page's address, the setting's text)
@@ -92,7 +92,7 @@ const vorneIssueFolder = (() => {
     return escaped.length > kShownLength ? `${escaped.slice(0, kShownLength)}…` : escaped;
   }
 
-  return (value, pageAddress, setting) => {
+  const folderOf = (value, pageAddress, setting) => {
     if (!value) return { folder: kDefaultFolder };
     const folder = value.endsWith('/') ? value : `${value}/`;
     const places = placesOf(setting, pageAddress);
@@ -106,4 +106,7 @@ const vorneIssueFolder = (() => {
         `?issue=myissue/ or ?issue=issues/2024/${elsewhere}.`,
     };
   };
+  // A text of the address as a message quotes it: its controls escaped, cut.
+  folderOf.shown = shown;
+  return folderOf;
 })();

@@ -1,12 +1,21 @@
 #include "web/page_reader.h"
 
+#include <emscripten.h>
+
 #include "app/main_menu.h"
 #include "platform/browser/browser_backend.h"
+#include "platform/cp437.h"
 #include "web/issue_files.h"
+#include "web/lit_choice.h"
+
+// The issue's name (UTF-8), for the page's title; empty when it has none.
+EM_JS(void, host_issue_named, (const char* name), { Module.host.issueNamed(UTF8ToString(name)); });
 
 namespace web {
 
 int run_page_reader(const content::Catalog& catalog) {
+  host_issue_named(platform::cp437::text_to_utf8(catalog.name).c_str());
+  show_lit_choices_of(catalog);
   fetch_issue_files(catalog);
   platform::install_browser_backend();
   return app::run_reader(catalog);

@@ -187,3 +187,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE bool vorne_key(bool shift, bool alt, bool ctrl, 
 extern "C" EMSCRIPTEN_KEEPALIVE bool vorne_key_kept(bool shift, bool alt, bool ctrl, bool meta) {
   return !key_written(shift, alt, ctrl, meta).browser_acts;
 }
+
+// The PC's key word the program would get for it; -1 for none.
+extern "C" EMSCRIPTEN_KEEPALIVE int vorne_key_word(bool shift, bool alt, bool ctrl, bool meta) {
+  const auto word = platform::browser_key_word(key_written(shift, alt, ctrl, meta));
+  return word ? static_cast<int>(*word) : -1;
+}

@@ -41,9 +41,12 @@ constexpr std::array<DomKey, 25> kDomKeys = {{
     {"Backspace", NamedKey::kBackspace},
 }};
 
-// Keys the browser keeps for itself: reload, full screen, its tools.
-constexpr std::array<NamedKey, 3> kBrowserFunctionKeys = {NamedKey::kF5, NamedKey::kF11,
-                                                          NamedKey::kF12};
+// Keys the browser keeps for itself: reload, the address bar, full screen, its tools.
+constexpr std::array<NamedKey, 4> kBrowserFunctionKeys = {NamedKey::kF5, NamedKey::kF6,
+                                                          NamedKey::kF11, NamedKey::kF12};
+
+// Alt with the letter of the address bar.
+constexpr char kAddressBarLetter = 'd';
 
 // Ctrl with these is what a terminal sends as Ctrl with the key beside them:
 // Ctrl-Space and Ctrl-2 are Ctrl-@, Ctrl-6 Ctrl-^, Ctrl-minus Ctrl-_.
@@ -68,6 +71,19 @@ bool is_browser_function_key(NamedKey key) {
     if (browser == key) return true;
   }
   return false;
+}
+
+// Tab and Shift-Tab move the focus on through the page and out of it; Alt
+// with Left or Right goes back or forward. The reader has no use for them.
+bool moves_through_the_browser(NamedKey key, Modifiers modifiers) {
+  if (key == NamedKey::kTab || key == NamedKey::kBackTab) return true;
+  return modifiers == modifier::kAlt && (key == NamedKey::kLeft || key == NamedKey::kRight);
+}
+
+bool is_address_bar_key(char32_t character, Modifiers modifiers) {
+  const bool letter =
+      character < 0x80 && ascii::to_lower(static_cast<char>(character)) == kAddressBarLetter;
+  return letter && (modifiers & (modifier::kCtrl | modifier::kAlt)) == modifier::kAlt;
 }
 
 // The key value of one character: that character; nothing for a named key.
@@ -107,13 +123,15 @@ BrowserKey browser_key(std::string_view key, Modifiers modifiers, bool meta) {
   if (const auto character = single_character(key)) {
     result.key = character_key(*character, modifiers);
     // Ctrl with a character is the browser's too: copy, paste, reload, tabs.
-    result.browser_acts = (modifiers & (modifier::kCtrl | modifier::kAlt)) == modifier::kCtrl;
+    result.browser_acts = (modifiers & (modifier::kCtrl | modifier::kAlt)) == modifier::kCtrl ||
+                          is_address_bar_key(*character, modifiers);
     return result;
   }
   const std::optional<NamedKey> named = named_key(key, modifiers);
   if (!named) return result;
   result.key = TerminalKey::named(*named, modifiers);
-  result.browser_acts = is_browser_function_key(*named);
+  result.browser_acts =
+      is_browser_function_key(*named) || moves_through_the_browser(*named, modifiers);
   return result;
 }
 

@@ -130,12 +130,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Scrolling, paging, going back and finding in the page are kept from the browser.
         Default{"ArrowDown", 0, false}, Default{"PageDown", 0, false}, Default{" ", 0, false},
-        Default{"Backspace", 0, false}, Default{"/", 0, false}, Default{"Tab", 0, false},
-        Default{"Escape", 0, false}, Default{"F1", 0, false}, Default{"x", kAlt, false},
+        Default{"Backspace", 0, false}, Default{"/", 0, false}, Default{"Escape", 0, false},
+        Default{"F1", 0, false}, Default{"x", kAlt, false}, Default{"ArrowLeft", 0, false},
+        Default{"ArrowUp", kAlt, false}, Default{"ArrowLeft", kAlt | kCtrl, false},
+        Default{"d", 0, false}, Default{"d", kCtrl | kAlt, false},
         // Copy, paste, reload, tabs, full screen and the developer tools stay the browser's.
         Default{"c", kCtrl, true}, Default{"R", kCtrl | kShift, true}, Default{"F5", 0, true},
         Default{"F11", 0, true}, Default{"F12", 0, true}, Default{"ArrowLeft", kMeta, true},
-        Default{"Control", kCtrl, true}));
+        Default{"Control", kCtrl, true},
+        // So do the keys that move the focus out of the page or the page out of the tab:
+        // Tab and Shift-Tab, back and forward, the address bar.
+        Default{"Tab", 0, true}, Default{"Tab", kShift, true}, Default{"ArrowLeft", kAlt, true},
+        Default{"ArrowRight", kAlt, true}, Default{"d", kAlt, true},
+        Default{"D", kAlt | kShift, true}, Default{"F6", 0, true}, Default{"F6", kShift, true}));
 
 TEST(BrowserKeys, CtrlWithACharacterReachesTheProgramToo) {
   // As at a terminal, Ctrl-C is an ordinary key; the browser copies as well.

@@ -139,6 +139,14 @@ marker = "Begin2"
   EXPECT_EQ(catalog.banner, "Bye.");
 }
 
+// The issue's name is for what shows it beside the screen; an issue may go without.
+TEST(CatalogFile, TheIssuesNameIsATextItMayLeaveOut) {
+  EXPECT_EQ(read(kSmallCatalog).name, "");
+  EXPECT_EQ(read("name = \"Harbour Lights \u00BD\"\n" + kSmallCatalog).name, "Harbour Lights \xAB");
+  EXPECT_EQ(read("name = \"\"\n" + kSmallCatalog).name, "");
+  EXPECT_EQ(content::vorne1_catalog().name, "Vorne #1");
+}
+
 TEST(CatalogFile, TextsAreInThePcsCharacterSet) {
   const content::Catalog catalog = read(
       replaced(replaced(kSmallCatalog, "\"One\"", "\"Café ½ ░▒▓\""), "\"Bye.\"", "\"Ünd tschüß\""));
@@ -359,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCatalog{"UnknownKey",
                       replaced(kSmallCatalog, "banner", "baner"),
                       {"vorne.toml:2:1: error: unknown key \"baner\" in the catalog: the keys "
-                       "there are title_image, banner, quit, quit_column, menu",
+                       "there are name, title_image, banner, quit, quit_column, menu",
                        "vorne.toml:1:1: error: the catalog has no banner: add banner = \"Thanks "
                        "for reading!\""}},
         BrokenCatalog{
@@ -428,6 +436,14 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCatalog{"AControlCharacter",
                       replaced(kSmallCatalog, "\"Bye.\"", "\"Bye.\\r\\n\""),
                       {"vorne.toml:2:1: error: banner holds the control character U+000D, which "
+                       "the reader would not print as a character: leave it out"}},
+        BrokenCatalog{"IssueNameNotAText",
+                      "name = 2\n" + kSmallCatalog,
+                      {"vorne.toml:1:1: error: name is a whole number; it takes a text, as in "
+                       "name = \"Harbour Lights\""}},
+        BrokenCatalog{"IssueNameWithAControl",
+                      "name = \"Vorne\\u001B[2J\"\n" + kSmallCatalog,
+                      {"vorne.toml:1:1: error: name holds the control character U+001B, which "
                        "the reader would not print as a character: leave it out"}},
         BrokenCatalog{"APictureOfAControlByte",
                       replaced(kSmallCatalog, "\"Two\"", "\"Two ♪\""),

@@ -38,6 +38,7 @@ content::Catalog read_back(const content::Catalog& catalog) {
 // places the rules would not choose.
 content::Catalog odd_catalog() {
   content::Catalog catalog = small_catalog::catalog();
+  catalog.name = "The \"Odd\" One \\ \xAB";
   catalog.banner = "Say \"bye\" \\ \x82\xB0\xDB";
   catalog.bar.back() = {"Leave", 70};
   content::CatalogMenu& menu = catalog.menus[0];
@@ -90,6 +91,7 @@ std::vector<std::string> placement_lines(const std::string& text) {
 TEST(VorneIssueCatalogFile, Vorne1StatesOnlyWhatTheRulesCannotWorkOut) {
   EXPECT_EQ(placement_lines(vorne_issue::catalog_file_text(content::vorne1_catalog())),
             (std::vector<std::string>{
+                "name = \"Vorne #1\"",
                 "name = \"Introduction\"",
                 "box_column = 2",
                 "name = \"Articles\"",
@@ -274,6 +276,16 @@ TEST(VorneIssueCatalogFile, CheckTellsOfLabelsAndTitlesTheirBoxCannotHold) {
                                     ": warning: the title is 14 characters; the box of \"About\" "
                                     "is 12 wide: it runs over the right side; width = 14 fits it",
                                 at_line("label = \"About This Issue\"", 2) + too_long}));
+}
+
+TEST(VorneIssueCatalogFile, CheckTellsOfAnEmptyName) {
+  EXPECT_EQ(check_after("title_image = ", "name = \"\"\ntitle_image = "),
+            std::vector<std::string>{
+                at_line("title_image = ") +
+                ": warning: the name is empty: the web page then names the issue by its folder; "
+                "give the issue a name or leave the key out"});
+  EXPECT_EQ(check_after("title_image = ", "name = \"Fresh\"\ntitle_image = "),
+            std::vector<std::string>{});
 }
 
 TEST(VorneIssueCatalogFile, CheckTellsOfHighlightedLabelsOfAnotherLength) {

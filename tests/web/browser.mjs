@@ -5,6 +5,9 @@ import { tmpdir } from 'node:os';
 import { delimiter, join } from 'node:path';
 import puppeteer from 'puppeteer-core';
 
+// The network conditions of chromium's developer tools, for the benchmarks.
+export { PredefinedNetworkConditions } from 'puppeteer-core';
+
 function onPath(name) {
   for (const directory of (process.env.PATH || '').split(delimiter)) {
     try {
@@ -22,17 +25,20 @@ export const kChromium = process.env.CHROMIUM || onPath('chromium');
 export const kFirefox = process.env.FIREFOX || onPath('firefox-esr') || onPath('firefox');
 export const kBrowserName = process.env.VORNE_BROWSER || 'chromium';
 
-async function launchFirefox(profile) {
+async function launchFirefox(profile, reducedMotion) {
   if (!kFirefox) throw new Error('no firefox-esr on PATH (Debian package firefox-esr), nor FIREFOX set');
   return puppeteer.launch({
     browser: 'firefox', executablePath: kFirefox, headless: true, userDataDir: profile,
+    extraPrefsFirefox: reducedMotion ? { 'ui.prefersReducedMotion': 1 } : {},
   });
 }
 
-export async function launchBrowser() {
+// reducedMotion: the browser says its user prefers reduced motion, as a
+// setting of the system would have it say.
+export async function launchBrowser({ reducedMotion = false } = {}) {
   const profile = mkdtempSync(join(tmpdir(), `vorne-${kBrowserName}-`));
   if (kBrowserName === 'firefox') {
-    const browser = await launchFirefox(profile);
+    const browser = await launchFirefox(profile, reducedMotion);
     return {
       browser,
       async close() {
@@ -46,6 +52,7 @@ export async function launchBrowser() {
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     `--user-data-dir=${profile}`,
   ];
+  if (reducedMotion) args.push('--force-prefers-reduced-motion');
   // Chromium's sandbox refuses to run as root.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   if (!kChromium) throw new Error('no chromium on PATH (Debian package chromium), nor CHROMIUM set');

@@ -12,10 +12,11 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { launchBrowser } from './browser.mjs';
+import { kBlinkRow, kImageHeader, withBlinkingRow } from './page_fixture.mjs';
 import { startServer } from './page_server.mjs';
 import { decodePng } from './png.mjs';
 import {
-  canvasPixels, firstDifference, hideJspi, kIssueTool, kPageDirectory, kReader, kSampleIssue,
+  canvasPixels, copiedRows, firstDifference, hideJspi, kIssueTool, kPageDirectory, kReader, kSampleIssue,
   kSecondIssue, openReader, settle, shot, textRows, typeKeys,
 } from './reader_page.mjs';
 
@@ -26,9 +27,6 @@ const kVga = [
   [0x55, 0x55, 0x55], [0x55, 0x55, 0xff], [0x55, 0xff, 0x55], [0x55, 0xff, 0xff],
   [0xff, 0x55, 0x55], [0xff, 0x55, 0xff], [0xff, 0xff, 0x55], [0xff, 0xff, 0xff],
 ];
-const kImageHeader = 7;
-const kBlinkBit = 0x80;
-const kBlinkRow = 24;  // 1-based: a row of the title screen that no menu covers
 
 let scratch;
 let server;
@@ -52,11 +50,7 @@ function makeIssues() {
   rmSync(join(missing, 'vrnintro.dat'));
   const blinking = folder('blinking');
   cpSync(kSampleIssue, blinking, { recursive: true });
-  const title = readFileSync(join(blinking, 'vorne1.dat'));
-  for (let column = 1; column <= 80; ++column) {
-    title[kImageHeader + 2 * ((kBlinkRow - 1) * 80 + column - 1) + 1] |= kBlinkBit;
-  }
-  writeFileSync(join(blinking, 'vorne1.dat'), title);
+  withBlinkingRow(blinking);
   const cases = folder('cases');
   cpSync(kSampleIssue, cases, { recursive: true });
   renameSync(join(cases, 'vorne1.dat'), join(cases, 'VORNE1.DAT'));
@@ -116,7 +110,7 @@ async function expectScreen(page, issue, keys) {
   const expected = shot(issue, keys);
   const difference = firstDifference(await canvasPixels(page), expected);
   assert.equal(difference, null, `after "${keys}": ${difference}`);
-  assert.deepEqual(await textRows(page), expected.rows, `text layer after "${keys}"`);
+  assert.deepEqual(await textRows(page), copiedRows(expected.rows), `text layer after "${keys}"`);
 }
 
 // Each step's keys come after those of the steps before it.
@@ -245,7 +239,7 @@ describe('an issue with its own catalog file', () => {
       const expected = consoleScreen(messages);
       const { page } = await openReader(chromium.browser, `${server.url}?issue=issues/${issue}/`);
       try {
-        assert.deepEqual(await textRows(page), expected.rows);
+        assert.deepEqual(await textRows(page), copiedRows(expected.rows));
         assert.equal(firstDifference(await canvasPixels(page), expected), null);
         assert.equal(await page.evaluate(() => vorne.ended), true);
         assert.equal(await page.$eval('#ended', (panel) => panel.hidden), false);
@@ -333,12 +327,16 @@ async function keptFromTheBrowser(page) {
       down: press('ArrowDown'), space: press(' '), backspace: press('Backspace'),
       slash: press('/'), pageDown: press('PageDown'), copy: press('c', { ctrlKey: true }),
       reload: press('F5'), shift: press('Shift', { shiftKey: true }),
+      tab: press('Tab'), backTab: press('Tab', { shiftKey: true }),
+      back: press('ArrowLeft', { altKey: true }), forward: press('ArrowRight', { altKey: true }),
+      addressBar: press('d', { altKey: true }), nextPane: press('F6'),
     };
   });
 }
 const kKeptFromTheBrowser = {
   down: true, space: true, backspace: true, slash: true, pageDown: true, copy: false,
-  reload: false, shift: false,
+  reload: false, shift: false, tab: false, backTab: false, back: false, forward: false,
+  addressBar: false, nextPane: false,
 };
 
 describe('keys', () => {

@@ -1,11 +1,14 @@
 // A static file server for the page, as any web server would serve it: the
 // files as they are, no special headers (but, when asked, the one that lets
-// pages of other sites fetch them). Mounts map a URL prefix to a folder.
+// pages of other sites fetch them, and for the benchmarks, as a site's
+// server would: compressed where the browser takes it, and for a browser to
+// keep a while). Mounts map a URL prefix to a folder.
 // It runs on a thread of its own, so that its answers never wait behind the
 // browser's messages to the test or benchmark that drives it.
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
+import { gzipSync } from 'node:zlib';
 import { Worker, isMainThread, parentPort, workerData } from 'node:worker_threads';
 
 const kTypes = {
@@ -15,7 +18,10 @@ const kTypes = {
   '.wasm': 'application/wasm',
 };
 
-function serve({ mounts, otherSites }) {
+// How long a browser may keep a file, where the server says so.
+const kKeptSeconds = 600;
+
+function serve({ mounts, otherSites, likeASite }) {
   const prefixes = Object.keys(mounts).sort((a, b) => b.length - a.length);
   const server = createServer(async (request, response) => {
     if (otherSites) response.setHeader('Access-Control-Allow-Origin', '*');
@@ -37,10 +43,16 @@ function serve({ mounts, otherSites }) {
       return;
     }
     try {
-      const body = await readFile(join(mounts[prefix], relative));
-      response.writeHead(200, {
-        'Content-Type': kTypes[extname(relative)] ?? 'application/octet-stream',
-      });
+      let body = await readFile(join(mounts[prefix], relative));
+      const headers = { 'Content-Type': kTypes[extname(relative)] ?? 'application/octet-stream' };
+      if (likeASite) {
+        headers['Cache-Control'] = `max-age=${kKeptSeconds}`;
+        if (/\bgzip\b/.test(request.headers['accept-encoding'] ?? '')) {
+          body = gzipSync(body, { level: 9 });
+          headers['Content-Encoding'] = 'gzip';
+        }
+      }
+      response.writeHead(200, headers);
       response.end(body);
     } catch {
       response.writeHead(404).end();
@@ -53,9 +65,11 @@ function serve({ mounts, otherSites }) {
 if (!isMainThread) serve(workerData);
 
 // mounts: { '/': pageFolder, '/other/': issueFolder, ... }; the longest prefix wins.
-// otherSites: pages of other sites may fetch the files.
-export async function startServer(mounts, { otherSites = false } = {}) {
-  const worker = new Worker(new URL(import.meta.url), { workerData: { mounts, otherSites } });
+// otherSites: pages of other sites may fetch the files. likeASite: files
+// gzipped where the browser takes it, and to be kept a while.
+export async function startServer(mounts, { otherSites = false, likeASite = false } = {}) {
+  const worker = new Worker(new URL(import.meta.url),
+    { workerData: { mounts, otherSites, likeASite } });
   const port = await new Promise((resolve, reject) => {
     worker.once('message', resolve);
     worker.once('error', reject);

@@ -105,6 +105,11 @@ export async function canvasPixels(page, blinkPhase = null) {
   return decodePng(Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
 }
 
+// The rows as the text layer holds them, for copying: without trailing spaces.
+export function copiedRows(rows) {
+  return rows.map((row) => row.replace(/ +$/, ''));
+}
+
 export async function textRows(page) {
   return page.evaluate(() => [...document.getElementById('screen-text').children].map((row) => row.textContent));
 }

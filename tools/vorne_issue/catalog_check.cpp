@@ -45,6 +45,11 @@ class CatalogChecker {
       : catalog_(catalog), places_(places), shown_(shown) {}
 
   Diagnostics run() {
+    if (places_.name.line > 0 && catalog_.name.empty()) {
+      warn(places_.name,
+           "the name is empty: the web page then names the issue by its folder; give the "
+           "issue a name or leave the key out");
+    }
     for (std::size_t m = 0; m < catalog_.menus.size(); ++m) check_menu(m);
     for (const ArticleFileUse& use : article_files(catalog_, places_)) {
       check_name(use.file, use.place);

@@ -18,6 +18,9 @@ constexpr std::string_view kHeading =
 # reader reads it from {file} in the issue's directory; "vorne-issue check"
 # checks it. Texts are UTF-8 and must be characters of code page 437.
 #
+# The name is the issue's as the web page's title shows it; the reader's
+# screens do not show it.
+#
 # Left out, a bar entry's column is five cells after the entry before it (the
 # first at column 6); a box's width is its longest label + 2 (at least 18),
 # its title the bar entry's name, centred, standing over the entry on the bar
@@ -112,6 +115,7 @@ std::string catalog_file_heading() {
 std::string catalog_file_text(const content::Catalog& catalog) {
   Writer out;
   out.raw(catalog_file_heading() + "\n");
+  if (!catalog.name.empty()) out.text(key::kIssueName, catalog.name);
   out.text(key::kTitleImage, catalog.title_image);
   out.text(key::kBanner, catalog.banner);
   const content::BarEntry& quit = catalog.bar.back();
