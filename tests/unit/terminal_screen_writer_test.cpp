@@ -362,8 +362,13 @@ TEST(TerminalPalette, ColourModeFollowsTheEnvironment) {
            ModeCase{nullptr, "st", ColorMode::k256},
            ModeCase{nullptr, "alacritty", ColorMode::k256},
            ModeCase{nullptr, "foot-extra", ColorMode::k256},
+           // The multiplexers, which bring 256 colours down to what their terminal has.
+           ModeCase{nullptr, "screen", ColorMode::k256},
+           ModeCase{nullptr, "screen.linux", ColorMode::k256},
+           ModeCase{nullptr, "screen-bce", ColorMode::k256},
+           ModeCase{nullptr, "tmux", ColorMode::k256},
+           ModeCase{nullptr, "screen-16color", ColorMode::k16},
            // True 16-colour terminals, and names that only start like one.
-           ModeCase{nullptr, "screen", ColorMode::k16},
            ModeCase{nullptr, "rxvt-unicode", ColorMode::k16},
            ModeCase{nullptr, "xterm-16color", ColorMode::k16},
            ModeCase{nullptr, "xterm-color", ColorMode::k16},
@@ -415,6 +420,15 @@ TEST(TerminalPalette, RenditionsInEachMode) {
            Case{0x1E, ColorMode::k8, "\x1b[0;1;33;44m"},
            Case{0x03, ColorMode::k8, "\x1b[0;36;40m"},
            Case{0xF1, ColorMode::k8, "\x1b[0;34;47;5m"},
+           // A light ink on the light grey: a darker paper in 16 and 8 colours only.
+           Case{0x7F, ColorMode::kTrueColor, "\x1b[0;38;2;255;255;255;48;2;170;170;170m"},
+           Case{0x7F, ColorMode::k256, "\x1b[0;38;5;231;48;5;248m"},
+           Case{0x7F, ColorMode::k16, "\x1b[0;97;40;100m"},
+           Case{0xFE, ColorMode::k16, "\x1b[0;93;40;100;5m"},
+           Case{0x7F, ColorMode::k8, "\x1b[0;1;37;40m"},
+           Case{0x70, ColorMode::k16, "\x1b[0;30;47m"},
+           Case{0x78, ColorMode::k16, "\x1b[0;90;47m"},
+           Case{0x7D, ColorMode::k16, "\x1b[0;95;47m"},
        }) {
     EXPECT_EQ(platform::sgr_for_attribute(c.attribute, c.mode, c.reverse), c.expected)
         << int{c.attribute} << " mode " << static_cast<int>(c.mode);

@@ -156,7 +156,7 @@ class TinyTerminal {
         rendition_.reverse = true;
       } else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) {
         rendition_.foreground = "ansi " + std::to_string(v);
-      } else if (v >= 40 && v <= 47) {
+      } else if ((v >= 40 && v <= 47) || (v >= 100 && v <= 107)) {
         rendition_.background = "ansi " + std::to_string(v);
       } else if ((v == 38 || v == 48) && k + 1 < values.size()) {
         std::string& target = v == 38 ? rendition_.foreground : rendition_.background;
