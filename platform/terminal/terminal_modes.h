@@ -21,8 +21,9 @@ inline constexpr std::string_view kTerminalModes = "\x1b[?7h\x1b[?25h";
 // The wheel's mode is saved first, to be put back where the terminal can.
 inline constexpr std::string_view kTakeScreen = "\x1b[?1049h\x1b[?1007s\x1b[?1007h";
 // The normal screen again, with the wheel as it was (or off, where the
-// terminal keeps no saved mode); the picture to leave there comes after.
-inline constexpr std::string_view kGiveScreenBack = "\x1b[?1007l\x1b[?1007r\x1b[?1049l";
+// terminal keeps no saved mode) and the whole screen as the scroll region,
+// whatever a frame cut short left; the picture to leave there comes after.
+inline constexpr std::string_view kGiveScreenBack = "\x1b[r\x1b[?1007l\x1b[?1007r\x1b[?1049l";
 
 // Output between these two is shown at once by terminals that can.
 inline constexpr std::string_view kBeginFrame = "\x1b[?2026h";

@@ -1,6 +1,7 @@
 // A small terminal for the screen writer's tests: cursor positioning, erases,
 // colours, reverse video, UTF-8 or 8-bit Latin-1 characters and the DEC
-// line-drawing set; autowrap off. Anything else it is sent counts as an error.
+// line-drawing set, a scroll region with lines inserted and deleted in it;
+// autowrap off. Anything else it is sent counts as an error.
 #pragma once
 
 #include <algorithm>
@@ -70,6 +71,7 @@ class TinyTerminal {
   int row() const { return row_; }
   int column() const { return column_; }
   bool line_drawing() const { return line_drawing_; }
+  bool region_is_whole_screen() const { return top_ == 1 && bottom_ == rows_; }
 
  private:
   void fail(const std::string& what) { errors_ += what + "; "; }
@@ -128,6 +130,13 @@ class TinyTerminal {
       case 'm':
         select_rendition(values);
         break;
+      case 'r':
+        set_region(end > i + 2 ? values : std::vector<int>{});
+        break;
+      case 'L':
+      case 'M':
+        move_lines(std::max(values[0], 1), bytes[end] == 'L');
+        break;
       default:
         fail(std::string("unexpected final ") + bytes[end]);
     }
@@ -136,6 +145,35 @@ class TinyTerminal {
 
   std::size_t index(int row, int column) const {
     return static_cast<std::size_t>((row - 1) * columns_ + column - 1);
+  }
+
+  // DECSTBM: no parameters for the whole screen; the cursor goes home.
+  void set_region(const std::vector<int>& values) {
+    top_ = values.empty() || values[0] == 0 ? 1 : values[0];
+    bottom_ = values.size() < 2 || values[1] == 0 ? rows_ : values[1];
+    if (top_ >= bottom_ || bottom_ > rows_) fail("bad scroll region");
+    row_ = 1;
+    column_ = 1;
+  }
+
+  // IL and DL at the cursor's row inside the region: the lines below it in
+  // the region move down or up, and lines come in blank in the current
+  // colours, as terminals with background colour erase do.
+  void move_lines(int count, bool insert) {
+    if (row_ < top_ || row_ > bottom_) {
+      fail("lines moved outside the region");
+      return;
+    }
+    count = std::min(count, bottom_ - row_ + 1);
+    const auto line = [&](int row) { return cells_.begin() + index(row, 1); };
+    if (insert) {
+      std::copy_backward(line(row_), line(bottom_ + 1 - count), line(bottom_ + 1));
+      erase(index(row_, 1), index(row_ + count, 1));
+    } else {
+      std::copy(line(row_ + count), line(bottom_ + 1), line(row_));
+      erase(index(bottom_ + 1 - count, 1), index(bottom_ + 1, 1));
+    }
+    column_ = 1;
   }
 
   // Erases take the current colours, as terminals with background colour erase do.
@@ -203,6 +241,8 @@ class TinyTerminal {
   bool line_drawing_ = false;
   int row_ = 1;
   int column_ = 1;
+  int top_ = 1;
+  int bottom_ = rows_;
   std::string errors_;
 };
 
