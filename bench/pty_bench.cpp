@@ -129,8 +129,9 @@ std::unique_ptr<PtyTerminal> at_title(const fs::path& directory,
   return terminal;
 }
 
-std::unique_ptr<PtyTerminal> open_viewer(const MenuPath& path) {
-  auto terminal = at_title(g_paths.issue);
+std::unique_ptr<PtyTerminal> open_viewer(const MenuPath& path,
+                                         const Environment& environment = kTrueColor) {
+  auto terminal = at_title(g_paths.issue, environment);
   key(*terminal, VTERM_KEY_RIGHT, path.bar_entry - 1);
   key(*terminal, VTERM_KEY_ENTER);
   key(*terminal, VTERM_KEY_DOWN, path.item - 1);
@@ -186,31 +187,49 @@ int pages_down_after(int k) {
   return k % 2;
 }
 
-// A program that pages, and how to tell the page its k-th timed key shows.
+// A program that pages, and how to tell that its window or page has gone a
+// number of lines down from where the timed keys start.
 struct Pager {
   std::unique_ptr<PtyTerminal> terminal;
-  std::function<bool(const PtyTerminal&, int)> shows_page;
+  int page_lines = 0;
+  std::function<bool(const PtyTerminal&, int)> shows_lines_down;
   std::vector<double> samples;
 
-  void time_key(int k) {
+  // A key's time from its sending to the last byte of its frame, once the
+  // frame shows the lines it must.
+  double key_to_frame(VTermKey key, int lines_down, const std::string& what) {
     const Clock::time_point sent = Clock::now();
-    terminal->send_key(timed_key(k));
+    terminal->send_key(key);
     const std::optional<Clock::time_point> last = settle(*terminal);
-    require(last.has_value(), "no frame after key " + std::to_string(k), *terminal);
-    require(shows_page(*terminal, k), "page after key " + std::to_string(k), *terminal);
-    samples.push_back(seconds_between(sent, *last));
+    require(last.has_value(), "no frame after " + what, *terminal);
+    require(shows_lines_down(*terminal, lines_down), "lines after " + what, *terminal);
+    return seconds_between(sent, *last);
+  }
+
+  void time_key(int k) {
+    samples.push_back(
+        key_to_frame(timed_key(k), page_lines * pages_down_after(k), "key " + std::to_string(k)));
+  }
+
+  // The bytes the terminal gets for a key.
+  std::size_t bytes_for(VTermKey key, int lines_down, const std::string& what) {
+    const std::size_t before = terminal->bytes_received();
+    key_to_frame(key, lines_down, what);
+    return terminal->bytes_received() - before;
   }
 };
 
 // The viewer a page before the last page whose window lies inside the body.
-Pager viewer_at_depth(const bench::ArticlePlace& place, const MenuPath& path) {
+Pager viewer_at_depth(const bench::ArticlePlace& place, const MenuPath& path,
+                      const Environment& environment = kTrueColor) {
   const int count = place.body_lines + 1;
   const int last_inside = (count - kWindowLines - 1) / kPageStep;
   const int depth = last_inside - 1;
   Pager viewer;
-  viewer.terminal = open_viewer(path);
-  viewer.shows_page = [depth](const PtyTerminal& terminal, int k) {
-    return viewer_shows(terminal, 1 + kPageStep * (depth + pages_down_after(k)));
+  viewer.terminal = open_viewer(path, environment);
+  viewer.page_lines = kPageStep;
+  viewer.shows_lines_down = [depth](const PtyTerminal& terminal, int lines) {
+    return viewer_shows(terminal, 1 + kPageStep * depth + lines);
   };
   page_down_to(*viewer.terminal, depth);
   return viewer;
@@ -231,9 +250,9 @@ Pager less_at_depth(const bench::ArticlePlace& place) {
                          {"LESSOPEN", ""},
                          {"LESSCLOSE", ""},
                          {"LESSHISTFILE", "-"}});
-  less.shows_page = [first_body_line](const PtyTerminal& terminal, int k) {
-    return row_starts_with(terminal, 1,
-                           bench::line_label(first_body_line + kLessPage * pages_down_after(k)));
+  less.page_lines = kLessPage;
+  less.shows_lines_down = [first_body_line](const PtyTerminal& terminal, int lines) {
+    return row_starts_with(terminal, 1, bench::line_label(first_body_line + lines));
   };
   PtyTerminal& terminal = *less.terminal;
   wait_for(
@@ -634,6 +653,99 @@ void figure_memory() {
                     "≤ 64 KiB more", bench::format("%.0f KiB more", more), more <= kMemoryGoalKiB});
 }
 
+// --- Figure 11: bytes of one key at depth, beside less ------------------------------------
+
+constexpr std::size_t kLineGoalBytes = 250;
+constexpr double kPageGoalRatio = 1.2;
+
+// The bytes of Down, Up, PgDown and PgUp in turn, each key back where the one
+// before it started.
+struct KeyBytes {
+  std::size_t down, up, page_down, page_up;
+};
+
+KeyBytes bytes_of_keys(Pager& pager) {
+  KeyBytes bytes{};
+  bytes.down = pager.bytes_for(VTERM_KEY_DOWN, 1, "Down");
+  bytes.up = pager.bytes_for(VTERM_KEY_UP, 0, "Up");
+  bytes.page_down = pager.bytes_for(VTERM_KEY_PAGEDOWN, pager.page_lines, "PgDown");
+  bytes.page_up = pager.bytes_for(VTERM_KEY_PAGEUP, 0, "PgUp");
+  return bytes;
+}
+
+std::string key_bytes_text(const KeyBytes& bytes) {
+  return "Down " + std::to_string(bytes.down) + ", Up " + std::to_string(bytes.up) + ", PgDown " +
+         std::to_string(bytes.page_down) + ", PgUp " + std::to_string(bytes.page_up);
+}
+
+void figure_key_bytes() {
+  struct Mode {
+    const char* name;
+    const Environment& environment;
+  };
+  Pager less = less_at_depth(bench::kSmallArticle);
+  const KeyBytes by_less = bytes_of_keys(less);
+  for (const Mode& mode : {Mode{"16-colour", kSixteenColours}, Mode{"24-bit colour", kTrueColor}}) {
+    Pager viewer = viewer_at_depth(bench::kSmallArticle, kSmallPath, mode.environment);
+    const KeyBytes by_viewer = bytes_of_keys(viewer);
+    const double page_ratio =
+        static_cast<double>(by_viewer.page_down) / static_cast<double>(by_less.page_down);
+    const std::size_t line = std::max(by_viewer.down, by_viewer.up);
+    bench::print_row(
+        {"11",
+         std::string("Bytes for one key in the viewer at depth, 100 KB article, ") + mode.name,
+         "vorne " + key_bytes_text(by_viewer) + "; less " + key_bytes_text(by_less),
+         "Down and Up ≤ " + std::to_string(kLineGoalBytes) + " bytes, PgDown ≤ " +
+             bench::times(kPageGoalRatio) + " less",
+         "line " + std::to_string(line) + " bytes, PgDown " + bench::times(page_ratio) + " less",
+         line <= kLineGoalBytes && page_ratio <= kPageGoalRatio});
+  }
+}
+
+// --- Figure 12: key to frame over a slow link ------------------------------------------------
+
+constexpr int kSlowLinkKeys = 6;  // each of the two keys and the one back, in turn
+// Beyond the bytes of a line on the link, what a line down may take.
+constexpr double kLineSlackSeconds = 0.01;
+
+// The median time of Down (or PgDown) over the link, each followed by Up (or
+// PgUp) so that the window stays at its depth.
+double slow_key_median(Pager& pager, VTermKey forth, VTermKey back, int lines) {
+  std::vector<double> times;
+  for (int k = 0; k < kSlowLinkKeys; ++k) {
+    times.push_back(pager.key_to_frame(forth, lines, "a key over the link"));
+    pager.key_to_frame(back, 0, "a key back over the link");
+  }
+  return median(times);
+}
+
+void figure_slow_link() {
+  for (const int bits_per_second : {9600, 115200}) {
+    Pager viewer = viewer_at_depth(bench::kSmallArticle, kSmallPath, kTrueColor);
+    Pager less = less_at_depth(bench::kSmallArticle);
+    viewer.terminal->set_link_bits_per_second(bits_per_second);
+    less.terminal->set_link_bits_per_second(bits_per_second);
+    const double down = slow_key_median(viewer, VTERM_KEY_DOWN, VTERM_KEY_UP, 1);
+    const double page = slow_key_median(viewer, VTERM_KEY_PAGEDOWN, VTERM_KEY_PAGEUP, kPageStep);
+    const double less_down = slow_key_median(less, VTERM_KEY_DOWN, VTERM_KEY_UP, 1);
+    const double less_page = slow_key_median(less, VTERM_KEY_PAGEDOWN, VTERM_KEY_PAGEUP, kLessPage);
+    const double line_goal =
+        static_cast<double>(kLineGoalBytes) * 10 / bits_per_second + kLineSlackSeconds;
+    const double page_ratio = page / less_page;
+    bench::print_row(
+        {"12",
+         "Key to frame over a link of " + std::to_string(bits_per_second) +
+             " bit/s: Down and PgDown at depth, 100 KB article, 24-bit colour",
+         "vorne Down " + bench::milliseconds(down) + ", PgDown " + bench::milliseconds(page) +
+             "; less Down " + bench::milliseconds(less_down) + ", PgDown " +
+             bench::milliseconds(less_page) + " (medians of " + std::to_string(kSlowLinkKeys) + ")",
+         "Down ≤ " + bench::milliseconds(line_goal) + " (" + std::to_string(kLineGoalBytes) +
+             " bytes), PgDown ≤ " + bench::times(kPageGoalRatio) + " less",
+         "Down " + bench::milliseconds(down) + ", PgDown " + bench::times(page_ratio) + " less",
+         down <= line_goal && page_ratio <= kPageGoalRatio});
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -682,5 +794,7 @@ int main(int argc, char** argv) {
   if (wanted("4")) figure_rest();
   if (wanted("5")) figure_start();
   if (wanted("6")) figure_memory();
+  if (wanted("11")) figure_key_bytes();
+  if (wanted("12")) figure_slow_link();
   return 0;
 }

@@ -21,11 +21,11 @@ shift $((OPTIND - 1))
 in_process=()
 end_to_end=()
 web_page=()
-for figure in "${@:-1 2 3 4 5 6}"; do
+for figure in "${@:-1 2 3 4 5 6 11 12}"; do
   for number in ${figure}; do
     if [[ "${number}" == 1 ]]; then
       in_process+=(1)
-    elif ((number >= 7)); then
+    elif ((number >= 7 && number <= 10)); then
       web_page+=("${number}")
     else
       end_to_end+=("${number}")
