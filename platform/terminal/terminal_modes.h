@@ -12,9 +12,11 @@ namespace platform {
 // signals from keys, reads that never wait.
 termios raw_mode(termios mode);
 
-// The run's own modes (no autowrap, no cursor), and the terminal's again.
+// The run's own modes (no autowrap, no cursor), and the terminal's again:
+// autowrap on, unless the terminal said it was off when the run began.
 inline constexpr std::string_view kOwnModes = "\x1b[?7l\x1b[?25l";
 inline constexpr std::string_view kTerminalModes = "\x1b[?7h\x1b[?25h";
+inline constexpr std::string_view kTerminalModesWithoutAutowrap = "\x1b[?25h";
 
 // Takes the alternate screen, where the wheel sends Up and Down; terminals
 // that clear in the current colours clear it in the rendition sent before.

@@ -95,6 +95,11 @@ void TerminalScreenWriter::forget() {
   line_drawing_known_ = false;
 }
 
+void TerminalScreenWriter::use_charset(TerminalCharset charset) {
+  charset_ = charset;
+  forget();
+}
+
 std::string TerminalScreenWriter::repaint(const TerminalGrid& grid, TerminalSize size) {
   std::string out;
   paint_all(out, grid, size, kGridCells);

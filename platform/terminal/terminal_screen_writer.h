@@ -51,6 +51,10 @@ class TerminalScreenWriter {
   // The terminal's contents are unknown (reset, resize): the next update
   // repaints everything.
   void forget();
+  TerminalCharset charset() const { return charset_; }
+  // Draws with another character set from the next update on, which
+  // repaints everything.
+  void use_charset(TerminalCharset charset);
   bool knows_screen() const { return known_; }
 
   // Paints every cell over what the terminal shows, without clearing it
