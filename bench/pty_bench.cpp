@@ -15,11 +15,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/bench_issue.h"
 #include "bench/figure_table.h"
 #include "e2e/pty_terminal.h"
+#include "e2e/ssh_server.h"
 
 namespace {
 
@@ -746,6 +748,156 @@ void figure_slow_link() {
   }
 }
 
+// --- Figure 13: readers served over SSH ------------------------------------------------------
+
+constexpr int kSshReaders = 100;
+constexpr double kSshMemoryGoalKiB = 4 * 1024;
+constexpr double kSshTitleGoalSeconds = 0.1;
+constexpr auto kSshDropTimeout = std::chrono::seconds(10);
+constexpr Ms kSweepPause{1};
+
+// Context switches of a process so far, voluntary and not.
+long long switches_of(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  long long switches = 0;
+  while (std::getline(status, line)) {
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+        line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+      switches += std::stoll(line.substr(line.find(':') + 1));
+    }
+  }
+  return switches;
+}
+
+#ifdef VORNE_SSHD
+bool shows_title(PtyTerminal& terminal) {
+  return terminal.text(2, 72, 4) == "Quit";
+}
+
+// Reads what every client has for it now, and returns at once.
+void sweep(std::vector<std::unique_ptr<PtyTerminal>>& clients) {
+  for (auto& client : clients) client->wait_until([] { return false; }, Ms(0));
+}
+
+// Logs every client in at once; each one's time from its start to done().
+std::vector<double> log_in_all(const e2e::SshServer& server,
+                               std::vector<std::unique_ptr<PtyTerminal>>& clients,
+                               const std::function<bool(PtyTerminal&)>& done) {
+  std::vector<Clock::time_point> started;
+  std::vector<double> times(kSshReaders, -1);
+  for (int k = 0; k < kSshReaders; ++k) {
+    started.push_back(Clock::now());
+    clients.push_back(std::make_unique<PtyTerminal>(server.client(kTrueColor)));
+  }
+  for (int waiting = kSshReaders; waiting > 0;) {
+    for (int k = 0; k < kSshReaders; ++k) {
+      if (times[k] >= 0) continue;
+      if (clients[k]->wait_until([&] { return done(*clients[k]); }, Ms(0))) {
+        times[k] = seconds_between(started[k], Clock::now());
+        --waiting;
+      }
+    }
+    if (Clock::now() - started.back() > kScreenTimeout) {
+      std::fprintf(stderr, "pty_bench: %d logins over SSH did not get there\n%s\n", waiting,
+                   server.log().c_str());
+      std::exit(1);
+    }
+    std::this_thread::sleep_for(kSweepPause);
+  }
+  return times;
+}
+
+void figure_ssh() {
+  e2e::SshServer server({VORNE_SSHD, VORNE_SSH, VORNE_SSH_KEYGEN},
+                        "'" + g_paths.vorne.string() + "' '" + g_paths.sample.string() + "'");
+  // A login that runs nothing, as many at once: what sshd itself takes.
+  std::vector<double> bare_login;
+  {
+    const e2e::SshServer bare({VORNE_SSHD, VORNE_SSH, VORNE_SSH_KEYGEN}, "/bin/true");
+    std::vector<std::unique_ptr<PtyTerminal>> clients;
+    bare_login = log_in_all(bare, clients, [](PtyTerminal& client) { return !client.running(); });
+  }
+  std::vector<std::unique_ptr<PtyTerminal>> clients;
+  const std::vector<double> to_title = log_in_all(server, clients, shows_title);
+  for (const Clock::time_point until = Clock::now() + kQuiet * 5; Clock::now() < until;) {
+    sweep(clients);
+    std::this_thread::sleep_for(kSweepPause);
+  }
+  const std::vector<pid_t> readers = server.processes_of(g_paths.vorne);
+  if (static_cast<int>(readers.size()) != kSshReaders) {
+    std::fprintf(stderr, "pty_bench: %zu readers below sshd, not %d\n", readers.size(),
+                 kSshReaders);
+    std::exit(1);
+  }
+  std::vector<double> memory;
+  long long switches = 0;
+  double cpu = 0;
+  for (pid_t pid : readers) {
+    memory.push_back(static_cast<double>(e2e::resident_kib(pid)));
+    switches -= switches_of(pid);
+    cpu -= cpu_seconds(pid);
+  }
+  const Clock::time_point rest_from = Clock::now();
+  while (Clock::now() - rest_from < kIdleTime) {
+    sweep(clients);
+    std::this_thread::sleep_for(kQuiet);
+  }
+  const double rest = seconds_between(rest_from, Clock::now());
+  for (pid_t pid : readers) {
+    switches += switches_of(pid);
+    cpu += cpu_seconds(pid);
+  }
+  // The connections drop: every client killed at once.
+  for (auto& client : clients) client->send_signal(SIGKILL);
+  const Clock::time_point dropped = Clock::now();
+  std::size_t left = server.processes_of(g_paths.vorne).size();
+  while (left > 0 && Clock::now() - dropped < kSshDropTimeout) {
+    std::this_thread::sleep_for(kSweepPause * 10);
+    left = server.processes_of(g_paths.vorne).size();
+  }
+  const double gone_after = seconds_between(dropped, Clock::now());
+  const double memory_median = median(memory);
+  const double title_max = *std::max_element(to_title.begin(), to_title.end());
+  const double title_more = median(to_title) - median(bare_login);
+  const double wakeups = static_cast<double>(switches) / rest;
+  std::fprintf(stderr, "over SSH: %d readers, resident %.0f-%.0f KiB\n", kSshReaders,
+               *std::min_element(memory.begin(), memory.end()),
+               *std::max_element(memory.begin(), memory.end()));
+  bench::print_row(
+      {"13",
+       "Serving over SSH: " + std::to_string(kSshReaders) +
+           " readers logged in at once through one sshd on 127.0.0.1, then every client killed",
+       bench::format("resident memory each: median %.2f MiB", memory_median / 1024) +
+           bench::format(", most %.2f MiB",
+                         *std::max_element(memory.begin(), memory.end()) / 1024) +
+           "; time to the title: median " + bench::milliseconds(median(to_title)) + ", most " +
+           bench::milliseconds(title_max) +
+           " (a login running /bin/true, as many at once: median " +
+           bench::milliseconds(median(bare_login)) + ", most " +
+           bench::milliseconds(*std::max_element(bare_login.begin(), bare_login.end())) + ")" +
+           bench::format("; at rest %.1f wake-ups/s", wakeups) +
+           bench::format(" and %.3f%% CPU", std::max(0.0, 100 * cpu / rest)) + " for all of them together; " +
+           std::to_string(left) + " readers left after the drop" +
+           (left == 0 ? " (the last gone in " + bench::milliseconds(gone_after) + ")" : ""),
+       bench::format("≤ %.0f MiB each, ", kSshMemoryGoalKiB / 1024) +
+           bench::format("title within %.0f ms of the bare login (medians), ",
+                         kSshTitleGoalSeconds * 1e3) +
+           "0 wake-ups at rest, none left",
+       bench::format("%.2f MiB, title ", memory_median / 1024) + bench::milliseconds(title_more) +
+           " more" + bench::format(", %.1f wake-ups/s, ", wakeups) + std::to_string(left) + " left",
+       memory_median <= kSshMemoryGoalKiB && title_more <= kSshTitleGoalSeconds && switches == 0 &&
+           left == 0});
+}
+#else
+void figure_ssh() {
+  bench::print_row({"13",
+                    "Serving over SSH: no sshd when this was built (install openssh-server and "
+                    "openssh-client)",
+                    "-", "-", "-", false});
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -796,5 +948,6 @@ int main(int argc, char** argv) {
   if (wanted("6")) figure_memory();
   if (wanted("11")) figure_key_bytes();
   if (wanted("12")) figure_slow_link();
+  if (wanted("13")) figure_ssh();
   return 0;
 }

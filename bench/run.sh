@@ -21,7 +21,7 @@ shift $((OPTIND - 1))
 in_process=()
 end_to_end=()
 web_page=()
-for figure in "${@:-1 2 3 4 5 6 11 12}"; do
+for figure in "${@:-1 2 3 4 5 6 11 12 13}"; do
   for number in ${figure}; do
     if [[ "${number}" == 1 ]]; then
       in_process+=(1)
