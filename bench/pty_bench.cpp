@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -606,11 +607,14 @@ void log_memory_map(pid_t pid, const char* what) {
   }
 }
 
-double peak_resident_kib(pid_t pid) {
+// A figure of a process's memory in KiB, as /proc's status has it under
+// its name (VmHWM, VmRSS, ...); 0 when it cannot be read.
+double status_kib(pid_t pid, std::string_view name) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
+  const std::string field = std::string(name) + ':';
   while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6));
+    if (line.rfind(field, 0) == 0) return std::stod(line.substr(field.size()));
   }
   return 0;
 }
@@ -622,7 +626,7 @@ double large_article_peak() {
   key(*large, VTERM_KEY_PAGEDOWN, 2);
   settle(*large);
   log_memory_map(large->pid(), "14 MB article");
-  return peak_resident_kib(large->pid());
+  return status_kib(large->pid(), "VmHWM");
 }
 
 double tiny_article_peak() {
@@ -631,7 +635,7 @@ double tiny_article_peak() {
   key(*tiny, VTERM_KEY_PAGEDOWN, 2);
   settle(*tiny);
   log_memory_map(tiny->pid(), "1 KB article");
-  return peak_resident_kib(tiny->pid());
+  return status_kib(tiny->pid(), "VmHWM");
 }
 
 // The shared libraries' pages the kernel maps in with each one touched vary
@@ -834,7 +838,7 @@ void figure_ssh() {
   long long switches = 0;
   double cpu = 0;
   for (pid_t pid : readers) {
-    memory.push_back(static_cast<double>(e2e::resident_kib(pid)));
+    memory.push_back(status_kib(pid, "VmRSS"));
     switches -= switches_of(pid);
     cpu -= cpu_seconds(pid);
   }
@@ -877,8 +881,8 @@ void figure_ssh() {
            bench::milliseconds(median(bare_login)) + ", most " +
            bench::milliseconds(*std::max_element(bare_login.begin(), bare_login.end())) + ")" +
            bench::format("; at rest %.1f wake-ups/s", wakeups) +
-           bench::format(" and %.3f%% CPU", std::max(0.0, 100 * cpu / rest)) + " for all of them together; " +
-           std::to_string(left) + " readers left after the drop" +
+           bench::format(" and %.3f%% CPU", std::max(0.0, 100 * cpu / rest)) +
+           " for all of them together; " + std::to_string(left) + " readers left after the drop" +
            (left == 0 ? " (the last gone in " + bench::milliseconds(gone_after) + ")" : ""),
        bench::format("≤ %.0f MiB each, ", kSshMemoryGoalKiB / 1024) +
            bench::format("title within %.0f ms of the bare login (medians), ",

@@ -38,8 +38,8 @@ constexpr const char* kPrivilegeSeparationDirectory = "/run/sshd";
 // Logins that may be under way at once: the benchmark's hundred, and more.
 constexpr int kMostStartups = 200;
 
-// Runs a program to its end with its output in `log`; throws when it fails.
-void run(const std::vector<std::string>& arguments, const fs::path& log) {
+// Starts a program with its output in `log`; throws when it cannot.
+pid_t spawn(const std::vector<std::string>& arguments, const fs::path& log) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -52,8 +52,15 @@ void run(const std::vector<std::string>& arguments, const fs::path& log) {
   pid_t pid = -1;
   const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0)
+  if (failed != 0) {
     throw std::runtime_error("cannot start " + arguments[0] + ": " + std::strerror(failed));
+  }
+  return pid;
+}
+
+// Runs a program to its end; throws when it fails.
+void run(const std::vector<std::string>& arguments, const fs::path& log) {
+  const pid_t pid = spawn(arguments, log);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
@@ -186,20 +193,7 @@ SshServer::SshServer(SshPrograms programs, const std::string& command)
   std::ofstream(dir / "known_hosts")
       << "[127.0.0.1]:" << port_ << " " << file_text(dir / "host_key.pub");
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
-                                   O_WRONLY | O_CREAT | O_APPEND, 0600);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  const std::string sshd = programs_.sshd.string();
-  const std::string config = (dir / "sshd_config").string();
-  std::vector<const char*> argv = {sshd.c_str(), "-D", "-e", "-f", config.c_str(), nullptr};
-  const int failed = posix_spawn(&pid_, sshd.c_str(), &actions, nullptr,
-                                 const_cast<char* const*>(argv.data()), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0)
-    throw std::runtime_error("cannot start sshd: " + std::string(std::strerror(failed)));
+  pid_ = spawn({programs_.sshd.string(), "-D", "-e", "-f", (dir / "sshd_config").string()}, log);
   for (const auto deadline = Clock::now() + kListenTimeout; !accepts_connections(port_);) {
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_ || Clock::now() > deadline) {
@@ -277,15 +271,6 @@ std::vector<pid_t> SshServer::sessions_processes() const {
 
 std::string SshServer::log() const {
   return file_text(scratch_.path() / "sshd.log");
-}
-
-long resident_kib(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return 0;
 }
 
 }  // namespace e2e

@@ -48,7 +48,4 @@ class SshServer {
   pid_t pid_ = -1;
 };
 
-// A process's resident memory (VmRSS), in KiB; 0 when it cannot be read.
-long resident_kib(pid_t pid);
-
 }  // namespace e2e

@@ -23,6 +23,7 @@
 #include "small_catalog.h"
 #include "temp_directory.h"
 #include "test_issue.h"
+#include "tiny_terminal.h"
 #include "vga_palette.h"
 
 namespace {
@@ -114,17 +115,7 @@ struct Shown {
 // sets both colours, so one that leaves a colour to the terminal fails.
 Shown shown_by(std::string_view sgr, const TerminalModel& model) {
   EXPECT_TRUE(sgr.starts_with("\x1b[") && sgr.ends_with("m")) << sgr;
-  std::vector<int> values;
-  std::string number;
-  for (char c : sgr.substr(2, sgr.size() - 3)) {
-    if (c == ';') {
-      values.push_back(number.empty() ? 0 : std::stoi(number));
-      number.clear();
-    } else {
-      number += c;
-    }
-  }
-  values.push_back(number.empty() ? 0 : std::stoi(number));
+  const std::vector<int> values = tiny_terminal::parameters_of(sgr.substr(2, sgr.size() - 3));
   std::optional<int> ink_index, paper_index;
   std::optional<Rgb> ink, paper;
   bool bold = false;

@@ -29,6 +29,22 @@ struct Rendition {
 // What a VT100 shows for the bytes 0x60-0x7E while its line-drawing set is chosen.
 constexpr std::u32string_view kLineDrawingFrom60 = U"◆▒␉␌␍␊°±␤␋┘┐┌└┼⎺⎻─⎼⎽├┤┴┬│≤≥π≠£·";
 
+// The numbers of a control sequence's parameters ("1;;5" is 1, 0, 5).
+inline std::vector<int> parameters_of(std::string_view parameters) {
+  std::vector<int> values;
+  std::string number;
+  for (char c : parameters) {
+    if (c == ';') {
+      values.push_back(number.empty() ? 0 : std::stoi(number));
+      number.clear();
+    } else {
+      number += c;
+    }
+  }
+  values.push_back(number.empty() ? 0 : std::stoi(number));
+  return values;
+}
+
 class TinyTerminal {
  public:
   enum class Encoding { kUtf8, kLatin1 };
@@ -97,17 +113,7 @@ class TinyTerminal {
       fail("unterminated sequence");
       return end;
     }
-    std::vector<int> values;
-    std::string number;
-    for (char c : bytes.substr(i + 2, end - i - 2)) {
-      if (c == ';') {
-        values.push_back(number.empty() ? 0 : std::stoi(number));
-        number.clear();
-      } else {
-        number += c;
-      }
-    }
-    values.push_back(number.empty() ? 0 : std::stoi(number));
+    const std::vector<int> values = parameters_of(bytes.substr(i + 2, end - i - 2));
     switch (bytes[end]) {
       case 'H':
         row_ = std::max(values[0], 1);
