@@ -505,8 +505,7 @@ constexpr std::chrono::microseconds kLinkSlice{2000};
 constexpr int kBitsPerByte = 10;  // a start bit, eight data bits, a stop bit
 
 std::size_t PtyTerminal::carry_over_link(std::size_t bytes) {
-  const double bytes_per_second =
-      static_cast<double>(*link_bits_per_second_) / kBitsPerByte;
+  const double bytes_per_second = static_cast<double>(*link_bits_per_second_) / kBitsPerByte;
   if (bytes == 0) {
     const double slice = bytes_per_second * std::chrono::duration<double>(kLinkSlice).count();
     return std::clamp<std::size_t>(static_cast<std::size_t>(slice), 1, kReadChunk);
