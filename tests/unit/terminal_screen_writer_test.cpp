@@ -277,7 +277,7 @@ TEST(TerminalScreenWriter, ARowMoveIsNotMadeWhereChangingInPlaceCostsLess) {
   terminal.feed(writer.repaint(grid(numbers_on_blank_rows(0))));
   const Memory moved = numbers_on_blank_rows(1);
   const std::string out = writer.update(grid(moved));
-  EXPECT_EQ(out.find('r'), std::string::npos) << "no region";
+  EXPECT_EQ(out.find("\x1b[r"), std::string::npos) << "no region";
   terminal.feed(out);
   expect_shows(terminal, moved);
 }
@@ -330,7 +330,7 @@ TEST(TerminalScreenWriter, RandomRowMovesKeepTheTerminalInStep) {
           static_cast<std::uint8_t>(uniform(0, 3) * 0x41));
     }
     const std::string out = writer.update(grid(memory));
-    if (out.find("r\x1b[") != std::string::npos) ++moves;
+    if (out.find("\x1b[r") != std::string::npos) ++moves;
     terminal.feed(out);
     expect_shows(terminal, memory);
     ASSERT_TRUE(terminal.region_is_whole_screen()) << round;
