@@ -15,11 +15,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "bench/bench_issue.h"
 #include "bench/figure_table.h"
 #include "e2e/pty_terminal.h"
+#include "e2e/ssh_server.h"
 
 namespace {
 
@@ -129,8 +132,9 @@ std::unique_ptr<PtyTerminal> at_title(const fs::path& directory,
   return terminal;
 }
 
-std::unique_ptr<PtyTerminal> open_viewer(const MenuPath& path) {
-  auto terminal = at_title(g_paths.issue);
+std::unique_ptr<PtyTerminal> open_viewer(const MenuPath& path,
+                                         const Environment& environment = kTrueColor) {
+  auto terminal = at_title(g_paths.issue, environment);
   key(*terminal, VTERM_KEY_RIGHT, path.bar_entry - 1);
   key(*terminal, VTERM_KEY_ENTER);
   key(*terminal, VTERM_KEY_DOWN, path.item - 1);
@@ -186,31 +190,49 @@ int pages_down_after(int k) {
   return k % 2;
 }
 
-// A program that pages, and how to tell the page its k-th timed key shows.
+// A program that pages, and how to tell that its window or page has gone a
+// number of lines down from where the timed keys start.
 struct Pager {
   std::unique_ptr<PtyTerminal> terminal;
-  std::function<bool(const PtyTerminal&, int)> shows_page;
+  int page_lines = 0;
+  std::function<bool(const PtyTerminal&, int)> shows_lines_down;
   std::vector<double> samples;
 
-  void time_key(int k) {
+  // A key's time from its sending to the last byte of its frame, once the
+  // frame shows the lines it must.
+  double key_to_frame(VTermKey key, int lines_down, const std::string& what) {
     const Clock::time_point sent = Clock::now();
-    terminal->send_key(timed_key(k));
+    terminal->send_key(key);
     const std::optional<Clock::time_point> last = settle(*terminal);
-    require(last.has_value(), "no frame after key " + std::to_string(k), *terminal);
-    require(shows_page(*terminal, k), "page after key " + std::to_string(k), *terminal);
-    samples.push_back(seconds_between(sent, *last));
+    require(last.has_value(), "no frame after " + what, *terminal);
+    require(shows_lines_down(*terminal, lines_down), "lines after " + what, *terminal);
+    return seconds_between(sent, *last);
+  }
+
+  void time_key(int k) {
+    samples.push_back(
+        key_to_frame(timed_key(k), page_lines * pages_down_after(k), "key " + std::to_string(k)));
+  }
+
+  // The bytes the terminal gets for a key.
+  std::size_t bytes_for(VTermKey key, int lines_down, const std::string& what) {
+    const std::size_t before = terminal->bytes_received();
+    key_to_frame(key, lines_down, what);
+    return terminal->bytes_received() - before;
   }
 };
 
 // The viewer a page before the last page whose window lies inside the body.
-Pager viewer_at_depth(const bench::ArticlePlace& place, const MenuPath& path) {
+Pager viewer_at_depth(const bench::ArticlePlace& place, const MenuPath& path,
+                      const Environment& environment = kTrueColor) {
   const int count = place.body_lines + 1;
   const int last_inside = (count - kWindowLines - 1) / kPageStep;
   const int depth = last_inside - 1;
   Pager viewer;
-  viewer.terminal = open_viewer(path);
-  viewer.shows_page = [depth](const PtyTerminal& terminal, int k) {
-    return viewer_shows(terminal, 1 + kPageStep * (depth + pages_down_after(k)));
+  viewer.terminal = open_viewer(path, environment);
+  viewer.page_lines = kPageStep;
+  viewer.shows_lines_down = [depth](const PtyTerminal& terminal, int lines) {
+    return viewer_shows(terminal, 1 + kPageStep * depth + lines);
   };
   page_down_to(*viewer.terminal, depth);
   return viewer;
@@ -231,9 +253,9 @@ Pager less_at_depth(const bench::ArticlePlace& place) {
                          {"LESSOPEN", ""},
                          {"LESSCLOSE", ""},
                          {"LESSHISTFILE", "-"}});
-  less.shows_page = [first_body_line](const PtyTerminal& terminal, int k) {
-    return row_starts_with(terminal, 1,
-                           bench::line_label(first_body_line + kLessPage * pages_down_after(k)));
+  less.page_lines = kLessPage;
+  less.shows_lines_down = [first_body_line](const PtyTerminal& terminal, int lines) {
+    return row_starts_with(terminal, 1, bench::line_label(first_body_line + lines));
   };
   PtyTerminal& terminal = *less.terminal;
   wait_for(
@@ -585,11 +607,14 @@ void log_memory_map(pid_t pid, const char* what) {
   }
 }
 
-double peak_resident_kib(pid_t pid) {
+// A figure of a process's memory in KiB, as /proc's status has it under
+// its name (VmHWM, VmRSS, ...); 0 when it cannot be read.
+double status_kib(pid_t pid, std::string_view name) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
+  const std::string field = std::string(name) + ':';
   while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6));
+    if (line.rfind(field, 0) == 0) return std::stod(line.substr(field.size()));
   }
   return 0;
 }
@@ -601,7 +626,7 @@ double large_article_peak() {
   key(*large, VTERM_KEY_PAGEDOWN, 2);
   settle(*large);
   log_memory_map(large->pid(), "14 MB article");
-  return peak_resident_kib(large->pid());
+  return status_kib(large->pid(), "VmHWM");
 }
 
 double tiny_article_peak() {
@@ -610,7 +635,7 @@ double tiny_article_peak() {
   key(*tiny, VTERM_KEY_PAGEDOWN, 2);
   settle(*tiny);
   log_memory_map(tiny->pid(), "1 KB article");
-  return peak_resident_kib(tiny->pid());
+  return status_kib(tiny->pid(), "VmHWM");
 }
 
 // The shared libraries' pages the kernel maps in with each one touched vary
@@ -633,6 +658,249 @@ void figure_memory() {
                         " (least of 3 runs each)",
                     "≤ 64 KiB more", bench::format("%.0f KiB more", more), more <= kMemoryGoalKiB});
 }
+
+// --- Figure 11: bytes of one key at depth, beside less ------------------------------------
+
+constexpr std::size_t kLineGoalBytes = 250;
+constexpr double kPageGoalRatio = 1.2;
+
+// The bytes of Down, Up, PgDown and PgUp in turn, each key back where the one
+// before it started.
+struct KeyBytes {
+  std::size_t down, up, page_down, page_up;
+};
+
+KeyBytes bytes_of_keys(Pager& pager) {
+  KeyBytes bytes{};
+  bytes.down = pager.bytes_for(VTERM_KEY_DOWN, 1, "Down");
+  bytes.up = pager.bytes_for(VTERM_KEY_UP, 0, "Up");
+  bytes.page_down = pager.bytes_for(VTERM_KEY_PAGEDOWN, pager.page_lines, "PgDown");
+  bytes.page_up = pager.bytes_for(VTERM_KEY_PAGEUP, 0, "PgUp");
+  return bytes;
+}
+
+std::string key_bytes_text(const KeyBytes& bytes) {
+  return "Down " + std::to_string(bytes.down) + ", Up " + std::to_string(bytes.up) + ", PgDown " +
+         std::to_string(bytes.page_down) + ", PgUp " + std::to_string(bytes.page_up);
+}
+
+void figure_key_bytes() {
+  struct Mode {
+    const char* name;
+    const Environment& environment;
+  };
+  Pager less = less_at_depth(bench::kSmallArticle);
+  const KeyBytes by_less = bytes_of_keys(less);
+  for (const Mode& mode : {Mode{"16-colour", kSixteenColours}, Mode{"24-bit colour", kTrueColor}}) {
+    Pager viewer = viewer_at_depth(bench::kSmallArticle, kSmallPath, mode.environment);
+    const KeyBytes by_viewer = bytes_of_keys(viewer);
+    const double page_ratio =
+        static_cast<double>(by_viewer.page_down) / static_cast<double>(by_less.page_down);
+    const std::size_t line = std::max(by_viewer.down, by_viewer.up);
+    bench::print_row(
+        {"11",
+         std::string("Bytes for one key in the viewer at depth, 100 KB article, ") + mode.name,
+         "vorne " + key_bytes_text(by_viewer) + "; less " + key_bytes_text(by_less),
+         "Down and Up ≤ " + std::to_string(kLineGoalBytes) + " bytes, PgDown ≤ " +
+             bench::times(kPageGoalRatio) + " less",
+         "line " + std::to_string(line) + " bytes, PgDown " + bench::times(page_ratio) + " less",
+         line <= kLineGoalBytes && page_ratio <= kPageGoalRatio});
+  }
+}
+
+// --- Figure 12: key to frame over a slow link ------------------------------------------------
+
+constexpr int kSlowLinkKeys = 6;  // each of the two keys and the one back, in turn
+// Beyond the bytes of a line on the link, what a line down may take.
+constexpr double kLineSlackSeconds = 0.01;
+
+// The median time of Down (or PgDown) over the link, each followed by Up (or
+// PgUp) so that the window stays at its depth.
+double slow_key_median(Pager& pager, VTermKey forth, VTermKey back, int lines) {
+  std::vector<double> times;
+  for (int k = 0; k < kSlowLinkKeys; ++k) {
+    times.push_back(pager.key_to_frame(forth, lines, "a key over the link"));
+    pager.key_to_frame(back, 0, "a key back over the link");
+  }
+  return median(times);
+}
+
+void figure_slow_link() {
+  for (const int bits_per_second : {9600, 115200}) {
+    Pager viewer = viewer_at_depth(bench::kSmallArticle, kSmallPath, kTrueColor);
+    Pager less = less_at_depth(bench::kSmallArticle);
+    viewer.terminal->set_link_bits_per_second(bits_per_second);
+    less.terminal->set_link_bits_per_second(bits_per_second);
+    const double down = slow_key_median(viewer, VTERM_KEY_DOWN, VTERM_KEY_UP, 1);
+    const double page = slow_key_median(viewer, VTERM_KEY_PAGEDOWN, VTERM_KEY_PAGEUP, kPageStep);
+    const double less_down = slow_key_median(less, VTERM_KEY_DOWN, VTERM_KEY_UP, 1);
+    const double less_page = slow_key_median(less, VTERM_KEY_PAGEDOWN, VTERM_KEY_PAGEUP, kLessPage);
+    const double line_goal =
+        static_cast<double>(kLineGoalBytes) * 10 / bits_per_second + kLineSlackSeconds;
+    const double page_ratio = page / less_page;
+    bench::print_row(
+        {"12",
+         "Key to frame over a link of " + std::to_string(bits_per_second) +
+             " bit/s: Down and PgDown at depth, 100 KB article, 24-bit colour",
+         "vorne Down " + bench::milliseconds(down) + ", PgDown " + bench::milliseconds(page) +
+             "; less Down " + bench::milliseconds(less_down) + ", PgDown " +
+             bench::milliseconds(less_page) + " (medians of " + std::to_string(kSlowLinkKeys) + ")",
+         "Down ≤ " + bench::milliseconds(line_goal) + " (" + std::to_string(kLineGoalBytes) +
+             " bytes), PgDown ≤ " + bench::times(kPageGoalRatio) + " less",
+         "Down " + bench::milliseconds(down) + ", PgDown " + bench::times(page_ratio) + " less",
+         down <= line_goal && page_ratio <= kPageGoalRatio});
+  }
+}
+
+// --- Figure 13: readers served over SSH ------------------------------------------------------
+
+constexpr int kSshReaders = 100;
+constexpr double kSshMemoryGoalKiB = 4 * 1024;
+constexpr double kSshTitleGoalSeconds = 0.1;
+constexpr auto kSshDropTimeout = std::chrono::seconds(10);
+constexpr Ms kSweepPause{1};
+
+// Context switches of a process so far, voluntary and not.
+long long switches_of(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  long long switches = 0;
+  while (std::getline(status, line)) {
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+        line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+      switches += std::stoll(line.substr(line.find(':') + 1));
+    }
+  }
+  return switches;
+}
+
+#ifdef VORNE_SSHD
+bool shows_title(PtyTerminal& terminal) {
+  return terminal.text(2, 72, 4) == "Quit";
+}
+
+// Reads what every client has for it now, and returns at once.
+void sweep(std::vector<std::unique_ptr<PtyTerminal>>& clients) {
+  for (auto& client : clients) client->wait_until([] { return false; }, Ms(0));
+}
+
+// Logs every client in at once; each one's time from its start to done().
+std::vector<double> log_in_all(const e2e::SshServer& server,
+                               std::vector<std::unique_ptr<PtyTerminal>>& clients,
+                               const std::function<bool(PtyTerminal&)>& done) {
+  std::vector<Clock::time_point> started;
+  std::vector<double> times(kSshReaders, -1);
+  for (int k = 0; k < kSshReaders; ++k) {
+    started.push_back(Clock::now());
+    clients.push_back(std::make_unique<PtyTerminal>(server.client(kTrueColor)));
+  }
+  for (int waiting = kSshReaders; waiting > 0;) {
+    for (int k = 0; k < kSshReaders; ++k) {
+      if (times[k] >= 0) continue;
+      if (clients[k]->wait_until([&] { return done(*clients[k]); }, Ms(0))) {
+        times[k] = seconds_between(started[k], Clock::now());
+        --waiting;
+      }
+    }
+    if (Clock::now() - started.back() > kScreenTimeout) {
+      std::fprintf(stderr, "pty_bench: %d logins over SSH did not get there\n%s\n", waiting,
+                   server.log().c_str());
+      std::exit(1);
+    }
+    std::this_thread::sleep_for(kSweepPause);
+  }
+  return times;
+}
+
+void figure_ssh() {
+  e2e::SshServer server({VORNE_SSHD, VORNE_SSH, VORNE_SSH_KEYGEN},
+                        "'" + g_paths.vorne.string() + "' '" + g_paths.sample.string() + "'");
+  // A login that runs nothing, as many at once: what sshd itself takes.
+  std::vector<double> bare_login;
+  {
+    const e2e::SshServer bare({VORNE_SSHD, VORNE_SSH, VORNE_SSH_KEYGEN}, "/bin/true");
+    std::vector<std::unique_ptr<PtyTerminal>> clients;
+    bare_login = log_in_all(bare, clients, [](PtyTerminal& client) { return !client.running(); });
+  }
+  std::vector<std::unique_ptr<PtyTerminal>> clients;
+  const std::vector<double> to_title = log_in_all(server, clients, shows_title);
+  for (const Clock::time_point until = Clock::now() + kQuiet * 5; Clock::now() < until;) {
+    sweep(clients);
+    std::this_thread::sleep_for(kSweepPause);
+  }
+  const std::vector<pid_t> readers = server.processes_of(g_paths.vorne);
+  if (static_cast<int>(readers.size()) != kSshReaders) {
+    std::fprintf(stderr, "pty_bench: %zu readers below sshd, not %d\n", readers.size(),
+                 kSshReaders);
+    std::exit(1);
+  }
+  std::vector<double> memory;
+  long long switches = 0;
+  double cpu = 0;
+  for (pid_t pid : readers) {
+    memory.push_back(status_kib(pid, "VmRSS"));
+    switches -= switches_of(pid);
+    cpu -= cpu_seconds(pid);
+  }
+  const Clock::time_point rest_from = Clock::now();
+  while (Clock::now() - rest_from < kIdleTime) {
+    sweep(clients);
+    std::this_thread::sleep_for(kQuiet);
+  }
+  const double rest = seconds_between(rest_from, Clock::now());
+  for (pid_t pid : readers) {
+    switches += switches_of(pid);
+    cpu += cpu_seconds(pid);
+  }
+  // The connections drop: every client killed at once.
+  for (auto& client : clients) client->send_signal(SIGKILL);
+  const Clock::time_point dropped = Clock::now();
+  std::size_t left = server.processes_of(g_paths.vorne).size();
+  while (left > 0 && Clock::now() - dropped < kSshDropTimeout) {
+    std::this_thread::sleep_for(kSweepPause * 10);
+    left = server.processes_of(g_paths.vorne).size();
+  }
+  const double gone_after = seconds_between(dropped, Clock::now());
+  const double memory_median = median(memory);
+  const double title_max = *std::max_element(to_title.begin(), to_title.end());
+  const double title_more = median(to_title) - median(bare_login);
+  const double wakeups = static_cast<double>(switches) / rest;
+  std::fprintf(stderr, "over SSH: %d readers, resident %.0f-%.0f KiB\n", kSshReaders,
+               *std::min_element(memory.begin(), memory.end()),
+               *std::max_element(memory.begin(), memory.end()));
+  bench::print_row(
+      {"13",
+       "Serving over SSH: " + std::to_string(kSshReaders) +
+           " readers logged in at once through one sshd on 127.0.0.1, then every client killed",
+       bench::format("resident memory each: median %.2f MiB", memory_median / 1024) +
+           bench::format(", most %.2f MiB",
+                         *std::max_element(memory.begin(), memory.end()) / 1024) +
+           "; time to the title: median " + bench::milliseconds(median(to_title)) + ", most " +
+           bench::milliseconds(title_max) +
+           " (a login running /bin/true, as many at once: median " +
+           bench::milliseconds(median(bare_login)) + ", most " +
+           bench::milliseconds(*std::max_element(bare_login.begin(), bare_login.end())) + ")" +
+           bench::format("; at rest %.1f wake-ups/s", wakeups) +
+           bench::format(" and %.3f%% CPU", std::max(0.0, 100 * cpu / rest)) +
+           " for all of them together; " + std::to_string(left) + " readers left after the drop" +
+           (left == 0 ? " (the last gone in " + bench::milliseconds(gone_after) + ")" : ""),
+       bench::format("≤ %.0f MiB each, ", kSshMemoryGoalKiB / 1024) +
+           bench::format("title within %.0f ms of the bare login (medians), ",
+                         kSshTitleGoalSeconds * 1e3) +
+           "0 wake-ups at rest, none left",
+       bench::format("%.2f MiB, title ", memory_median / 1024) + bench::milliseconds(title_more) +
+           " more" + bench::format(", %.1f wake-ups/s, ", wakeups) + std::to_string(left) + " left",
+       memory_median <= kSshMemoryGoalKiB && title_more <= kSshTitleGoalSeconds && switches == 0 &&
+           left == 0});
+}
+#else
+void figure_ssh() {
+  bench::print_row({"13",
+                    "Serving over SSH: no sshd when this was built (install openssh-server and "
+                    "openssh-client)",
+                    "-", "-", "-", false});
+}
+#endif
 
 }  // namespace
 
@@ -682,5 +950,8 @@ int main(int argc, char** argv) {
   if (wanted("4")) figure_rest();
   if (wanted("5")) figure_start();
   if (wanted("6")) figure_memory();
+  if (wanted("11")) figure_key_bytes();
+  if (wanted("12")) figure_slow_link();
+  if (wanted("13")) figure_ssh();
   return 0;
 }

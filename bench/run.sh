@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the reader and the benchmarks optimised, then prints every figure
 # as one Markdown table (the details go to standard error with -v). Figures
-# 7 to 11 are the web page's, in chromium (tools/build_page.sh builds it into
+# 7 to 10 and 14 are the web page's, in chromium (tools/build_page.sh builds it into
 # build-web/); they run only when asked for, beside a browser PC emulator when
 # VORNE_PEER_EMULATOR names the dist/ folder of npm's "emulators" package.
 # Usage: bench/run.sh [-v] [-b BUILD_DIR] [FIGURE...]; bench/run.sh -h tells more.
@@ -20,16 +20,18 @@ run and tells how each figure is taken.
 
   -v        also print what the figures come from, on standard error
   FIGURE    only these: 1 rereading, 2 key to frame, 3 bytes to the terminal,
-            4 wake-ups at rest, 5 start-up, 6 memory (all six by default);
-            7 to 11 are the web page's, in chromium: its weight, first frame,
-            key to painted frame, CPU at rest and a slow link's first paint,
-            first frame and key (tools/build_page.sh builds
-            the page first, and npm's packages of tests/web/ come if missing);
+            4 wake-ups at rest, 5 start-up, 6 memory, 11 bytes for one key
+            beside less, 12 key to frame over a slow serial link, 13 readers
+            served over SSH (these nine by default); 7 to 10 and 14 are the
+            web page's, in chromium: its weight, first frame, key to painted
+            frame, CPU at rest and a slow link's first paint, first frame and
+            key (tools/build_page.sh builds the page first, and npm's packages
+            of tests/web/ come if missing);
             VORNE_PEER_EMULATOR, the dist/ folder of npm's "emulators"
             package, puts a browser PC emulator beside them
 
 Figures 1 to 6 take about 5 1/2 minutes (figure 2 two of them), and their
-first build half a minute more with 4 jobs; figures 7 to 11 take about a
+first build half a minute more with 4 jobs; figures 7 to 10 and 14 take about a
 minute, and the page's first build about a minute more.
 
 The goals are set on the machine of bench/RESULTS.md (15 cores, quiet), and a
@@ -65,11 +67,11 @@ shift $((OPTIND - 1))
 in_process=()
 end_to_end=()
 web_page=()
-for figure in "${@:-1 2 3 4 5 6}"; do
+for figure in "${@:-1 2 3 4 5 6 11 12 13}"; do
   for number in ${figure}; do
     if [[ "${number}" == 1 ]]; then
       in_process+=(1)
-    elif ((number >= 7)); then
+    elif (((number >= 7 && number <= 10) || number == 14)); then
       web_page+=("${number}")
     else
       end_to_end+=("${number}")

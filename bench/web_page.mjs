@@ -2,7 +2,7 @@
 // table bench/run.sh prints: the page's weight as a browser loads it (7), its first complete frame
 // beside an empty page's, on a first visit and on the next (8), key to painted frame (9), its CPU
 // at rest beside an empty page (10), and on a slow link its first paint beside an empty page's,
-// its first frame and a key typed at the first paint (11).
+// its first frame and a key typed at the first paint (14).
 // Usage: node bench/web_page.mjs [-v] [--peer DIR] [FIGURE...]
 // (the page built by tools/build_page.sh). With --peer, DIR is the dist/
 // folder of npm's "emulators" package (js-dos's DOSBox in WebAssembly): its
@@ -226,7 +226,7 @@ async function slowLink(browser, server) {
   const told = (name, times) => `${name}: first paint ${s(times.firstPaint)}, the title ` +
     `${s(times.firstFrame)}, a key typed at the first paint acted on at ${s(times.acted)}`;
   const worst = Math.max(vorne1.firstPaint, second.firstPaint) - empty.firstPaint;
-  row('11', `Slow link: chromium's "${kSlowLink}" (${PredefinedNetworkConditions[kSlowLink].latency} ms ` +
+  row('14', `Slow link: chromium's "${kSlowLink}" (${PredefinedNetworkConditions[kSlowLink].latency} ms ` +
       'latency, 50 KB/s), the files gzipped, nothing cached, from navigation start',
       `${told('Vorne #1', vorne1)}; ${told('an issue with its own catalog file', second)}; ` +
         `an empty page's first paint ${s(empty.firstPaint)} (medians of ${kSlowLoads} loads)`,
@@ -323,7 +323,7 @@ try {
   if (wanted(8)) await firstFrames(chromium.browser, site);
   if (wanted(9)) await keyToPaint(chromium.browser, server);
   if (wanted(10)) await atRest(chromium.browser, server);
-  if (wanted(11)) await slowLink(chromium.browser, site);
+  if (wanted(14)) await slowLink(chromium.browser, site);
 } finally {
   await chromium.close();
   await server.close();

@@ -18,11 +18,12 @@ readonly READER_PACKAGES=(cmake g++ make libtomlplusplus-dev)
 # dependencies.
 readonly PACKAGE_PACKAGES=(console-data zlib1g-dev dpkg-dev file)
 # ansilove draws the art that vorne-issue's tests compare pack with; libpng
-# reads its pictures.
+# reads its pictures; the tests of serving an issue over SSH run a server and
+# a client of their own.
 readonly TEST_PACKAGES=(
   pkg-config libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev
   clang clang-14 libclang-rt-14-dev clang-format python3 less
-  lintian man-db ansilove libpng-dev
+  lintian man-db ansilove libpng-dev openssh-server openssh-client
   emscripten chromium firefox-esr nodejs
 )
 

@@ -31,6 +31,7 @@
 #include "platform/terminal/terminal_device.h"
 #include "platform/terminal/terminal_modes.h"
 #include "platform/terminal/terminal_palette.h"
+#include "platform/terminal/terminal_queries.h"
 #include "platform/terminal/terminal_screen_writer.h"
 #include "platform/video.h"
 
@@ -52,6 +53,15 @@ constexpr short kGoneEvents = POLLHUP | POLLERR | POLLNVAL;
 constexpr short kKeysEvent = POLLIN;
 // Going away is reported whatever is asked for.
 constexpr short kNoEvents = 0;
+
+// What a fault of the program puts back at once.
+std::string_view given_back_on_fault(bool autowrap_found_off) {
+  static const std::string with_autowrap =
+      std::string(kGiveScreenBack) + std::string(kTerminalModes);
+  static const std::string without_autowrap =
+      std::string(kGiveScreenBack) + std::string(kTerminalModesWithoutAutowrap);
+  return autowrap_found_off ? without_autowrap : with_autowrap;
+}
 
 std::int64_t now_milliseconds() {
   using std::chrono::duration_cast;
@@ -155,8 +165,18 @@ class TerminalBackend : public Backend {
   // the modes and flags found at start, for whoever has the terminal next.
   void take_modes();
   void give_modes_back();
-  // What takes the terminal's screen for the run and paints it.
-  std::string take_screen();
+  // What takes the terminal's screen for the run and paints it, with the
+  // questions to ask before the run's own modes are set.
+  std::string take_screen(std::string_view questions = {});
+  // The terminal's modes as the run leaves them.
+  std::string_view terminal_modes() const {
+    return autowrap_found_off_ ? kTerminalModesWithoutAutowrap : kTerminalModes;
+  }
+  // What the terminal's answers ask for: the look-alikes where glyphs of
+  // ambiguous width take two cells, autowrap left off where it was off.
+  void follow_answers();
+  // Past the answers' deadline, once nothing more is there to read.
+  void stop_waiting_for_answers_when_due();
   // What brings the terminal up to date with the display.
   std::string frame();
   // Keys are taken from the terminal only while the screen can be seen.
@@ -186,6 +206,8 @@ class TerminalBackend : public Backend {
   ColorMode colors_;
   TerminalScreenWriter writer_;
   KeyDecoder decoder_;
+  TerminalQueries queries_;
+  bool autowrap_found_off_ = false;
   int tty_ = -1;
   int shared_flags_ = -1;  // see TerminalHandle
   bool hung_up_ = false;
@@ -301,19 +323,23 @@ void TerminalBackend::start() {
   signals::watch();
   keys_from_terminal_ = isatty(STDIN_FILENO) == 1;
   saved_mode_ = mode;
-  // What a fault of the program puts back at once.
-  static const std::string given_back = std::string(kGiveScreenBack) + std::string(kTerminalModes);
-  signals::restore_on_fault(tty_, *saved_mode_, shared_flags_, given_back);
+  signals::restore_on_fault(tty_, *saved_mode_, shared_flags_, given_back_on_fault(false));
   take_modes();
-  write_terminal(take_screen());
+  // Only a terminal whose keys are read can answer.
+  const std::string questions =
+      keys_from_terminal_
+          ? queries_.ask(writer_.charset() == TerminalCharset::kUtf8, now_milliseconds())
+          : std::string();
+  write_terminal(take_screen(questions));
 }
 
-std::string TerminalBackend::take_screen() {
+std::string TerminalBackend::take_screen(std::string_view questions) {
   writer_.forget();
   // The alternate screen is cleared in the display's blank colours.
   std::string out(kBeginFrame);
   out += sgr_for_attribute(kBlankCellAttribute.byte, colors_);
   out += kTakeScreen;
+  out += questions;
   out += kOwnModes;
   out += frame();
   out += kEndFrame;
@@ -414,8 +440,9 @@ void TerminalBackend::read_terminal() {
   std::array<char, kReadChunk> bytes{};
   const ssize_t count = read(tty_, bytes.data(), bytes.size());
   if (count > 0) {
-    decoder_.feed(std::string_view(bytes.data(), static_cast<std::size_t>(count)),
-                  now_milliseconds());
+    const std::string_view sent(bytes.data(), static_cast<std::size_t>(count));
+    decoder_.feed(queries_.take_answers(sent), now_milliseconds());
+    follow_answers();
     return;
   }
   if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
@@ -433,8 +460,9 @@ bool TerminalBackend::wait_until(std::optional<std::int64_t> deadline, bool watc
     int timeout =
         deadline ? static_cast<int>(std::max<std::int64_t>(*deadline - now, 0)) : kWaitForever;
     if (watch_terminal) {
-      if (auto escape = decoder_.milliseconds_until_timeout(now)) {
-        timeout = timeout == kWaitForever ? *escape : std::min(timeout, *escape);
+      for (const std::optional<int> due :
+           {decoder_.milliseconds_until_timeout(now), queries_.milliseconds_until_deadline(now)}) {
+        if (due) timeout = timeout == kWaitForever ? *due : std::min(timeout, *due);
       }
     }
     // The terminal is watched for going away even when its keys are not wanted.
@@ -448,7 +476,8 @@ bool TerminalBackend::wait_until(std::optional<std::int64_t> deadline, bool watc
     }
     if (watched[0].revents & POLLIN) return true;
     if (watched[0].revents & kGoneEvents) hang_up();
-    if (watch_terminal && decoder_.milliseconds_until_timeout(now_milliseconds()) == 0) {
+    if (watch_terminal && (decoder_.milliseconds_until_timeout(now_milliseconds()) == 0 ||
+                           queries_.milliseconds_until_deadline(now_milliseconds()) == 0)) {
       return false;
     }
     if (deadline && now_milliseconds() >= *deadline) return false;
@@ -471,10 +500,32 @@ void TerminalBackend::wait_for_input(std::optional<int> milliseconds) {
     const bool watch_terminal = has_terminal() && keys_from_terminal_ && !notice_shown_;
     const bool readable = wait_until(deadline, watch_terminal);
     if (readable) read_terminal();
+    if (watch_terminal) stop_waiting_for_answers_when_due();
     decoder_.expire(now_milliseconds());
     if (keys_arrived()) return;
     if (deadline && now_milliseconds() >= *deadline) return;
   }
+}
+
+void TerminalBackend::follow_answers() {
+  const TerminalAnswers& answers = queries_.answers();
+  if (answers.wide_ambiguous_glyphs == true && writer_.charset() == TerminalCharset::kUtf8) {
+    writer_.use_charset(TerminalCharset::kAscii);
+    forget_terminal();
+  }
+  if (answers.autowrap_was_on == false && !autowrap_found_off_) {
+    autowrap_found_off_ = true;
+    signals::restore_on_fault(tty_, *saved_mode_, shared_flags_, given_back_on_fault(true));
+  }
+}
+
+// What was kept back as the start of an answer then goes to the keys.
+void TerminalBackend::stop_waiting_for_answers_when_due() {
+  const std::int64_t now = now_milliseconds();
+  if (queries_.milliseconds_until_deadline(now) != 0) return;
+  pollfd readable{tty_, POLLIN, 0};
+  if (poll(&readable, 1, 0) > 0 && (readable.revents & POLLIN)) return;
+  decoder_.feed(queries_.stop_waiting(), now);
 }
 
 void TerminalBackend::wait_for_file(int descriptor) {
@@ -537,7 +588,7 @@ std::string TerminalBackend::screen_given_back(bool paint, TerminalSize size) {
   } else {
     out += writer_.place_cursor(v.cursor_row, v.cursor_column, v.columns);
   }
-  out += kTerminalModes;
+  out += terminal_modes();
   out += kEndFrame;
   return out;
 }

@@ -12,17 +12,20 @@ namespace platform {
 // signals from keys, reads that never wait.
 termios raw_mode(termios mode);
 
-// The run's own modes (no autowrap, no cursor), and the terminal's again.
+// The run's own modes (no autowrap, no cursor), and the terminal's again:
+// autowrap on, unless the terminal said it was off when the run began.
 inline constexpr std::string_view kOwnModes = "\x1b[?7l\x1b[?25l";
 inline constexpr std::string_view kTerminalModes = "\x1b[?7h\x1b[?25h";
+inline constexpr std::string_view kTerminalModesWithoutAutowrap = "\x1b[?25h";
 
 // Takes the alternate screen, where the wheel sends Up and Down; terminals
 // that clear in the current colours clear it in the rendition sent before.
 // The wheel's mode is saved first, to be put back where the terminal can.
 inline constexpr std::string_view kTakeScreen = "\x1b[?1049h\x1b[?1007s\x1b[?1007h";
 // The normal screen again, with the wheel as it was (or off, where the
-// terminal keeps no saved mode); the picture to leave there comes after.
-inline constexpr std::string_view kGiveScreenBack = "\x1b[?1007l\x1b[?1007r\x1b[?1049l";
+// terminal keeps no saved mode) and the whole screen as the scroll region,
+// whatever a frame cut short left; the picture to leave there comes after.
+inline constexpr std::string_view kGiveScreenBack = "\x1b[r\x1b[?1007l\x1b[?1007r\x1b[?1049l";
 
 // Output between these two is shown at once by terminals that can.
 inline constexpr std::string_view kBeginFrame = "\x1b[?2026h";

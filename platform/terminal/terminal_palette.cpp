@@ -24,6 +24,7 @@ constexpr int kGreyStep = 10;
 constexpr int kSgrForeground = 30;
 constexpr int kSgrBackground = 40;
 constexpr int kSgrBrightForeground = 90;
+constexpr int kSgrBrightBackground = 100;
 constexpr std::string_view kSgrBold = "1";
 constexpr std::string_view kSgrBlink = "5";
 constexpr std::string_view kSgrReverse = "7";
@@ -43,12 +44,19 @@ constexpr std::string_view kTerminalsWith256Colors[] = {
     "xterm", "konsole", "gnome", "vte",    "putty",  "st",     "alacritty", "foot",
     "kitty", "wezterm", "iterm", "iterm2", "mlterm", "mintty", "contour",
 };
+// Multiplexers, whose names go on in any way (screen.linux, tmux-direct): they
+// take the 256-colour palette and bring it down to what the terminal around
+// them has.
+constexpr std::string_view kMultiplexers[] = {"screen", "tmux"};
 // Suffixes of names whose terminals have fewer colours than their family.
 constexpr std::string_view kFewerColorSuffixes[] = {"-color", "-16color"};
 
 bool is_known_256_color_term(std::string_view term) {
   for (std::string_view suffix : kFewerColorSuffixes) {
     if (term.ends_with(suffix)) return false;
+  }
+  for (std::string_view name : kMultiplexers) {
+    if (term.starts_with(name)) return true;
   }
   for (std::string_view name : kTerminalsWith256Colors) {
     if (term == name || (term.starts_with(name) && term.substr(name.size()).starts_with('-'))) {
@@ -85,6 +93,35 @@ void append_extended(std::string& out, std::string_view which, int number, Color
     append_parameter(out, kIndexedColor);
     append_parameter(out, palette_256_index(number));
   }
+}
+
+// The inks the PC shows lighter than its light grey: light green, light cyan,
+// yellow and white. A terminal's own light grey may be nearly white (xterm's
+// is #e5e5e5 against the PC's #aaaaaa), and such an ink on it cannot be read:
+// the white of a highlighted bar entry or menu item stands at 1.3:1 there.
+constexpr int kLightGrey = 7;
+constexpr int kInksLighterThanLightGrey[] = {10, 11, 14, 15};
+
+bool light_ink_on_light_grey(int foreground, int background) {
+  if (background != kLightGrey) return false;
+  for (int ink : kInksLighterThanLightGrey) {
+    if (ink == foreground) return true;
+  }
+  return false;
+}
+
+// In sixteen and eight colours the paper is chosen by contrast with the ink:
+// a light ink on the light grey gets the dark grey in sixteen colours, which
+// keeps it at 3:1 and more in the usual palettes, with black first for
+// terminals that have no bright papers (the Linux console takes the dark grey
+// as black); eight colours have no dark grey, and black is the paper there.
+void append_paper(std::string& out, int foreground, int background, ColorMode mode) {
+  if (!light_ink_on_light_grey(foreground, background)) {
+    append_parameter(out, kSgrBackground + ansi_color(background));
+    return;
+  }
+  append_parameter(out, kSgrBackground);
+  if (mode == ColorMode::k16) append_parameter(out, kSgrBrightBackground);
 }
 
 }  // namespace
@@ -147,12 +184,12 @@ std::string sgr_for_attribute(std::uint8_t attribute, ColorMode mode, bool rever
     case ColorMode::k16:
       append_parameter(out,
                        (bright ? kSgrBrightForeground : kSgrForeground) + ansi_color(foreground));
-      append_parameter(out, kSgrBackground + ansi_color(background));
+      append_paper(out, foreground, background, mode);
       break;
     case ColorMode::k8:
       if (bright) append_parameter(out, kSgrBold);
       append_parameter(out, kSgrForeground + ansi_color(foreground));
-      append_parameter(out, kSgrBackground + ansi_color(background));
+      append_paper(out, foreground, background, mode);
       break;
   }
   if (cell.blinks()) append_parameter(out, kSgrBlink);

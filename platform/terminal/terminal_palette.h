@@ -18,8 +18,8 @@ enum class ColorMode {
 };
 
 // From the values of COLORTERM and TERM (null when unset). Terminals of the
-// xterm family and the others known to have 256 colours get them; the Linux
-// console and terminals of unknown kind get 16.
+// xterm family, screen and tmux, and the others known to have 256 colours get
+// them; the Linux console and terminals of unknown kind get 16.
 ColorMode color_mode_for(const char* colorterm, const char* term);
 // The same from the process environment.
 ColorMode color_mode_from_environment();
@@ -40,7 +40,9 @@ int ansi_color(int number);
 
 // A complete rendition for a cell attribute: resets everything, then sets
 // foreground, background and blinking explicitly; reverse video on top when
-// asked, for glyphs drawn as their inverse.
+// asked, for glyphs drawn as their inverse. In sixteen and eight colours a
+// light ink on the light grey takes a darker paper, so that it can be read
+// where the terminal's grey is nearly white.
 std::string sgr_for_attribute(std::uint8_t attribute, ColorMode mode, bool reverse = false);
 
 }  // namespace platform

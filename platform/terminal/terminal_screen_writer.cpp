@@ -1,12 +1,15 @@
 #include "platform/terminal/terminal_screen_writer.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 #include "platform/cell_attribute.h"
 #include "platform/cp437.h"
 #include "platform/terminal/terminal_glyphs.h"
+#include "platform/terminal/terminal_row_moves.h"
 
 namespace platform {
 namespace {
@@ -18,6 +21,15 @@ constexpr std::string_view kEraseBelow = "\x1b[J";
 constexpr std::string_view kChooseLineDrawing = "\x1b(0";
 constexpr std::string_view kChooseAscii = "\x1b(B";
 constexpr int kColumnsPerNarrowCell = 2;
+// A move of rows: the region (DECSTBM), the lines deleted at its top to
+// scroll it up or inserted there to scroll it down (DL, IL, VT102), and the
+// whole screen as the region again.
+constexpr std::string_view kResetRegion = "\x1b[r";
+constexpr char kDeleteLines = 'M';
+constexpr char kInsertLines = 'L';
+// What a move of rows costs in cells written: its own bytes, and the move
+// and colours that the cells after it need again.
+constexpr int kRowMoveCost = 24;
 constexpr std::size_t kGridCells = kTerminalRows * kTerminalColumns;
 
 std::size_t index_of(int row, int column) {
@@ -76,10 +88,16 @@ int terminal_column(int column, int columns) {
 
 void TerminalScreenWriter::forget() {
   known_ = false;
+  stale_rows_.fill(false);
   cursor_row_ = 0;
   cursor_column_ = 0;
   pen_known_ = false;
   line_drawing_known_ = false;
+}
+
+void TerminalScreenWriter::use_charset(TerminalCharset charset) {
+  charset_ = charset;
+  forget();
 }
 
 std::string TerminalScreenWriter::repaint(const TerminalGrid& grid, TerminalSize size) {
@@ -92,15 +110,41 @@ std::string TerminalScreenWriter::repaint(const TerminalGrid& grid, TerminalSize
 std::string TerminalScreenWriter::update(const TerminalGrid& grid, TerminalSize size) {
   if (!known_) return repaint(grid, size);
   std::string out;
+  if (const std::optional<RowMove> move = best_row_move(shown_, grid, kRowMoveCost)) {
+    move_rows(out, *move);
+  }
   for (int row = 1; row <= kTerminalRows; ++row) {
     for (int column = 1; column <= kTerminalColumns; ++column) {
       const TerminalCell cell = grid[index_of(row, column)];
-      if (shown_[index_of(row, column)] == cell) continue;
+      if (!stale_rows_[row - 1] && shown_[index_of(row, column)] == cell) continue;
       move_to(out, row, column, grid);
       paint(out, row, column, cell);
     }
   }
+  stale_rows_.fill(false);
   return out;
+}
+
+// The rows a move brings in are erased in the current colours, which are
+// the terminal's own then, so that terminals that erase in the current
+// background and those that do not leave the same; they are written whole
+// afterwards. The region is the whole screen again before anything else is
+// written, and the cursor is left where the move took it, unknown.
+void TerminalScreenWriter::move_rows(std::string& out, const RowMove& move) {
+  use_pen(out, kTerminalPen);
+  out += "\x1b[" + std::to_string(move.top) + ';' + std::to_string(move.bottom) + 'r';
+  out += cursor_position(move.top, 1);
+  out += "\x1b[";
+  const int count = std::abs(move.distance);
+  if (count != 1) out += std::to_string(count);
+  out += move.distance > 0 ? kDeleteLines : kInsertLines;
+  out += kResetRegion;
+  cursor_row_ = 0;
+  cursor_column_ = 0;
+  apply_row_move(shown_, move);
+  for (int row = move.top; row <= move.bottom; ++row) {
+    if (brought_in(move, row)) stale_rows_[row - 1] = true;
+  }
 }
 
 // Painting over the old picture instead of clearing it first never shows
@@ -149,6 +193,7 @@ void TerminalScreenWriter::paint_all(std::string& out, const TerminalGrid& grid,
     erase_with_terminal_colours(out, kTerminalRows + 1, 1, kEraseBelow);
   }
   last_column_ = kTerminalColumns;
+  stale_rows_.fill(false);
 }
 
 // Rewriting a few unchanged cells in the current colours is shorter than a
@@ -167,7 +212,8 @@ void TerminalScreenWriter::move_to(std::string& out, int row, int column,
       const bool same_characters = charset_ == TerminalCharset::kUtf8 ||
                                    (line_drawing_known_ && line_drawing_ == glyph.line_drawing);
       fits = pen_ == Pen{cell.attribute, glyph.reverse, false} && same_characters &&
-             shown_[index_of(row, c)] == cell && fill.size() <= jump.size();
+             !stale_rows_[row - 1] && shown_[index_of(row, c)] == cell &&
+             fill.size() <= jump.size();
     }
     if (fits) {
       out += fill;

@@ -41,6 +41,8 @@ TerminalGrid grid_from_display(std::span<const std::uint8_t> memory, int columns
 // The terminal column (1-based) where a display column starts.
 int terminal_column(int column, int columns);
 
+struct RowMove;
+
 class TerminalScreenWriter {
  public:
   explicit TerminalScreenWriter(ColorMode mode, TerminalCharset charset = TerminalCharset::kUtf8)
@@ -49,6 +51,10 @@ class TerminalScreenWriter {
   // The terminal's contents are unknown (reset, resize): the next update
   // repaints everything.
   void forget();
+  TerminalCharset charset() const { return charset_; }
+  // Draws with another character set from the next update on, which
+  // repaints everything.
+  void use_charset(TerminalCharset charset);
   bool knows_screen() const { return known_; }
 
   // Paints every cell over what the terminal shows, without clearing it
@@ -56,7 +62,8 @@ class TerminalScreenWriter {
   // the terminal's own colours.
   std::string repaint(const TerminalGrid& grid, TerminalSize size = {});
   // Paints the cells that differ from what the terminal shows; all of them
-  // when that is unknown.
+  // when that is unknown. Where a band of rows moved up or down, the
+  // terminal moves it first by scrolling a region of its own.
   std::string update(const TerminalGrid& grid, TerminalSize size = {});
   // A cleared terminal with one centered line asking for a larger one.
   std::string too_small_notice(int width, int height);
@@ -93,6 +100,8 @@ class TerminalScreenWriter {
   void paint_blank_in_terminal_colours(std::string& out, int row, int column);
   void put(std::string& out, int row, int column, Pen pen, std::string_view bytes,
            bool line_drawing);
+  // Has the terminal move a band of rows by scrolling a region, and follows it.
+  void move_rows(std::string& out, const RowMove& move);
   void use_pen(std::string& out, Pen pen);
   void use_line_drawing(std::string& out, bool line_drawing);
   void erase_with_terminal_colours(std::string& out, int row, int column, std::string_view erase);
@@ -101,6 +110,8 @@ class TerminalScreenWriter {
   TerminalCharset charset_;
   TerminalGrid shown_{};
   bool known_ = false;
+  // Rows a move of rows brought in blank, which shown_ no longer tells.
+  std::array<bool, kTerminalRows> stale_rows_{};
   // The last column a glyph can be written into now.
   int last_column_ = kTerminalColumns;
   // Where the next glyph lands; 0 when unknown.

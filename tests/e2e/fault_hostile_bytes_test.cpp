@@ -138,7 +138,8 @@ std::optional<char32_t> next_utf8(std::string_view text, std::size_t* at) {
 
 // Empty when the program sent only glyphs, the bell and the few controls a
 // screen writer needs: CSI H, 2J, J, K, m; ?7, ?25, ?1049 and ?2026 h and l,
-// and ?1007 h, l, s and r.
+// ?1007 h, l, s and r; a scroll region (r) and lines inserted or deleted in
+// it (L, M); and the questions of the start (?7 $ p, 6 n, c).
 std::string unexpected_output(std::string_view output) {
   std::size_t at = 0;
   while (at < output.size()) {
@@ -158,8 +159,21 @@ std::string unexpected_output(std::string_view output) {
              std::string_view("0123456789;?").find(output[at]) != std::string_view::npos) {
         parameters += output[at++];
       }
+      std::string intermediates;
+      while (at < output.size() && output[at] >= 0x20 && output[at] <= 0x2F) {
+        intermediates += output[at++];
+      }
       if (at >= output.size()) return "a CSI cut short at byte " + std::to_string(start);
       const char final_byte = output[at++];
+      // The questions asked at start: autowrap's mode, the cursor's place, the attributes.
+      const bool question = (final_byte == 'p' && intermediates == "$" && parameters == "?7") ||
+                            (final_byte == 'n' && parameters == "6") ||
+                            (final_byte == 'c' && parameters.empty());
+      if (question) continue;
+      if (!intermediates.empty()) {
+        return "CSI " + parameters + intermediates + final_byte + " at byte " +
+               std::to_string(start);
+      }
       const bool mode = final_byte == 'h' || final_byte == 'l';
       const bool allowed =
           (final_byte == 'H' && parameters.find('?') == std::string::npos) ||
@@ -168,7 +182,10 @@ std::string unexpected_output(std::string_view output) {
           (final_byte == 'm' && parameters.find('?') == std::string::npos) ||
           (mode && (parameters == "?7" || parameters == "?25" || parameters == "?1049" ||
                     parameters == "?2026")) ||
-          ((mode || final_byte == 's' || final_byte == 'r') && parameters == "?1007");
+          ((mode || final_byte == 's' || final_byte == 'r') && parameters == "?1007") ||
+          (final_byte == 'r' && parameters.find('?') == std::string::npos) ||
+          ((final_byte == 'L' || final_byte == 'M') &&
+           parameters.find_first_of("?;") == std::string::npos);
       if (!allowed) {
         return "CSI " + parameters + final_byte + " at byte " + std::to_string(start);
       }

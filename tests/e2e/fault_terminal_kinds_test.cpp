@@ -144,7 +144,7 @@ TEST_F(TerminalKindsTest, ForcedUtf8DrawsTheCodePagesOwnGlyphs) {
 struct ColourCase {
   const char* name;
   const char* term;
-  // The palette entries of the lit bar entry: white on light grey.
+  // The palette entries of the lit bar entry, white on light grey on the PC.
   int foreground;
   int background;
 };
@@ -169,13 +169,15 @@ TEST_P(TerminalColoursTest, LitBarEntryUsesThePaletteTheTerminalHas) {
       << terminal_->cell(kBarRow, kIntroductionColumn).bg_index;
 }
 
-// The xterm family has the 256-colour palette: white (231) on the grey of
-// its ramp nearest the PC's light grey (248), not the 16 colours' pale pair.
-INSTANTIATE_TEST_SUITE_P(Terminals, TerminalColoursTest,
-                         testing::Values(ColourCase{"PlainXterm", "xterm", 231, 248},
-                                         ColourCase{"LinuxConsole", "linux", 15, 7}),
-                         [](const testing::TestParamInfo<ColourCase>& info) {
-                           return std::string(info.param.name);
-                         });
+// The xterm family and the multiplexers have the 256-colour palette: white
+// (231) on the grey of its ramp nearest the PC's light grey (248), not the 16
+// colours' pale pair. In 16 colours white stands on the dark grey (8), as a
+// terminal's light grey may be nearly white; in 8, bold white (7) on black.
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, TerminalColoursTest,
+    testing::Values(ColourCase{"PlainXterm", "xterm", 231, 248},
+                    ColourCase{"Screen", "screen", 231, 248}, ColourCase{"Tmux", "tmux", 231, 248},
+                    ColourCase{"LinuxConsole", "linux", 15, 8}, ColourCase{"Vt100", "vt100", 7, 0}),
+    [](const testing::TestParamInfo<ColourCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

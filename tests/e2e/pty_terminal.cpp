@@ -19,6 +19,7 @@
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace e2e {
 namespace {
@@ -494,15 +495,36 @@ void PtyTerminal::feed(const char* bytes, std::size_t length) {
   const std::size_t keep = options_.utf8 ? incomplete_utf8_suffix(utf8_tail_) : 0;
   vterm_input_write(vterm_, utf8_tail_.data(), utf8_tail_.size() - keep);
   utf8_tail_.erase(0, utf8_tail_.size() - keep);
+  if (options_.answers && !replies_.empty()) replies_ = options_.answers(replies_);
   flush_replies();
+}
+
+// A slice of what the link carries at a time, read and then held back until
+// the link would have carried it.
+constexpr std::chrono::microseconds kLinkSlice{2000};
+constexpr int kBitsPerByte = 10;  // a start bit, eight data bits, a stop bit
+
+std::size_t PtyTerminal::carry_over_link(std::size_t bytes) {
+  const double bytes_per_second = static_cast<double>(*link_bits_per_second_) / kBitsPerByte;
+  if (bytes == 0) {
+    const double slice = bytes_per_second * std::chrono::duration<double>(kLinkSlice).count();
+    return std::clamp<std::size_t>(static_cast<std::size_t>(slice), 1, kReadChunk);
+  }
+  const auto carried = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(static_cast<double>(bytes) / bytes_per_second));
+  link_free_at_ = std::max(link_free_at_, Clock::now()) + carried;
+  std::this_thread::sleep_until(link_free_at_);
+  return bytes;
 }
 
 bool PtyTerminal::read_available() {
   bool got_any = false;
   char buffer[kReadChunk];
+  const std::size_t chunk = link_bits_per_second_ ? carry_over_link(0) : kReadChunk;
   while (master_ >= 0 && !end_of_output_) {
-    const ssize_t got = read(master_, buffer, sizeof buffer);
+    const ssize_t got = read(master_, buffer, chunk);
     if (got > 0) {
+      if (link_bits_per_second_) carry_over_link(static_cast<std::size_t>(got));
       feed(buffer, static_cast<std::size_t>(got));
       got_any = true;
     } else if (got < 0 && errno == EINTR) {

@@ -64,6 +64,10 @@ struct PtyOptions {
   // session outside its process group has a child inside it, so the group is
   // not orphaned and a stop signal stops the program.
   bool as_a_shell_job = false;
+  // What the terminal's answers to the program's questions become before
+  // the program reads them (by default they go as the emulator made them):
+  // for terminals that answer otherwise, late or not at all.
+  std::function<std::string(const std::string&)> answers;
 };
 
 struct TerminalCell {
@@ -164,6 +168,14 @@ class PtyTerminal {
   // The terminal goes away: the program gets a hangup.
   void close_master();
 
+  // From now on the program's output comes over a serial link of this many
+  // bits a second (ten bits a byte): the emulator gets each byte no sooner
+  // than the link carries it, and the program's writes wait once the pty is
+  // full. None: as fast as it comes.
+  void set_link_bits_per_second(std::optional<int> bits_per_second) {
+    link_bits_per_second_ = bits_per_second;
+  }
+
   // The terminal takes a new size: the program gets SIGWINCH.
   void resize(int rows, int cols);
   // Reads output until none has come for the quiet time (true), or the
@@ -191,6 +203,9 @@ class PtyTerminal {
   void drain_until(std::chrono::steady_clock::time_point deadline);
   bool write_all(std::string_view bytes);
   bool flush_replies();
+  // With a link: the bytes to read at a time (asked with 0), or the wait
+  // until the link has carried the bytes just read.
+  std::size_t carry_over_link(std::size_t bytes);
 
   static void on_output(const char* bytes, std::size_t length, void* self);
   static int on_settermprop(VTermProp prop, VTermValue* value, void* self);
@@ -223,6 +238,9 @@ class PtyTerminal {
   // shows a split sequence as U+FFFD, so it waits for the rest.
   std::string utf8_tail_;
   std::string replies_;
+  std::optional<int> link_bits_per_second_;
+  // When the link has carried every byte read so far.
+  std::chrono::steady_clock::time_point link_free_at_{};
   bool cursor_visible_ = true;
   bool autowrap_ = true;
   bool used_alternate_screen_ = false;

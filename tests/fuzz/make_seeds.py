@@ -244,6 +244,25 @@ def ansi_art_seeds():
     }
 
 
+# The screen writer's steps: a band moved (0 top bottom distance, bit 7 of
+# the distance for down), cells changed (1 count, then at-low at-high
+# character attribute each), a row copied (2 from to), an update (3).
+MOVE, CELLS_CHANGED, ROW_COPIED, UPDATE = 0, 1, 2, 3
+LARGER = 1
+
+
+def screen_writer_seeds():
+    line_down = bytes([MOVE, 3, 17, 0, CELLS_CHANGED, 2, 0x90, 0x06, ord("x"), 0x07,
+                       0x91, 0x06, ord("y"), 0x0F, UPDATE])
+    line_up = bytes([MOVE, 3, 17, 0x80, UPDATE])
+    return {
+        "viewer_line_down": bytes([0]) + line_down * 3,
+        "viewer_line_up": bytes([0]) + line_up * 3,
+        "larger_terminal": bytes([LARGER]) + line_down + line_up + bytes([MOVE, 0, 30, 0x83, UPDATE]),
+        "rows_repeated": bytes([0, ROW_COPIED, 1, 5, ROW_COPIED, 1, 6, UPDATE, MOVE, 2, 20, 2, UPDATE]),
+    }
+
+
 def write(target, seeds):
     folder = HERE / "corpus" / target
     folder.mkdir(parents=True, exist_ok=True)
@@ -259,6 +278,7 @@ def main():
     write("message", message_seeds())
     write("key_decoder", key_decoder_seeds())
     write("ansi_art", ansi_art_seeds())
+    write("screen_writer", screen_writer_seeds())
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <optional>
 #include <random>
 #include <string>
@@ -190,6 +191,153 @@ TEST(TerminalScreenWriter, RandomChangesKeepTheTerminalInStep) {
   }
 }
 
+// Every row different from the others: row r starts with its number r + seed.
+Memory numbered_rows(int seed = 0) {
+  Memory memory;
+  for (int row = 1; row <= kRows; ++row) {
+    const int n = row + seed;
+    const std::string number = std::to_string(n);
+    for (int column = 1; column <= kColumns; ++column) {
+      const char letter = column <= static_cast<int>(number.size())
+                              ? number[column - 1]
+                              : static_cast<char>('a' + (n + column) % 26);
+      put(memory, row, column, static_cast<std::uint8_t>(letter),
+          static_cast<std::uint8_t>(n % 2 == 0 ? 0x07 : 0x1E));
+    }
+  }
+  return memory;
+}
+
+// The rows of the band moved up (distance above 0) or down, and the rows
+// that come in filled anew.
+void move_band(Memory& memory, int top, int bottom, int distance, int seed) {
+  const Memory before = memory;
+  const Memory fresh = numbered_rows(seed);
+  for (int row = top; row <= bottom; ++row) {
+    const int from = row + distance;
+    const Memory& source = from >= top && from <= bottom ? before : fresh;
+    const int source_row = from >= top && from <= bottom ? from : row;
+    for (int column = 1; column <= kColumns; ++column) {
+      const std::size_t at = 2 * ((source_row - 1) * kColumns + (column - 1));
+      put(memory, row, column, source[at], source[at + 1]);
+    }
+  }
+}
+
+struct RowMoveCase {
+  const char* name;
+  int top, bottom, distance;
+  // The terminal's own colours, the region, the cursor at its top, the lines
+  // deleted (up) or inserted (down) there, the whole screen as the region.
+  std::string expected_start;
+};
+
+class TerminalScreenWriterRowMove : public ::testing::TestWithParam<RowMoveCase> {};
+
+TEST_P(TerminalScreenWriterRowMove, TheTerminalScrollsTheBandAndOnlyTheNewRowsAreWritten) {
+  const RowMoveCase& c = GetParam();
+  TerminalScreenWriter writer(ColorMode::kTrueColor);
+  Memory memory = numbered_rows();
+  TinyTerminal terminal;
+  terminal.feed(writer.repaint(grid(memory)));
+  move_band(memory, c.top, c.bottom, c.distance, 100);
+  const std::string out = writer.update(grid(memory));
+  EXPECT_EQ(out.substr(0, c.expected_start.size()), c.expected_start);
+  terminal.feed(out);
+  expect_shows(terminal, memory);
+  EXPECT_TRUE(terminal.region_is_whole_screen());
+  // The new rows, a move and a colour each, and the move of the band.
+  const std::size_t new_rows = std::abs(c.distance);
+  EXPECT_LE(out.size(), c.expected_start.size() + new_rows * (kColumns + 40));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TerminalScreenWriterRowMove,
+    ::testing::Values(
+        RowMoveCase{"ViewerLineDown", 4, 21, 1, "\x1b[0m\x1b[4;21r\x1b[4H\x1b[M\x1b[r"},
+        RowMoveCase{"ViewerLineUp", 4, 21, -1, "\x1b[0m\x1b[4;21r\x1b[4H\x1b[L\x1b[r"},
+        RowMoveCase{"ThreeUpOverTheWholeScreen", 1, 25, 3, "\x1b[0m\x1b[1;25r\x1b[H\x1b[3M\x1b[r"},
+        RowMoveCase{"TwoDownAtTheBottom", 12, 25, -2, "\x1b[0m\x1b[12;25r\x1b[12H\x1b[2L\x1b[r"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Rows that differ from their neighbours in a cell or two are changed in
+// place: a move would bring in a whole row to write.
+TEST(TerminalScreenWriter, ARowMoveIsNotMadeWhereChangingInPlaceCostsLess) {
+  auto numbers_on_blank_rows = [](int seed) {
+    Memory memory = blank_memory();
+    for (int row = 1; row <= kRows; ++row) {
+      const std::string number = std::to_string(10 + row + seed);
+      put(memory, row, 1, static_cast<std::uint8_t>(number[0]), 0x07);
+      put(memory, row, 2, static_cast<std::uint8_t>(number[1]), 0x07);
+    }
+    return memory;
+  };
+  TerminalScreenWriter writer(ColorMode::kTrueColor);
+  TinyTerminal terminal;
+  terminal.feed(writer.repaint(grid(numbers_on_blank_rows(0))));
+  const Memory moved = numbers_on_blank_rows(1);
+  const std::string out = writer.update(grid(moved));
+  EXPECT_EQ(out.find("\x1b[r"), std::string::npos) << "no region";
+  terminal.feed(out);
+  expect_shows(terminal, moved);
+}
+
+// Beyond the display a larger terminal keeps its own colours where rows come
+// in, as the first paint left them.
+TEST(TerminalScreenWriter, RowsMovedInALargerTerminalKeepItsColoursBeyondTheDisplay) {
+  constexpr platform::TerminalSize kLarger{100, 30};
+  for (int distance : {2, -3}) {
+    TerminalScreenWriter writer(ColorMode::k16);
+    TinyTerminal terminal(kLarger.height, kLarger.width);
+    Memory memory = numbered_rows();
+    terminal.feed(writer.repaint(grid(memory), kLarger));
+    move_band(memory, 5, 20, distance, 50);
+    const std::string out = writer.update(grid(memory), kLarger);
+    ASSERT_NE(out.find("\x1b[5;20r"), std::string::npos);
+    terminal.feed(out);
+    ASSERT_EQ(terminal.errors(), "");
+    for (int row = 1; row <= kLarger.height; ++row) {
+      for (int column = row <= kRows ? kColumns + 1 : 1; column <= kLarger.width; ++column) {
+        ASSERT_EQ(terminal.at(row, column).glyph, U' ') << row << "," << column;
+        ASSERT_EQ(terminal.at(row, column).rendition, Rendition{}) << row << "," << column;
+      }
+    }
+  }
+}
+
+// Random screens, each now and then the last with a band of rows moved by a
+// random distance and a few cells changed: the terminal shows each exactly.
+TEST(TerminalScreenWriter, RandomRowMovesKeepTheTerminalInStep) {
+  std::mt19937 random(2024);
+  auto uniform = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  TerminalScreenWriter writer(ColorMode::kTrueColor);
+  Memory memory = numbered_rows();
+  TinyTerminal terminal;
+  terminal.feed(writer.repaint(grid(memory)));
+  int moves = 0;
+  for (int round = 0; round < 200; ++round) {
+    if (uniform(0, 3) != 0) {
+      const int top = uniform(1, kRows - 1);
+      const int bottom = uniform(top + 1, kRows);
+      const int span = bottom - top;
+      const int distance = uniform(1, span) * (uniform(0, 1) == 0 ? 1 : -1);
+      move_band(memory, top, bottom, distance, round);
+    }
+    for (int k = uniform(0, 12); k > 0; --k) {
+      put(memory, uniform(1, kRows), uniform(1, kColumns), static_cast<std::uint8_t>(random()),
+          static_cast<std::uint8_t>(uniform(0, 3) * 0x41));
+    }
+    const std::string out = writer.update(grid(memory));
+    if (out.find("\x1b[r") != std::string::npos) ++moves;
+    terminal.feed(out);
+    expect_shows(terminal, memory);
+    ASSERT_TRUE(terminal.region_is_whole_screen()) << round;
+  }
+  EXPECT_GT(moves, 50);
+}
+
 TEST(TerminalScreenWriter, EveryColourModePaintsForegroundAndBackgroundExplicitly) {
   const Memory memory = every_byte_and_attribute();
   for (ColorMode mode : {ColorMode::kTrueColor, ColorMode::k256, ColorMode::k16, ColorMode::k8}) {
@@ -362,8 +510,13 @@ TEST(TerminalPalette, ColourModeFollowsTheEnvironment) {
            ModeCase{nullptr, "st", ColorMode::k256},
            ModeCase{nullptr, "alacritty", ColorMode::k256},
            ModeCase{nullptr, "foot-extra", ColorMode::k256},
+           // The multiplexers, which bring 256 colours down to what their terminal has.
+           ModeCase{nullptr, "screen", ColorMode::k256},
+           ModeCase{nullptr, "screen.linux", ColorMode::k256},
+           ModeCase{nullptr, "screen-bce", ColorMode::k256},
+           ModeCase{nullptr, "tmux", ColorMode::k256},
+           ModeCase{nullptr, "screen-16color", ColorMode::k16},
            // True 16-colour terminals, and names that only start like one.
-           ModeCase{nullptr, "screen", ColorMode::k16},
            ModeCase{nullptr, "rxvt-unicode", ColorMode::k16},
            ModeCase{nullptr, "xterm-16color", ColorMode::k16},
            ModeCase{nullptr, "xterm-color", ColorMode::k16},
@@ -415,6 +568,15 @@ TEST(TerminalPalette, RenditionsInEachMode) {
            Case{0x1E, ColorMode::k8, "\x1b[0;1;33;44m"},
            Case{0x03, ColorMode::k8, "\x1b[0;36;40m"},
            Case{0xF1, ColorMode::k8, "\x1b[0;34;47;5m"},
+           // A light ink on the light grey: a darker paper in 16 and 8 colours only.
+           Case{0x7F, ColorMode::kTrueColor, "\x1b[0;38;2;255;255;255;48;2;170;170;170m"},
+           Case{0x7F, ColorMode::k256, "\x1b[0;38;5;231;48;5;248m"},
+           Case{0x7F, ColorMode::k16, "\x1b[0;97;40;100m"},
+           Case{0xFE, ColorMode::k16, "\x1b[0;93;40;100;5m"},
+           Case{0x7F, ColorMode::k8, "\x1b[0;1;37;40m"},
+           Case{0x70, ColorMode::k16, "\x1b[0;30;47m"},
+           Case{0x78, ColorMode::k16, "\x1b[0;90;47m"},
+           Case{0x7D, ColorMode::k16, "\x1b[0;95;47m"},
        }) {
     EXPECT_EQ(platform::sgr_for_attribute(c.attribute, c.mode, c.reverse), c.expected)
         << int{c.attribute} << " mode " << static_cast<int>(c.mode);

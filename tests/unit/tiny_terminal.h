@@ -1,6 +1,7 @@
 // A small terminal for the screen writer's tests: cursor positioning, erases,
 // colours, reverse video, UTF-8 or 8-bit Latin-1 characters and the DEC
-// line-drawing set; autowrap off. Anything else it is sent counts as an error.
+// line-drawing set, a scroll region with lines inserted and deleted in it;
+// autowrap off. Anything else it is sent counts as an error.
 #pragma once
 
 #include <algorithm>
@@ -27,6 +28,22 @@ struct Rendition {
 
 // What a VT100 shows for the bytes 0x60-0x7E while its line-drawing set is chosen.
 constexpr std::u32string_view kLineDrawingFrom60 = U"◆▒␉␌␍␊°±␤␋┘┐┌└┼⎺⎻─⎼⎽├┤┴┬│≤≥π≠£·";
+
+// The numbers of a control sequence's parameters ("1;;5" is 1, 0, 5).
+inline std::vector<int> parameters_of(std::string_view parameters) {
+  std::vector<int> values;
+  std::string number;
+  for (char c : parameters) {
+    if (c == ';') {
+      values.push_back(number.empty() ? 0 : std::stoi(number));
+      number.clear();
+    } else {
+      number += c;
+    }
+  }
+  values.push_back(number.empty() ? 0 : std::stoi(number));
+  return values;
+}
 
 class TinyTerminal {
  public:
@@ -70,6 +87,7 @@ class TinyTerminal {
   int row() const { return row_; }
   int column() const { return column_; }
   bool line_drawing() const { return line_drawing_; }
+  bool region_is_whole_screen() const { return top_ == 1 && bottom_ == rows_; }
 
  private:
   void fail(const std::string& what) { errors_ += what + "; "; }
@@ -95,17 +113,7 @@ class TinyTerminal {
       fail("unterminated sequence");
       return end;
     }
-    std::vector<int> values;
-    std::string number;
-    for (char c : bytes.substr(i + 2, end - i - 2)) {
-      if (c == ';') {
-        values.push_back(number.empty() ? 0 : std::stoi(number));
-        number.clear();
-      } else {
-        number += c;
-      }
-    }
-    values.push_back(number.empty() ? 0 : std::stoi(number));
+    const std::vector<int> values = parameters_of(bytes.substr(i + 2, end - i - 2));
     switch (bytes[end]) {
       case 'H':
         row_ = std::max(values[0], 1);
@@ -128,6 +136,13 @@ class TinyTerminal {
       case 'm':
         select_rendition(values);
         break;
+      case 'r':
+        set_region(end > i + 2 ? values : std::vector<int>{});
+        break;
+      case 'L':
+      case 'M':
+        move_lines(std::max(values[0], 1), bytes[end] == 'L');
+        break;
       default:
         fail(std::string("unexpected final ") + bytes[end]);
     }
@@ -136,6 +151,35 @@ class TinyTerminal {
 
   std::size_t index(int row, int column) const {
     return static_cast<std::size_t>((row - 1) * columns_ + column - 1);
+  }
+
+  // DECSTBM: no parameters for the whole screen; the cursor goes home.
+  void set_region(const std::vector<int>& values) {
+    top_ = values.empty() || values[0] == 0 ? 1 : values[0];
+    bottom_ = values.size() < 2 || values[1] == 0 ? rows_ : values[1];
+    if (top_ >= bottom_ || bottom_ > rows_) fail("bad scroll region");
+    row_ = 1;
+    column_ = 1;
+  }
+
+  // IL and DL at the cursor's row inside the region: the lines below it in
+  // the region move down or up, and lines come in blank in the current
+  // colours, as terminals with background colour erase do.
+  void move_lines(int count, bool insert) {
+    if (row_ < top_ || row_ > bottom_) {
+      fail("lines moved outside the region");
+      return;
+    }
+    count = std::min(count, bottom_ - row_ + 1);
+    const auto line = [&](int row) { return cells_.begin() + index(row, 1); };
+    if (insert) {
+      std::copy_backward(line(row_), line(bottom_ + 1 - count), line(bottom_ + 1));
+      erase(index(row_, 1), index(row_ + count, 1));
+    } else {
+      std::copy(line(row_ + count), line(bottom_ + 1), line(row_));
+      erase(index(bottom_ + 1 - count, 1), index(bottom_ + 1, 1));
+    }
+    column_ = 1;
   }
 
   // Erases take the current colours, as terminals with background colour erase do.
@@ -156,7 +200,7 @@ class TinyTerminal {
         rendition_.reverse = true;
       } else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) {
         rendition_.foreground = "ansi " + std::to_string(v);
-      } else if (v >= 40 && v <= 47) {
+      } else if ((v >= 40 && v <= 47) || (v >= 100 && v <= 107)) {
         rendition_.background = "ansi " + std::to_string(v);
       } else if ((v == 38 || v == 48) && k + 1 < values.size()) {
         std::string& target = v == 38 ? rendition_.foreground : rendition_.background;
@@ -203,6 +247,8 @@ class TinyTerminal {
   bool line_drawing_ = false;
   int row_ = 1;
   int column_ = 1;
+  int top_ = 1;
+  int bottom_ = rows_;
   std::string errors_;
 };
 
