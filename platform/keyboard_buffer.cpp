@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/backend.h"
+#include "platform/machine.h"
 #include "platform/operation_count.h"
 
 namespace platform {
@@ -14,12 +15,8 @@ namespace {
 constexpr int kIdleWaitMilliseconds = 15;
 
 std::deque<KeyWord>& buffer() {
-  static std::deque<KeyWord> keys;
-  return keys;
+  return machine().keys;
 }
-
-// The console operation count at the last poll that found no key.
-std::optional<std::uint64_t> g_count_at_empty_poll;
 
 }  // namespace
 
@@ -28,10 +25,11 @@ bool key_waiting() {
     // Nothing done since the last poll that found no key: the program can
     // only poll again, so the wait may last until something comes.
     const std::uint64_t count = console_operations();
-    const bool at_rest = g_count_at_empty_poll == count;
+    std::optional<std::uint64_t>& count_at_empty_poll = machine().operations_at_empty_poll;
+    const bool at_rest = count_at_empty_poll == count;
     backend().present();
     backend().wait_for_input(at_rest ? kUntilInput : std::optional(kIdleWaitMilliseconds));
-    if (buffer().empty()) g_count_at_empty_poll = count;
+    if (buffer().empty()) count_at_empty_poll = count;
   }
   return !buffer().empty();
 }
