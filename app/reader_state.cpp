@@ -4,9 +4,13 @@
 
 namespace app {
 
-ReaderState& reader_state() {
-  static ReaderState state;
+AppState& app_state() {
+  static AppState state;
   return state;
+}
+
+ReaderState& reader_state() {
+  return app_state().reader;
 }
 
 void set_start_values(ReaderState& state, const content::Catalog& catalog) {

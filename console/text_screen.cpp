@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/console_state.h"
 #include "console/run_time_error.h"
 #include "platform/standard_handles.h"
 #include "platform/teletype_output.h"
@@ -33,8 +34,7 @@ constexpr char kCursorDown = 0x1F;
 constexpr std::string_view kCrLf = "\r\n";
 
 TextScreen& state() {
-  static TextScreen screen;
-  return screen;
+  return console_state().screen;
 }
 
 bool is_control(char byte) {
