@@ -9,7 +9,7 @@ namespace web {
 int run_page_reader(const content::Catalog& catalog) {
   fetch_issue_files(catalog);
   platform::install_browser_backend();
-  return app::run_reader(catalog);
+  return app::run_reader_program(catalog);
 }
 
 }  // namespace web

@@ -63,7 +63,7 @@ inline Outcome run_issue(std::vector<KeyWord> keys) {
   }
   platform::HeadlessBackend& backend = platform::install_headless_backend();
   backend.typed.assign(keys.begin(), keys.end());
-  return {app::run_reader(*issue.reading.catalog), &backend};
+  return {app::run_reader_program(*issue.reading.catalog), &backend};
 }
 
 // Article files are written with CR LF line ends.
