@@ -9,6 +9,7 @@
 #include "console/file_name.h"
 #include "console/run_time_error.h"
 #include "platform/files.h"
+#include "reader_run.h"
 #include "temp_directory.h"
 
 namespace {
@@ -168,8 +169,8 @@ const std::vector<Case> kNumberCases = {
 
 class InputFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { console::close_all_files(); }
-  void TearDown() override { console::close_all_files(); }
+  void SetUp() override { reader_run::fresh_run(); }
+  void TearDown() override { app::reset_run_state(nullptr); }
 
   void open_with(const std::string& bytes) {
     console::close_input();
