@@ -4,15 +4,6 @@
 
 namespace app {
 
-AppState& app_state() {
-  static AppState state;
-  return state;
-}
-
-ReaderState& reader_state() {
-  return app_state().reader;
-}
-
 void set_start_values(ReaderState& state, const content::Catalog& catalog) {
   state = ReaderState{};
   state.end_sentinel = content::kEndSentinel;

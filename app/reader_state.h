@@ -34,8 +34,14 @@ struct AppState {
   RedrawPath redraw_path = RedrawPath::kFromKeptPlace;
 };
 
-AppState& app_state();
-ReaderState& reader_state();  // app_state().reader
+inline AppState& app_state() {
+  static AppState state;
+  return state;
+}
+
+inline ReaderState& reader_state() {
+  return app_state().reader;
+}
 
 // The values the reader starts with: the sentinels, the first bar entry,
 // the window on lines 1-18 and the catalog's title image as the background.

@@ -2,11 +2,6 @@
 
 namespace console {
 
-Console& console_state() {
-  static Console the_console;
-  return the_console;
-}
-
 void reset_console() {
   Console& console = console_state();
   console.screen = TextScreen{};

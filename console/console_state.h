@@ -18,7 +18,13 @@ struct Console {
   bool keys_from_stdin = false;
 };
 
-Console& console_state();
+// Made before anything runs and without a guard to test, as the channel's
+// reads use it for every line.
+inline constinit Console the_console;
+
+inline Console& console_state() {
+  return the_console;
+}
 
 // The text screen as at program start, the channel closed with no line
 // places, keys from the keyboard.

@@ -182,8 +182,8 @@ std::string take_line(Byte c, std::source_location where) {
   return line;
 }
 
-// The next line, as read_line reads it.
-std::string next_line(std::source_location where) {
+// The next line, as read_line reads it: inline, as every line comes this way.
+inline std::string next_line(std::source_location where) {
   if (lines_show_in_block()) {
     if (const std::optional<std::size_t> end = line_end_in_block(channel().index)) {
       std::string text;
@@ -294,9 +294,10 @@ void open_input(std::string_view name, std::source_location where) {
 std::string read_line(std::source_location where) {
   require_open(where);
   LinePlaces& places = channel().places;
+  if (!places.at_line) return next_line(where);
   if (place_wanted(places)) keep_place(places, mark_input());
   std::string line = next_line(where);
-  if (places.at_line) ++*places.at_line;
+  ++*places.at_line;
   return line;
 }
 

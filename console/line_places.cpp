@@ -95,10 +95,6 @@ double whole_line_at_or_after(double value) {
   return whole < value ? whole + 1 : whole;
 }
 
-bool place_wanted(const LinePlaces& book) {
-  return book.at_line && book.wanted && *book.at_line >= *book.wanted;
-}
-
 void keep_place(LinePlaces& book, const InputMark& here) {
   const double line = *book.at_line;
   if (book.origin && here.file == book.origin->file && line < kLastExactLine) {

@@ -75,7 +75,9 @@ struct LinePlaces {
 
 // For the channel's reads (input_file.cpp): at the start of a line, before
 // it is read or passed, a place is kept there when one is wanted.
-bool place_wanted(const LinePlaces& book);
+inline bool place_wanted(const LinePlaces& book) {
+  return book.at_line && book.wanted && *book.at_line >= *book.wanted;
+}
 void keep_place(LinePlaces& book, const InputMark& here);
 // How many lines from here a run may pass before a place is wanted: all of
 // most when none is.

@@ -4,17 +4,12 @@
 
 namespace platform {
 
-Machine& machine() {
-  static Machine the_machine;
-  return the_machine;
-}
-
 void reset_machine(std::unique_ptr<Backend> backend) {
   Machine& m = machine();
   m.backend = std::move(backend);
   m.video = VideoState{};
   set_video_mode(kWideColumns);
-  m.keys.clear();
+  m.keys = KeyBuffer{};
   m.operations = 0;
   m.operations_at_empty_poll.reset();
 }

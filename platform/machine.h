@@ -11,7 +11,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 
@@ -23,14 +22,20 @@ namespace platform {
 
 struct Machine {
   VideoState video;              // display memory and hardware cursor (video.h)
-  std::deque<KeyWord> keys;      // the keyboard buffer, oldest first (keyboard_buffer.h)
+  KeyBuffer keys;                // the keyboard buffer (keyboard_buffer.h)
   std::uint64_t operations = 0;  // console operations so far (operation_count.h)
   // The count at the last poll that found no key (keyboard_buffer.h).
   std::optional<std::uint64_t> operations_at_empty_poll;
   std::unique_ptr<Backend> backend;  // none until one is installed (backend.h)
 };
 
-Machine& machine();
+// Made before anything runs and without a guard to test, as the display
+// and the files use it at every step.
+inline constinit Machine the_machine;
+
+inline Machine& machine() {
+  return the_machine;
+}
 
 // A fresh machine: the display blank in 80-column text mode, no key typed,
 // no operation counted, and this back end installed (none: not yet).

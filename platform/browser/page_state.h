@@ -50,6 +50,9 @@ struct PageState {
   std::array<char, kLongestKeyName + 1> key_name{};
 };
 
-PageState& page_state();
+inline PageState& page_state() {
+  static PageState the_page;
+  return the_page;
+}
 
 }  // namespace platform
