@@ -66,9 +66,9 @@ bool in_window(float line_number) {
   return line_number >= reader.window_top && line_number <= reader.window_bottom;
 }
 
-// A redraw goes on from a place an earlier one kept only on the screen:
-// output that is not the screen receives every square the viewer draws, so
-// there no line is passed over.
+// Only on the screen does a redraw go on from a place an earlier one kept,
+// or pass lines over in runs: output that is not the screen receives every
+// square the viewer draws, so there no line is passed over.
 bool places_in_use() {
   return app_state().redraw_path == RedrawPath::kFromKeptPlace && console::printing_on_screen();
 }

@@ -25,6 +25,8 @@ constexpr int kFaultSignals[] = {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSE
 
 constexpr std::size_t kDrainChunk = 256;
 
+// What the handlers read and note, for the whole process: plain values of
+// static storage, the one kind a handler may touch.
 volatile std::sig_atomic_t g_ending_signal = 0;
 volatile std::sig_atomic_t g_stop = 0;
 volatile std::sig_atomic_t g_continue = 0;
