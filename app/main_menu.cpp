@@ -60,7 +60,7 @@ void MainMenu(const content::Catalog& catalog) {
   }
 }
 
-void RunReader(const content::Catalog& catalog) {
+void ReaderBody(const content::Catalog& catalog) {
   console::clear_screen();
   console::set_text_mode(0);
   console::set_size(80, 25);
@@ -68,13 +68,8 @@ void RunReader(const content::Catalog& catalog) {
   MainMenu(catalog);
 }
 
-int run_reader(const content::Catalog& catalog) {
-  // The program's body takes no arguments; the catalog stays for the run.
-  static const content::Catalog* running = nullptr;
-  running = &catalog;
-  const int status = console::run_program([] { RunReader(*running); });
-  running = nullptr;
-  return status;
+int run_reader_program(const content::Catalog& catalog) {
+  return console::run_program([&catalog] { ReaderBody(catalog); });
 }
 
 }  // namespace app

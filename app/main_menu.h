@@ -9,11 +9,12 @@ namespace app {
 // Shows the background and the bar; runs until Quit ends the program.
 [[noreturn]] void MainMenu(const content::Catalog& catalog);
 
-// Start values, the console's text mode, then MainMenu on the catalog.
-[[noreturn]] void RunReader(const content::Catalog& catalog);
+// The reader program's body: the screen cleared in text mode 0 at 80 x 25,
+// the start values, then MainMenu on the catalog.
+[[noreturn]] void ReaderBody(const content::Catalog& catalog);
 
-// RunReader between the console's start-up and its end sequence; the exit
-// status.
-int run_reader(const content::Catalog& catalog);
+// The whole reader program: ReaderBody between the console's start-up and
+// its end sequence (console::run_program). Gives the exit status.
+int run_reader_program(const content::Catalog& catalog);
 
 }  // namespace app

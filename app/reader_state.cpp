@@ -4,11 +4,6 @@
 
 namespace app {
 
-ReaderState& reader_state() {
-  static ReaderState state;
-  return state;
-}
-
 void set_start_values(ReaderState& state, const content::Catalog& catalog) {
   state = ReaderState{};
   state.end_sentinel = content::kEndSentinel;

@@ -1,4 +1,7 @@
-// The program-wide values of the reader, alive for the whole run.
+// Everything the reader keeps for the run, in one place: its program-wide
+// values (ReaderState), alive for the whole run, and how the viewer redraws.
+// There is one of each for the process; the reader's start gives ReaderState
+// its start values, and a test makes both fresh (app/run_state.h).
 #pragma once
 
 #include <string>
@@ -20,7 +23,25 @@ struct ReaderState {
   int main_choice = 0;
 };
 
-ReaderState& reader_state();
+// How a redraw reaches its window, all with the same result: from a place
+// kept from earlier keys (the default), from the first line passing over
+// lines outside the window, or reading and handling every line in turn.
+// Tests and benchmarks choose (SetRedrawPath, show_article.h).
+enum class RedrawPath { kFromKeptPlace, kFromFirstLine, kLineByLine };
+
+struct AppState {
+  ReaderState reader;
+  RedrawPath redraw_path = RedrawPath::kFromKeptPlace;
+};
+
+inline AppState& app_state() {
+  static AppState state;
+  return state;
+}
+
+inline ReaderState& reader_state() {
+  return app_state().reader;
+}
 
 // The values the reader starts with: the sentinels, the first bar entry,
 // the window on lines 1-18 and the catalog's title image as the background.

@@ -1,14 +1,18 @@
 #include "app/show_article.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "app/article_positions.h"
 #include "app/reader_state.h"
 #include "app/viewer_frame.h"
 #include "console/input_file.h"
 #include "console/keyboard.h"
+#include "console/line_places.h"
 #include "console/real_arithmetic.h"
 #include "console/text_screen.h"
 #include "content/article_reader.h"
@@ -18,6 +22,8 @@ namespace app {
 namespace {
 
 using console::add_reals;
+using console::kFirstLine;
+using console::kLastExactLine;
 using console::subtract_reals;
 
 constexpr float kPageLines = 18;  // rows 4-21
@@ -26,6 +32,7 @@ constexpr float kBarSquares = 10;
 constexpr float kFirstTextRow = 4;
 constexpr float kLastTextRow = 21;
 constexpr int kClearWidth = 79;  // column 80 keeps what it shows
+constexpr std::uint64_t kAllLines = std::numeric_limits<std::uint64_t>::max();
 
 using namespace platform::pc_colour;
 constexpr PcColour kText = kLightGrey;  // the article's lines
@@ -61,14 +68,66 @@ bool in_window(float line_number) {
   return line_number >= reader.window_top && line_number <= reader.window_bottom;
 }
 
-// The window's lines from the approach's first line on: the same drawing as
-// a loop that reads every line, prints those in the window and draws the
-// squares after each. Once the squares are drawn, a line that prints nothing
-// would only draw them again as they are, so the approach may pass such
-// lines over in a run.
-void draw_window(const Article& article, WindowApproach& approach) {
-  ReaderState& reader = reader_state();
-  float line_number = approach.first_line();
+// Only on the screen does a redraw go on from a place an earlier one kept,
+// or pass lines over in runs: output that is not the screen receives every
+// square the viewer draws, so there no line is passed over.
+bool places_in_use() {
+  return app_state().redraw_path == RedrawPath::kFromKeptPlace && console::printing_on_screen();
+}
+
+bool runs_in_use() {
+  return app_state().redraw_path != RedrawPath::kLineByLine && console::printing_on_screen();
+}
+
+// In the file whose body's lines were numbered, unchanged since, the channel
+// goes on near the line (console/line_places.h): the line it is at then.
+// Nothing in another file, or where no places are used.
+std::optional<float> resume_near(float line) {
+  if (!places_in_use()) return std::nullopt;
+  return console::resume_near_line(line, kPageStep);
+}
+
+// How many lines from line on lie before the window: all, when none of
+// them is in it.
+std::uint64_t lines_before_window(float line) {
+  const ReaderState& reader = reader_state();
+  const double from = line;
+  if (from > reader.window_bottom) return kAllLines;
+  const double first = std::max(from, console::whole_line_at_or_after(reader.window_top));
+  if (first > reader.window_bottom || first > kLastExactLine) return kAllLines;
+  return static_cast<std::uint64_t>(first - from);
+}
+
+float advance(float line, std::uint64_t lines) {
+  const double reached = std::min(double{line} + static_cast<double>(lines), kLastExactLine);
+  return static_cast<float>(reached);
+}
+
+struct Passed {
+  std::uint64_t count = 0;  // 0: read the next line
+  bool stopped = false;     // the last of them was a line to stop at
+  float next_line = 0;      // the line the channel is at after them
+};
+
+// Passes the lines from line on that lie before the window, as reading them
+// would, up to a sentinel.
+Passed pass_lines_before_window(float line) {
+  const ReaderState& reader = reader_state();
+  const std::uint64_t most = lines_before_window(line);
+  if (most == 0) return {};
+  const std::array<std::string_view, 2> sentinels = {reader.end_sentinel, reader.begin_sentinel};
+  const console::SkippedLines skipped = console::skip_lines(most, sentinels);
+  return {skipped.count, skipped.stopped, advance(line, skipped.count)};
+}
+
+// The window's lines from first_line on: the same drawing as a loop that
+// reads every line, prints those in the window and draws the squares after
+// each. Once the squares are drawn, a line that prints nothing would only
+// draw them again as they are, so such lines may be passed over in a run.
+void draw_window(const Article& article, float first_line) {
+  const ReaderState& reader = reader_state();
+  const bool runs = runs_in_use();
+  float line_number = first_line;
   float row = kFirstTextRow;
   bool squares_drawn = false;
   if (line_number > kFirstLine) {
@@ -79,12 +138,13 @@ void draw_window(const Article& article, WindowApproach& approach) {
   }
   for (;;) {
     console::set_color(kText);
-    const WindowApproach::Passed passed =
-        approach.pass_from(line_number, squares_drawn && !in_window(line_number));
-    if (passed.stopped) return;
-    if (passed.count > 0) {
-      line_number = passed.next_line;
-      continue;
+    if (runs && squares_drawn && !in_window(line_number)) {
+      const Passed passed = pass_lines_before_window(line_number);
+      if (passed.stopped) return;
+      if (passed.count > 0) {
+        line_number = passed.next_line;
+        continue;
+      }
     }
     const std::string line = console::read_line();
     if (is_sentinel(line, reader.end_sentinel) || is_sentinel(line, reader.begin_sentinel)) return;
@@ -107,7 +167,8 @@ void RedrawWindow(const Article& article) {
   ReaderState& reader = reader_state();
   console::close_input();
   console::open_input(reader.article_file);
-  const bool at_body = resume_at_body();
+  // An unchanged file goes on at the body's first line: no search, no header.
+  const bool at_body = resume_near(kFirstLine).has_value();
   if (!at_body) content::skip_to_marker(reader.article_marker);
   if (reader.window_bottom == article.line_count) {
     reader.window_bottom = subtract_reals(reader.window_bottom, 1);
@@ -117,15 +178,13 @@ void RedrawWindow(const Article& article) {
   }
   if (!at_body) {
     content::pass_over_header();
-    keep_body_start();
+    console::number_lines_from_here();
   }
   if (reader.window_bottom >= article.line_count) {
     reader.window_bottom = article.line_count;
     reader.window_top = subtract_reals(article.line_count, kPageLines);
   }
-  const std::array<std::string_view, 2> sentinels = {reader.end_sentinel, reader.begin_sentinel};
-  WindowApproach approach(at_body, reader.window_top, reader.window_bottom, kPageStep, sentinels);
-  draw_window(article, approach);
+  draw_window(article, resume_near(reader.window_top).value_or(kFirstLine));
 }
 
 Article open_article() {
@@ -143,7 +202,8 @@ Article open_article() {
 
 void print_first_page() {
   const ReaderState& reader = reader_state();
-  console::read_line();  // the fifth header line is not used
+  console::read_line();               // the fifth header line is not used
+  console::number_lines_from_here();  // the body's line 1, for the redraws to come
   float printed = 0;
   for (;;) {
     console::set_color(kText);
@@ -195,9 +255,12 @@ void end_wait() {
 
 }  // namespace
 
+void SetRedrawPath(RedrawPath path) {
+  app_state().redraw_path = path;
+}
+
 void ShowArticle() {
   ReaderState& reader = reader_state();
-  forget_places();
   const Article article = open_article();
   console::set_color(kWhite, kBlack);
   console::clear_screen();

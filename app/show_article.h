@@ -2,12 +2,17 @@
 // with Up, Down, PgUp and PgDown, left with Escape.
 #pragma once
 
+#include "app/reader_state.h"
+
 namespace app {
 
 // Shows the article that starts at the line article_marker of article_file.
 // Every scroll key opens the file afresh and reads it again; of the article
 // only where a few lines start is kept between keys, and only while the
-// file is unchanged (see article_positions.h).
+// file is unchanged (console/line_places.h).
 void ShowArticle();
+
+// How the redraws to come reach their window (see RedrawPath).
+void SetRedrawPath(RedrawPath path);
 
 }  // namespace app

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "app/article_positions.h"
 #include "app/reader_state.h"
 #include "app/show_article.h"
 #include "bench/bench_issue.h"

@@ -7,8 +7,10 @@
 #include <new>
 #include <optional>
 
+#include "console/console_state.h"
 #include "console/file_name.h"
 #include "console/input_rules.h"
+#include "console/line_places.h"
 #include "console/run_time_error.h"
 #include "platform/control_characters.h"
 #include "platform/files.h"
@@ -23,31 +25,15 @@ using input_rules::kLineFeed;
 using input_rules::kLongestText;
 using input_rules::kNul;
 
-struct Channel {
-  platform::FileHandle file;  // open while the channel is
-  FileIdentity identity;
-  bool more_data = false;  // cleared for good at the file's end or its Ctrl-Z
-  // block[index, count) is unread; the data ends at block[count] when
-  // ends_at_count (the file's end, or a Ctrl-Z that stays unread there).
-  std::size_t index = 0;
-  std::size_t count = 0;
-  bool ends_at_count = false;
-  bool block_has_nul = false;
-  std::uint64_t block_offset = 0;  // where block[0] is in the file
-  std::array<std::uint8_t, kInputBlockBytes> block{};
-  // The last bytes read before block[0] since the reading started, for marks.
-  std::array<std::uint8_t, kMarkedBytes> carried{};
-  std::size_t carried_count = 0;
-};
-
-Channel& channel() {
-  static Channel open_channel;
-  return open_channel;
+InputChannel& channel() {
+  return console_state().channel;
 }
 
-// Reading starts again at an offset of the open file, with nothing read yet.
+// Reading starts again at an offset of the open file, with nothing read yet
+// and no line numbered.
 void restart_at(std::uint64_t offset) {
-  Channel& ch = channel();
+  InputChannel& ch = channel();
+  ch.places.at_line.reset();
   ch.more_data = true;
   ch.index = 0;
   ch.count = 0;
@@ -73,7 +59,7 @@ void keep_last(std::array<std::uint8_t, kMarkedBytes>& kept, std::size_t& count,
 }
 
 void fill_block(std::source_location where) {
-  Channel& ch = channel();
+  InputChannel& ch = channel();
   keep_last(ch.carried, ch.carried_count, ch.block.data(), ch.count);
   ch.block_offset += ch.count;
   platform::FileError failure = platform::FileError::kNone;
@@ -94,7 +80,7 @@ void fill_block(std::source_location where) {
 }
 
 Byte next_char(std::source_location where) {
-  Channel& ch = channel();
+  InputChannel& ch = channel();
   if (!ch.more_data) return std::nullopt;
   if (ch.index == ch.count) {
     if (!ch.ends_at_count) fill_block(where);
@@ -125,14 +111,14 @@ void require_open(std::source_location where) {
 // Lines can be found in the block by their CRs alone: data is left and the
 // block holds no NUL, so a line's text is its bytes as they are.
 bool lines_show_in_block() {
-  const Channel& ch = channel();
+  const InputChannel& ch = channel();
   return ch.more_data && !ch.block_has_nul;
 }
 
 // The CR in the block that ends the line starting at from: not one right
 // after an LF of the line. None when the line runs past the block.
 std::optional<std::size_t> line_end_in_block(std::size_t from) {
-  const Channel& ch = channel();
+  const InputChannel& ch = channel();
   const std::uint8_t* data = ch.block.data();
   for (std::size_t at = from;;) {
     const auto* found =
@@ -146,7 +132,7 @@ std::optional<std::size_t> line_end_in_block(std::size_t from) {
 
 // The text of the line from index up to its CR at end.
 std::string_view line_text(std::size_t end, std::source_location where) {
-  const Channel& ch = channel();
+  const InputChannel& ch = channel();
   const std::size_t length = end - ch.index;
   if (length > kLongestText) raise_error(error::kIllegalFunctionCall, where);
   return {reinterpret_cast<const char*>(ch.block.data() + ch.index), length};
@@ -154,7 +140,7 @@ std::string_view line_text(std::size_t end, std::source_location where) {
 
 // Moves past the line's CR at end and an LF after it.
 void pass_line_end(std::size_t end, std::source_location where) {
-  Channel& ch = channel();
+  InputChannel& ch = channel();
   ch.index = end + 1;
   if (ch.index == ch.count) {
     ChannelBytes source{where};
@@ -171,44 +157,8 @@ inline bool equals_any(std::string_view line, std::span<const std::string_view> 
   return false;
 }
 
-// Passes the lines that end inside the block, as read_line would take them
-// there, without building their text.
-void pass_lines_in_block(std::uint64_t most, std::span<const std::string_view> stop_at,
-                         SkippedLines& skipped, std::source_location where) {
-  while (skipped.count < most && !skipped.stopped && lines_show_in_block()) {
-    const std::optional<std::size_t> end = line_end_in_block(channel().index);
-    if (!end) return;
-    skipped.stopped = equals_any(line_text(*end, where), stop_at);
-    ++skipped.count;
-    pass_line_end(*end, where);
-  }
-}
-
-// Whether the file still holds the mark's bytes just before its offset; it
-// is then positioned at the offset.
-bool holds_marked_bytes(const InputMark& mark) {
-  const Channel& ch = channel();
-  std::array<std::uint8_t, kMarkedBytes> found{};
-  const std::size_t count = mark.before_count;
-  return platform::seek_file(ch.file, mark.offset - count) &&
-         platform::read_fully(ch.file, found.data(), count) == count &&
-         std::equal(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(count),
-                    mark.before.begin());
-}
-
-}  // namespace
-
-void open_input(std::string_view name, std::source_location where) {
-  shape_file_name(name, where);  // a bad name is reported before an open channel
-  Channel& ch = channel();
-  if (ch.file.is_open()) raise_error(error::kFileAlreadyOpen, where);
-  ch.file = open_for_input(name, where);
-  ch.identity = platform::file_identity(ch.file);
-  restart_at(0);
-}
-
-std::string read_line(std::source_location where) {
-  require_open(where);
+// The next line, as read_line reads it: inline, as every line comes this way.
+inline std::string next_line(std::source_location where) {
   if (lines_show_in_block()) {
     if (const std::optional<std::size_t> end = line_end_in_block(channel().index)) {
       std::string text;
@@ -225,20 +175,82 @@ std::string read_line(std::source_location where) {
   return input_rules::read_line(source, where);
 }
 
-SkippedLines skip_lines(std::uint64_t most, std::span<const std::string_view> stop_at,
-                        std::source_location where) {
-  require_open(where);
-  SkippedLines skipped;
+// Passes the lines that end inside the block, as read_line would take them
+// there, without building their text.
+void pass_lines_in_block(std::uint64_t most, std::span<const std::string_view> stop_at,
+                         SkippedLines& skipped, std::source_location where) {
+  while (skipped.count < most && !skipped.stopped && lines_show_in_block()) {
+    const std::optional<std::size_t> end = line_end_in_block(channel().index);
+    if (!end) return;
+    skipped.stopped = equals_any(line_text(*end, where), stop_at);
+    ++skipped.count;
+    pass_line_end(*end, where);
+  }
+}
+
+// Passes lines as read_line reads them until skipped counts most or the
+// last one equals one of stop_at.
+void pass_lines(std::uint64_t most, std::span<const std::string_view> stop_at,
+                SkippedLines& skipped, std::source_location where) {
   for (;;) {
     pass_lines_in_block(most, stop_at, skipped, where);
-    if (skipped.count == most || skipped.stopped) return skipped;
-    skipped.stopped = equals_any(read_line(where), stop_at);
+    if (skipped.count == most || skipped.stopped) return;
+    skipped.stopped = equals_any(next_line(where), stop_at);
     ++skipped.count;
   }
 }
 
+// Whether the file still holds the mark's bytes just before its offset; it
+// is then positioned at the offset.
+bool holds_marked_bytes(const InputMark& mark) {
+  const InputChannel& ch = channel();
+  std::array<std::uint8_t, kMarkedBytes> found{};
+  const std::size_t count = mark.before_count;
+  return platform::seek_file(ch.file, mark.offset - count) &&
+         platform::read_fully(ch.file, found.data(), count) == count &&
+         std::equal(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(count),
+                    mark.before.begin());
+}
+
+}  // namespace
+
+void open_input(std::string_view name, std::source_location where) {
+  shape_file_name(name, where);  // a bad name is reported before an open channel
+  InputChannel& ch = channel();
+  if (ch.file.is_open()) raise_error(error::kFileAlreadyOpen, where);
+  ch.file = open_for_input(name, where);
+  ch.identity = platform::file_identity(ch.file);
+  restart_at(0);
+}
+
+std::string read_line(std::source_location where) {
+  require_open(where);
+  LinePlaces& places = channel().places;
+  if (!places.at_line) return next_line(where);
+  if (place_wanted(places)) keep_place(places, mark_input());
+  std::string line = next_line(where);
+  ++*places.at_line;
+  return line;
+}
+
+SkippedLines skip_lines(std::uint64_t most, std::span<const std::string_view> stop_at,
+                        std::source_location where) {
+  require_open(where);
+  LinePlaces& places = channel().places;
+  SkippedLines skipped;
+  // In runs that end where a place is wanted, so that it is kept there.
+  while (skipped.count < most && !skipped.stopped) {
+    if (place_wanted(places)) keep_place(places, mark_input());
+    const std::uint64_t before = skipped.count;
+    pass_lines(before + lines_before_wanted_place(places, most - before), stop_at, skipped, where);
+    if (places.at_line) *places.at_line += static_cast<double>(skipped.count - before);
+  }
+  return skipped;
+}
+
 float read_number(std::source_location where) {
   require_open(where);
+  channel().places.at_line.reset();  // items are not lines
   ChannelBytes source{where};
   return input_rules::read_number(source, where);
 }
@@ -251,7 +263,7 @@ bool at_end(std::source_location where) {
 }
 
 InputMark mark_input() {
-  const Channel& ch = channel();
+  const InputChannel& ch = channel();
   InputMark mark{ch.identity, ch.block_offset + ch.index};
   mark.before = ch.carried;
   mark.before_count = ch.carried_count;
@@ -260,7 +272,7 @@ InputMark mark_input() {
 }
 
 bool resume_input(const InputMark& mark) {
-  Channel& ch = channel();
+  InputChannel& ch = channel();
   if (!ch.file.is_open() || !ch.identity.known || mark.file != ch.identity) return false;
   if (mark.offset > ch.identity.size || mark.before_count > mark.offset) return false;
   if (!holds_marked_bytes(mark)) {
@@ -276,10 +288,11 @@ bool resume_input(const InputMark& mark) {
 }
 
 void close_input() {
-  Channel& ch = channel();
+  InputChannel& ch = channel();
   ch.file.close();
   ch.identity = {};
   ch.more_data = false;
+  ch.places.at_line.reset();
 }
 
 bool input_is_open() {

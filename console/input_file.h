@@ -1,6 +1,7 @@
 // The one sequential input channel (channel 1): a text file read line by
 // line or item by item, with the end of the data at the file's end or at
-// its first Ctrl-Z.
+// its first Ctrl-Z. A reader that reads the file again and again can resume
+// near a line it numbered in an earlier open (line_places.h).
 #pragma once
 
 #include <array>
@@ -67,10 +68,11 @@ struct InputMark {
 // Where the next read starts now. Only useful while data is left.
 InputMark mark_input();
 
-// Makes the next read start at a mark taken in an earlier open. Refused
-// (false, reading goes on where it was) unless the file open now is the
-// marked file, unchanged since, and still holds the mark's bytes before it:
-// a rewrite in place that keeps the file's size and times is caught there.
+// Makes the next read start at a mark taken in an earlier open, with the
+// lines from there not numbered. Refused (false, reading goes on where it
+// was) unless the file open now is the marked file, unchanged since, and
+// still holds the mark's bytes before it: a rewrite in place that keeps the
+// file's size and times is caught there.
 bool resume_input(const InputMark& mark);
 
 // Nothing happens when the channel is closed.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "console/console_state.h"
 #include "console/program.h"
 #include "platform/keyboard_buffer.h"
 #include "platform/pc_keyboard.h"
@@ -12,10 +13,8 @@ namespace {
 
 namespace scan = platform::scan;
 
-// True when keys come from redirected standard input.
 bool& keys_from_stdin() {
-  static bool redirected = false;
-  return redirected;
+  return console_state().keys_from_stdin;
 }
 
 // A code some keyboards send for nothing a program should see.

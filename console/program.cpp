@@ -68,7 +68,7 @@ void end_program() {
   throw ProgramEnd{};
 }
 
-int run_program(void (*body)()) {
+int run_program(const std::function<void()>& body) {
   int status = kNormalExit;
   std::optional<RunTimeError> ended_by;
   bool report_on_screen = false;

@@ -2,6 +2,8 @@
 // end sequence every way out goes through (report, key prompt, restore).
 #pragma once
 
+#include <functional>
+
 namespace console {
 
 // Thrown by end_program; only run_program catches it.
@@ -13,6 +15,6 @@ struct ProgramEnd {};
 // Runs the program's body between the start-up and the end sequence, and
 // returns the exit status: 0 for the normal end, the error's number for a
 // numbered run-time error, 255 for the others, 128 + n for signal n.
-int run_program(void (*body)());
+int run_program(const std::function<void()>& body);
 
 }  // namespace console

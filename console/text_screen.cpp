@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/console_state.h"
 #include "console/run_time_error.h"
 #include "platform/control_characters.h"
 #include "platform/standard_handles.h"
@@ -34,8 +35,7 @@ constexpr char kCursorUp = 0x1E;
 constexpr char kCursorDown = 0x1F;
 
 TextScreen& state() {
-  static TextScreen screen;
-  return screen;
+  return console_state().screen;
 }
 
 bool is_control(char byte) {

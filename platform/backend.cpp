@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/machine.h"
+
 namespace platform {
 namespace {
 std::unique_ptr<Backend>& installed() {
-  static std::unique_ptr<Backend> backend;
-  return backend;
+  return machine().backend;
 }
 }  // namespace
 

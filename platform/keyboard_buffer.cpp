@@ -1,9 +1,9 @@
 #include "platform/keyboard_buffer.h"
 
-#include <deque>
 #include <optional>
 
 #include "platform/backend.h"
+#include "platform/machine.h"
 #include "platform/operation_count.h"
 
 namespace platform {
@@ -13,48 +13,49 @@ namespace {
 // that the program's busy loops cost next to nothing while it waits.
 constexpr int kIdleWaitMilliseconds = 15;
 
-std::deque<KeyWord>& buffer() {
-  static std::deque<KeyWord> keys;
-  return keys;
+KeyBuffer& buffer() {
+  return machine().keys;
 }
-
-// The console operation count at the last poll that found no key.
-std::optional<std::uint64_t> g_count_at_empty_poll;
 
 }  // namespace
 
 bool key_waiting() {
-  if (buffer().empty()) {
+  if (buffer().count == 0) {
     // Nothing done since the last poll that found no key: the program can
     // only poll again, so the wait may last until something comes.
     const std::uint64_t count = console_operations();
-    const bool at_rest = g_count_at_empty_poll == count;
+    std::optional<std::uint64_t>& count_at_empty_poll = machine().operations_at_empty_poll;
+    const bool at_rest = count_at_empty_poll == count;
     backend().present();
     backend().wait_for_input(at_rest ? kUntilInput : std::optional(kIdleWaitMilliseconds));
-    if (buffer().empty()) g_count_at_empty_poll = count;
+    if (buffer().count == 0) count_at_empty_poll = count;
   }
-  return !buffer().empty();
+  return buffer().count != 0;
 }
 
 std::optional<KeyWord> take_key() {
-  if (buffer().empty()) return std::nullopt;
-  KeyWord word = buffer().front();
-  buffer().pop_front();
+  KeyBuffer& keys = buffer();
+  if (keys.count == 0) return std::nullopt;
+  const KeyWord word = keys.words[keys.first];
+  keys.first = (keys.first + 1) % kKeyBufferSize;
+  --keys.count;
   return word;
 }
 
 bool store_key(KeyWord word) {
-  if (buffer().size() >= kKeyBufferSize) return false;
-  buffer().push_back(word);
+  KeyBuffer& keys = buffer();
+  if (keys.count >= kKeyBufferSize) return false;
+  keys.words[(keys.first + keys.count) % kKeyBufferSize] = word;
+  ++keys.count;
   return true;
 }
 
 std::size_t keys_stored() {
-  return buffer().size();
+  return buffer().count;
 }
 
 void discard_typed_ahead() {
-  buffer().clear();
+  buffer() = KeyBuffer{};
   backend().discard_input();
 }
 

@@ -2,6 +2,7 @@
 // words, filled by the back end from whatever the keys really come from.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -24,6 +25,13 @@ inline constexpr std::uint8_t scan_code(KeyWord word) {
 // Room for keys typed ahead; the back end leaves further input unread
 // (in the terminal's own buffer) until there is room again.
 inline constexpr std::size_t kKeyBufferSize = 16;
+
+// The waiting words, oldest first from words[first], in a ring.
+struct KeyBuffer {
+  std::array<KeyWord, kKeyBufferSize> words{};
+  std::size_t first = 0;
+  std::size_t count = 0;
+};
 
 // True when a key is waiting. When none is, the back end brings the output
 // up to date and waits briefly for input, so that a busy poll loop sleeps;

@@ -1,16 +1,15 @@
 #include "platform/operation_count.h"
 
+#include "platform/machine.h"
+
 namespace platform {
-namespace {
-std::uint64_t g_operations = 0;
-}  // namespace
 
 std::uint64_t console_operations() {
-  return g_operations;
+  return machine().operations;
 }
 
 void count_console_operation() {
-  ++g_operations;
+  ++machine().operations;
 }
 
 }  // namespace platform

@@ -4,23 +4,18 @@
 #include <cstring>
 
 #include "platform/backend.h"
+#include "platform/machine.h"
 #include "platform/operation_count.h"
 
 namespace platform {
-namespace {
-VideoState& state() {
-  static VideoState video_state;
-  return video_state;
-}
-}  // namespace
 
 VideoState& video() {
   count_console_operation();
-  return state();
+  return machine().video;
 }
 
 const VideoState& video_for_display() {
-  return state();
+  return machine().video;
 }
 
 void blank_rows(int top, int bottom, std::uint8_t attribute) {

@@ -6,14 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/browser/browser_files.h"
 #include "platform/browser/browser_wait.h"
 #include "platform/cp437.h"
 
 // The host fetches the names (a line each) and puts what it finds among the
-// page's files through vorne_file_space and vorne_file_stored. Is the first
-// one at hand, it goes in at once (true); otherwise the wait that follows
-// ends with it in. The page holds keys back until the rest are in.
+// page's files (platform/browser/browser_files.h). Is the first one at hand,
+// it goes in at once (true); otherwise the wait that follows ends with it
+// in. The page holds keys back until the rest are in.
 EM_JS(bool, host_fetch_issue, (const char* names),
       { return Module.host.fetchIssue(UTF8ToString(names).split("\n"), Module); });
 EM_JS(bool, host_fetch_catalog, (), { return Module.host.fetchCatalog(Module); });
@@ -24,17 +23,6 @@ EM_JS(int, host_issue_directory, (char* buffer, int size),
 namespace {
 
 constexpr int kLongestDirectory = 1024;
-
-// A file on its way in: its name's length, then the name and the bytes.
-struct IncomingFile {
-  std::size_t name_bytes = 0;
-  std::string space;
-};
-
-IncomingFile& incoming() {
-  static IncomingFile file;
-  return file;
-}
 
 std::vector<std::string_view> issue_file_names(const content::Catalog& catalog) {
   std::vector<std::string_view> names{catalog.title_image};
@@ -53,22 +41,6 @@ std::vector<std::string_view> issue_file_names(const content::Catalog& catalog) 
 }
 
 }  // namespace
-
-// Where the host writes a file it fetched: its name (UTF-8), then its bytes ...
-extern "C" EMSCRIPTEN_KEEPALIVE char* vorne_file_space(int name_bytes, int file_bytes) {
-  incoming().name_bytes = static_cast<std::size_t>(name_bytes);
-  incoming().space.assign(static_cast<std::size_t>(name_bytes) + file_bytes, '\0');
-  return incoming().space.data();
-}
-
-// ... which this puts among the page's files.
-extern "C" EMSCRIPTEN_KEEPALIVE void vorne_file_stored() {
-  IncomingFile& file = incoming();
-  std::string name = file.space.substr(0, file.name_bytes);
-  file.space.erase(0, file.name_bytes);
-  platform::store_page_file(std::move(name), std::move(file.space));
-  file = {};
-}
 
 namespace web {
 

@@ -18,7 +18,7 @@ int run_page_reader(const content::Catalog& catalog) {
   show_lit_choices_of(catalog);
   fetch_issue_files(catalog);
   platform::install_browser_backend();
-  return app::run_reader(catalog);
+  return app::run_reader_program(catalog);
 }
 
 }  // namespace web

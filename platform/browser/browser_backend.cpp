@@ -14,6 +14,7 @@
 #include "platform/backend.h"
 #include "platform/browser/browser_keys.h"
 #include "platform/browser/browser_wait.h"
+#include "platform/browser/page_state.h"
 #include "platform/cp437.h"
 #include "platform/keyboard_buffer.h"
 #include "platform/raster/screen_raster.h"
@@ -40,17 +41,12 @@ EM_JS(void, host_key_arrived, (), { Module.host.keyArrived(); });
 namespace platform {
 namespace {
 
-constexpr std::size_t kLongestKeyName = 64;
 // What host_wait_for_key takes for a wait without a time limit.
 constexpr int kNoTimeLimit = -1;
 
-// Key words from the page that the keyboard buffer has no room for yet.
 std::deque<KeyWord>& page_keys() {
-  static std::deque<KeyWord> keys;
-  return keys;
+  return page_state().keys;
 }
-
-char g_key_name[kLongestKeyName + 1];
 
 // The screen's glyphs, a line a row: at most three bytes of UTF-8 a cell.
 constexpr std::size_t kLongestGlyph = 3;
@@ -158,7 +154,7 @@ void install_browser_backend() {
 // with a NUL after them; null when it is longer than any key's name ...
 extern "C" EMSCRIPTEN_KEEPALIVE char* vorne_key_name_buffer(int bytes) {
   if (bytes < 0 || static_cast<std::size_t>(bytes) > platform::kLongestKeyName) return nullptr;
-  return platform::g_key_name;
+  return platform::page_state().key_name.data();
 }
 
 namespace {
@@ -167,7 +163,7 @@ platform::BrowserKey key_written(bool shift, bool alt, bool ctrl, bool meta) {
   using namespace platform;
   const auto modifiers = static_cast<Modifiers>(
       (shift ? modifier::kShift : 0) | (alt ? modifier::kAlt : 0) | (ctrl ? modifier::kCtrl : 0));
-  return browser_key(std::string_view(g_key_name), modifiers, meta);
+  return browser_key(std::string_view(page_state().key_name.data()), modifiers, meta);
 }
 
 }  // namespace

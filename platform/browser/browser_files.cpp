@@ -4,11 +4,14 @@
 // disk.
 #include "platform/browser/browser_files.h"
 
+#include <emscripten.h>
+
 #include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
 
+#include "platform/browser/page_state.h"
 #include "platform/current_directory.h"
 #include "platform/file_paths.h"
 #include "platform/files.h"
@@ -19,27 +22,12 @@ namespace {
 
 constexpr std::string_view kSelf = ".";
 
-struct OpenFile {
-  const std::string* bytes = nullptr;  // null for a free slot
-  std::uint64_t position = 0;
-  std::uint64_t identity = 0;
-};
-
-// Each name to its bytes and to what tells this version of it from the one
-// it replaced.
-struct StoredFile {
-  std::string bytes;
-  std::uint64_t identity = 0;
-};
-
 std::map<std::string, StoredFile>& stored_files() {
-  static std::map<std::string, StoredFile> files;
-  return files;
+  return page_state().files;
 }
 
 std::vector<OpenFile>& open_files() {
-  static std::vector<OpenFile> files;
-  return files;
+  return page_state().open_files;
 }
 
 // The store's name for a path: "." and the current directory's "./" left out.
@@ -59,8 +47,7 @@ OpenFile* open_file(const FileHandle& file) {
 }  // namespace
 
 void store_page_file(std::string name, std::string bytes) {
-  static std::uint64_t versions = 0;
-  stored_files()[stored_name(name)] = {std::move(bytes), ++versions};
+  stored_files()[stored_name(name)] = {std::move(bytes), ++page_state().file_versions};
 }
 
 void close_descriptor(int descriptor) {
@@ -148,3 +135,20 @@ std::string current_directory() {
 }
 
 }  // namespace platform
+
+// Where the host writes a file it fetched: its name (UTF-8), then its bytes ...
+extern "C" EMSCRIPTEN_KEEPALIVE char* vorne_file_space(int name_bytes, int file_bytes) {
+  platform::IncomingFile& file = platform::page_state().incoming;
+  file.name_bytes = static_cast<std::size_t>(name_bytes);
+  file.space.assign(static_cast<std::size_t>(name_bytes) + file_bytes, '\0');
+  return file.space.data();
+}
+
+// ... which this puts among the page's files.
+extern "C" EMSCRIPTEN_KEEPALIVE void vorne_file_stored() {
+  platform::IncomingFile& file = platform::page_state().incoming;
+  std::string name = file.space.substr(0, file.name_bytes);
+  file.space.erase(0, file.name_bytes);
+  platform::store_page_file(std::move(name), std::move(file.space));
+  file = {};
+}

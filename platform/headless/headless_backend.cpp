@@ -1,5 +1,7 @@
 #include "platform/headless/headless_backend.h"
 
+#include "platform/machine.h"
+
 namespace platform {
 
 void HeadlessBackend::start() {
@@ -70,10 +72,7 @@ void HeadlessBackend::write_stderr(std::string_view bytes) {
 HeadlessBackend& install_headless_backend() {
   auto backend = std::make_unique<HeadlessBackend>();
   HeadlessBackend& result = *backend;
-  set_backend(std::move(backend));
-  video() = VideoState{};
-  set_video_mode(kWideColumns);
-  discard_typed_ahead();
+  reset_machine(std::move(backend));
   return result;
 }
 

@@ -57,7 +57,9 @@ class HeadlessBackend : public Backend {
   void write_stderr(std::string_view bytes) override;
 };
 
-// Installs a fresh headless back end with blank display memory and returns it.
+// A fresh machine (reset_machine) with a fresh headless back end, which it
+// returns. The console and the reader make their own values fresh as a run
+// starts; a test makes every layer fresh instead (app/run_state.h).
 HeadlessBackend& install_headless_backend();
 
 }  // namespace platform

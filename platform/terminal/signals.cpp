@@ -25,6 +25,8 @@ constexpr int kFaultSignals[] = {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSE
 
 constexpr std::size_t kDrainChunk = 256;
 
+// What the handlers read and note, for the whole process: plain values of
+// static storage, the one kind a handler may touch.
 volatile std::sig_atomic_t g_ending_signal = 0;
 volatile std::sig_atomic_t g_stop = 0;
 volatile std::sig_atomic_t g_continue = 0;
@@ -40,11 +42,6 @@ struct FaultRestore {
 };
 FaultRestore g_fault_restore;
 volatile std::sig_atomic_t g_fault_restore_ready = 0;
-
-std::vector<std::pair<int, struct sigaction>>& saved_actions() {
-  static std::vector<std::pair<int, struct sigaction>> actions;
-  return actions;
-}
 
 void wake() {
   if (g_wake_write_fd < 0) return;
@@ -106,19 +103,20 @@ void on_fault(int signal_number, siginfo_t* info, void*) {
   raise(signal_number);
 }
 
-void install(int signal_number, const struct sigaction& action) {
+void install(int signal_number, const struct sigaction& action, ReplacedActions& replaced) {
   struct sigaction previous {};
   if (sigaction(signal_number, &action, &previous) == 0) {
-    saved_actions().emplace_back(signal_number, previous);
+    replaced.emplace_back(signal_number, previous);
   }
 }
 
 // Unless something else (a sanitizer) already handles the fault.
-void install_for_fault(int signal_number, const struct sigaction& action) {
+void install_for_fault(int signal_number, const struct sigaction& action,
+                       ReplacedActions& replaced) {
   struct sigaction current {};
   if (sigaction(signal_number, nullptr, &current) != 0) return;
   const bool handled = (current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL;
-  if (!handled) install(signal_number, action);
+  if (!handled) install(signal_number, action, replaced);
 }
 
 bool take(volatile std::sig_atomic_t& flag) {
@@ -129,7 +127,8 @@ bool take(volatile std::sig_atomic_t& flag) {
 
 }  // namespace
 
-void watch() {
+ReplacedActions watch() {
+  ReplacedActions replaced;
   std::array<int, 2> pipe_fds{};
   if (pipe2(pipe_fds.data(), O_CLOEXEC | O_NONBLOCK) == 0) {
     g_wake_read_fd = pipe_fds[0];
@@ -139,31 +138,31 @@ void watch() {
   struct sigaction noted {};
   noted.sa_handler = on_signal;
   sigemptyset(&noted.sa_mask);
-  for (int signal_number : kEndingSignals) install(signal_number, noted);
+  for (int signal_number : kEndingSignals) install(signal_number, noted, replaced);
   for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
-    install(signal_number, noted);
+    install(signal_number, noted, replaced);
   }
-  for (int signal_number : {SIGTSTP, SIGCONT, SIGWINCH}) install(signal_number, noted);
+  for (int signal_number : {SIGTSTP, SIGCONT, SIGWINCH}) install(signal_number, noted, replaced);
 
   struct sigaction fault {};
   fault.sa_sigaction = on_fault;
   fault.sa_flags = SA_SIGINFO;
   sigemptyset(&fault.sa_mask);
-  for (int signal_number : kFaultSignals) install_for_fault(signal_number, fault);
+  for (int signal_number : kFaultSignals) install_for_fault(signal_number, fault, replaced);
 
   // A vanished reader of the output shows as EPIPE from write() instead.
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  install(SIGPIPE, ignore);
+  install(SIGPIPE, ignore, replaced);
+  return replaced;
 }
 
-void unwatch() {
+void unwatch(const ReplacedActions& replaced) {
   forget_terminal_on_fault();
-  for (const auto& [signal_number, previous] : saved_actions()) {
+  for (const auto& [signal_number, previous] : replaced) {
     sigaction(signal_number, &previous, nullptr);
   }
-  saved_actions().clear();
   const int write_fd = g_wake_write_fd;
   g_wake_write_fd = -1;
   if (write_fd >= 0) close(write_fd);

@@ -9,16 +9,22 @@
 // fault end the process as it would have.
 #pragma once
 
+#include <signal.h>
 #include <termios.h>
 
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform::signals {
 
-// Installs the handlers and makes the wake pipe; unwatch() puts back what
-// was there before and closes the pipe.
-void watch();
-void unwatch();
+// The handlers watch() replaced, each with its signal's number.
+using ReplacedActions = std::vector<std::pair<int, struct sigaction>>;
+
+// Installs the handlers and makes the wake pipe; the caller keeps what they
+// replaced for unwatch(), which puts it back and closes the pipe.
+ReplacedActions watch();
+void unwatch(const ReplacedActions& replaced);
 
 // The wake pipe's end to poll for reading; -1 when not watching.
 int wake_descriptor();

@@ -216,6 +216,7 @@ class TerminalBackend : public Backend {
   bool final_screen_seen_ = false;
   bool keys_from_terminal_ = false;
   std::optional<termios> saved_mode_;
+  signals::ReplacedActions replaced_signal_actions_;  // while the run watches signals
   std::optional<TerminalSize> last_size_;
   // The size is asked for at start and after a signal says it may differ.
   bool size_stale_ = true;
@@ -320,7 +321,7 @@ void TerminalBackend::start() {
   }
   tty_ = terminal.descriptor;
   shared_flags_ = terminal.shared_flags;
-  signals::watch();
+  replaced_signal_actions_ = signals::watch();
   keys_from_terminal_ = isatty(STDIN_FILENO) == 1;
   saved_mode_ = mode;
   signals::restore_on_fault(tty_, *saved_mode_, shared_flags_, given_back_on_fault(false));
@@ -609,7 +610,7 @@ void TerminalBackend::give_back_terminal(bool paint) {
     close(tty_);
     tty_ = -1;
   }
-  signals::unwatch();
+  signals::unwatch(std::exchange(replaced_signal_actions_, {}));
 }
 
 bool TerminalBackend::finish() {

@@ -169,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // error's number is the status rather than the keys running out.
   backend.typed.push_back(kAnswer);
 
-  const int status = app::run_reader(*issue.reading.catalog);
+  const int status = app::run_reader_program(*issue.reading.catalog);
   if (std::getenv(kShowStatus) != nullptr) std::fprintf(stderr, "exit status %d\n", status);
   if (!expected_status(status)) {
     std::fprintf(stderr, "exit status %d\n", status);

@@ -11,6 +11,7 @@
 
 #include "platform/files.h"
 #include "platform/headless/headless_backend.h"
+#include "reader_run.h"
 #include "temp_directory.h"
 
 namespace {
@@ -94,10 +95,8 @@ TEST_F(FileHandleTest, AReadOfAPipeWithNothingYetWaitsInTheBackEnd) {
   ASSERT_EQ(mkfifo("PIPE.DAT", 0600), 0);
   const platform::FileHandle writer(::open("PIPE.DAT", O_RDWR | O_NONBLOCK | O_CLOEXEC));
   ASSERT_TRUE(writer.is_open());
-  auto backend = std::make_unique<SlowWriterBackend>();
-  SlowWriterBackend& slow = *backend;
+  SlowWriterBackend& slow = reader_run::fresh_run<SlowWriterBackend>();
   slow.writer = writer.descriptor();
-  platform::set_backend(std::move(backend));
 
   const platform::OpenedFile opened = platform::open_for_reading("pipe.dat", "pipe.dat");
   ASSERT_TRUE(opened.file.is_open());
@@ -105,7 +104,6 @@ TEST_F(FileHandleTest, AReadOfAPipeWithNothingYetWaitsInTheBackEnd) {
   EXPECT_EQ(platform::read_file(opened.file, buffer, sizeof buffer, nullptr), 4);
   EXPECT_EQ(std::string(buffer, 4), "late");
   EXPECT_EQ(slow.file_waits, 1);
-  platform::install_headless_backend();
 }
 
 }  // namespace

@@ -275,9 +275,9 @@ std::vector<Highlight> drawn_highlights() {
 
   const content::CatalogMenu& alpha = small_catalog::catalog().menus[0];
   const DrawnCell picture{'3', 0x4E};
-  run(small_catalog::run_reader, {kEnter});
+  run(small_catalog::reader_body, {kEnter});
   const Screen full = screen_now();
-  run(small_catalog::run_reader, {kEnter, kDown});
+  run(small_catalog::reader_body, {kEnter, kDown});
   highlights.push_back(highlight_between(
       "a label up to the box's frame", full, screen_now(), layout::item_row(1),
       alpha.x + layout::kLabelIndent,

@@ -10,6 +10,7 @@
 #include "console/input_bytes.h"
 #include "console/run_time_error.h"
 #include "platform/files.h"
+#include "reader_run.h"
 #include "temp_directory.h"
 
 namespace {
@@ -201,8 +202,8 @@ void run_steps(Reads& reads, const std::vector<Step>& steps) {
 
 class InputFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { console::close_all_files(); }
-  void TearDown() override { console::close_all_files(); }
+  void SetUp() override { reader_run::fresh_run(); }
+  void TearDown() override { app::reset_run_state(nullptr); }
 
   void open_with(const std::string& bytes) {
     console::close_input();

@@ -16,6 +16,7 @@
 #include "case_names.h"
 #include "console/input_file.h"
 #include "console/run_time_error.h"
+#include "reader_run.h"
 #include "temp_directory.h"
 
 namespace {
@@ -116,14 +117,13 @@ const std::vector<Case> kCases = {
 class InputSkipTest : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
-    console::close_all_files();
+    reader_run::fresh_run();
     dir_.write("IN.DAT", GetParam().bytes);
     reference_ = read_lines();
     EXPECT_EQ(reference_.text, GetParam().expected.text);
     EXPECT_EQ(reference_.error, GetParam().expected.error);
   }
-  void TearDown() override { console::close_all_files(); }
-
+  void TearDown() override { app::reset_run_state(nullptr); }
   Lines read_lines() {
     console::close_input();
     console::open_input("in.dat");
@@ -217,8 +217,8 @@ INSTANTIATE_TEST_SUITE_P(Table, InputSkipTest, ::testing::ValuesIn(kCases), [](c
 
 class InputMarkTest : public ::testing::Test {
  protected:
-  void SetUp() override { console::close_all_files(); }
-  void TearDown() override { console::close_all_files(); }
+  void SetUp() override { reader_run::fresh_run(); }
+  void TearDown() override { app::reset_run_state(nullptr); }
 
   // A mark after the first line of a file of two lines.
   console::InputMark mark_in(const std::string& bytes) {

@@ -6,6 +6,7 @@
 #include "console/program.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/keyboard_buffer.h"
+#include "reader_run.h"
 
 namespace {
 
@@ -14,11 +15,8 @@ using platform::make_key_word;
 
 class KeyboardTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    backend_ = &platform::install_headless_backend();
-    console::set_keys_from_stdin(false);
-  }
-  void TearDown() override { console::set_keys_from_stdin(false); }
+  void SetUp() override { backend_ = &reader_run::fresh_run(); }
+  void TearDown() override { app::reset_run_state(nullptr); }
   platform::HeadlessBackend* backend_ = nullptr;
 };
 

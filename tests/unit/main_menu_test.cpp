@@ -122,11 +122,11 @@ TEST_F(MainMenuTest, ArtMenuChangesTheBackgroundForTheRestOfTheRun) {
 }
 
 TEST_F(MainMenuTest, AnotherCatalogGivesItsOwnBarTitleImageAndBanner) {
-  run(small_catalog::run_reader, {});
+  run(small_catalog::reader_body, {});
   expect_bar(1, '3', 0x4E, kSmallCatalogEntries);
-  run(small_catalog::run_reader, {kRight, kRight, kRight});
+  run(small_catalog::reader_body, {kRight, kRight, kRight});
   expect_bar(3, '3', 0x4E, kSmallCatalogEntries);  // its last entry ends the bar
-  const Outcome o = run(small_catalog::run_reader, {kRight, kRight, kEnter});
+  const Outcome o = run(small_catalog::reader_body, {kRight, kRight, kEnter});
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(row_text(1), "So long." + std::string(72, ' '));
 }

@@ -104,7 +104,7 @@ TEST(EndSequenceTest, KeysTypedBeforeThePromptDoNotEndIt) {
 }
 
 TEST(EndSequenceTest, RedirectedOutputGetsTheReportAndNoPrompt) {
-  platform::HeadlessBackend& backend = platform::install_headless_backend();
+  platform::HeadlessBackend& backend = fresh_run();
   backend.stdout_console = false;
   const int status = console::run_program(fail_with_file_not_found);
   EXPECT_EQ(status, 53);
@@ -115,12 +115,12 @@ TEST(EndSequenceTest, RedirectedOutputGetsTheReportAndNoPrompt) {
 }
 
 TEST(EndSequenceTest, RedirectedInputGetsNoPromptAndItsEndIsANormalEnd) {
-  platform::HeadlessBackend& backend = platform::install_headless_backend();
+  platform::HeadlessBackend& backend = fresh_run();
   backend.stdin_console = false;
   EXPECT_EQ(console::run_program(fail_with_file_not_found), 53);
   EXPECT_EQ(backend.pauses, 0);
 
-  platform::HeadlessBackend& second = platform::install_headless_backend();
+  platform::HeadlessBackend& second = fresh_run();
   second.stdin_console = false;
   second.stdin_bytes = "x";
   EXPECT_EQ(console::run_program([] {
@@ -139,21 +139,13 @@ class CutShortAtTheEnd : public platform::HeadlessBackend {
   }
 };
 
-CutShortAtTheEnd& install_cut_short_backend() {
-  platform::install_headless_backend();
-  auto owned = std::make_unique<CutShortAtTheEnd>();
-  CutShortAtTheEnd& backend = *owned;
-  platform::set_backend(std::move(owned));
-  return backend;
-}
-
 void load_title_image() {
   content::load_screen_image("vorne1.dat");
 }
 
 TEST(ErrorNotesTest, AfterTheEndStandardErrorNamesTheFileAndTheDirectory) {
   const TempDirectory dir;
-  platform::HeadlessBackend& backend = platform::install_headless_backend();
+  platform::HeadlessBackend& backend = fresh_run();
   backend.stdin_console = false;
   EXPECT_EQ(console::run_program(load_title_image), 53);
   EXPECT_EQ(backend.stderr_bytes, "vorne: vorne1.dat: not found in " + dir.path().string() +
@@ -161,7 +153,7 @@ TEST(ErrorNotesTest, AfterTheEndStandardErrorNamesTheFileAndTheDirectory) {
                                       "argument)\n");
 
   dir.write("vorne1.dat", "\xFD\x00\xB8");
-  platform::HeadlessBackend& second = platform::install_headless_backend();
+  platform::HeadlessBackend& second = fresh_run();
   second.stdin_console = false;
   EXPECT_EQ(console::run_program(load_title_image), 54);
   EXPECT_EQ(second.stderr_bytes,
@@ -175,7 +167,7 @@ TEST(ErrorNotesTest, NamesAreShownWithoutControls) {
   const std::string directory = "issue\x1B]0;dir\x07\n\xA1";
   std::filesystem::create_directory(directory);
   std::filesystem::current_path(directory);
-  platform::HeadlessBackend& backend = platform::install_headless_backend();
+  platform::HeadlessBackend& backend = fresh_run();
   backend.stdin_console = false;
   EXPECT_EQ(console::run_program([] {
               content::load_screen_image(
@@ -190,7 +182,7 @@ TEST(ErrorNotesTest, NamesAreShownWithoutControls) {
 
 TEST(ErrorNotesTest, NothingOnStandardErrorForAnErrorWithoutAFileOrTheNormalEnd) {
   for (void (*body)() : {fail_with_file_not_found, fail_with_unnumbered, end_normally}) {
-    platform::HeadlessBackend& backend = platform::install_headless_backend();
+    platform::HeadlessBackend& backend = fresh_run();
     backend.stdin_console = false;
     console::run_program(body);
     EXPECT_EQ(backend.stderr_bytes, "");
@@ -199,7 +191,7 @@ TEST(ErrorNotesTest, NothingOnStandardErrorForAnErrorWithoutAFileOrTheNormalEnd)
 
 // Only a report that went to the screen, which could not show it, is told again.
 TEST(ErrorNotesTest, AReportTheScreenCouldNotShowIsToldOnStandardError) {
-  CutShortAtTheEnd& backend = install_cut_short_backend();
+  CutShortAtTheEnd& backend = fresh_run<CutShortAtTheEnd>();
   backend.stdin_console = false;
   EXPECT_EQ(console::run_program(fail_with_file_not_found), 53);
   EXPECT_TRUE(std::regex_match(
@@ -207,7 +199,7 @@ TEST(ErrorNotesTest, AReportTheScreenCouldNotShowIsToldOnStandardError) {
       std::regex("vorne: File not found in module TEMP     at address [0-9A-F]{4}:[0-9A-F]{4}\n")))
       << backend.stderr_bytes;
 
-  CutShortAtTheEnd& redirected = install_cut_short_backend();
+  CutShortAtTheEnd& redirected = fresh_run<CutShortAtTheEnd>();
   redirected.stdin_console = false;
   redirected.stdout_console = false;
   EXPECT_EQ(console::run_program(fail_with_file_not_found), 53);

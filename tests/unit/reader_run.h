@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/main_menu.h"
+#include "app/run_state.h"
 #include "console/program.h"
 #include "content/issue_catalog.h"
 #include "platform/headless/headless_backend.h"
@@ -37,11 +40,24 @@ struct Outcome {
   platform::HeadlessBackend* backend;
 };
 
-// Runs body between start-up and the end sequence. Once the keys run out the
-// run ends as if the terminal had gone away (status 129), leaving the screen
-// as the last key left it.
-inline Outcome run(void (*body)(), std::vector<KeyWord> keys) {
-  platform::HeadlessBackend& backend = platform::install_headless_backend();
+// Every layer's state as a fresh process has it (app::reset_run_state), with
+// a fresh headless back end installed, or one of a kind made from it. A
+// fixture whose tests leave state behind (the channel open, keys from
+// standard input) resets again in its TearDown, for a next test that does
+// not reset: a tool's, say.
+template <typename Backend = platform::HeadlessBackend>
+Backend& fresh_run() {
+  auto owned = std::make_unique<Backend>();
+  Backend& backend = *owned;
+  app::reset_run_state(std::move(owned));
+  return backend;
+}
+
+// Runs body between start-up and the end sequence, after a fresh_run. Once
+// the keys run out the run ends as if the terminal had gone away (status
+// 129), leaving the screen as the last key left it.
+inline Outcome run(const std::function<void()>& body, std::vector<KeyWord> keys) {
+  platform::HeadlessBackend& backend = fresh_run();
   backend.typed.assign(keys.begin(), keys.end());
   const int status = console::run_program(body);
   return {status, &backend};
@@ -58,9 +74,9 @@ inline Outcome run_issue(std::vector<KeyWord> keys) {
     }
     throw std::runtime_error("the catalog file cannot be used:\n" + problems);
   }
-  platform::HeadlessBackend& backend = platform::install_headless_backend();
+  platform::HeadlessBackend& backend = fresh_run();
   backend.typed.assign(keys.begin(), keys.end());
-  return {app::run_reader(*issue.reading.catalog), &backend};
+  return {app::run_reader_program(*issue.reading.catalog), &backend};
 }
 
 // Article files are written with CR LF line ends.

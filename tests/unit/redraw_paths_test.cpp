@@ -10,18 +10,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/article_positions.h"
 #include "app/reader_state.h"
 #include "app/show_article.h"
 #include "console/program.h"
 #include "content/catalog.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/video.h"
 #include "reader_run.h"
 #include "temp_directory.h"
 
@@ -163,14 +160,9 @@ class RedrawPathsTest : public ::testing::Test {
   ViewerRun run(RedrawPath path, const std::string& bytes, const std::vector<KeyWord>& keys,
                 std::function<void(int)> before_key = {}) {
     dir_.write("art.dat", bytes);
-    auto owned = std::make_unique<ScriptedBackend>();
-    ScriptedBackend& backend = *owned;
+    ScriptedBackend& backend = fresh_run<ScriptedBackend>();
     backend.typed.assign(keys.begin(), keys.end());
     backend.before_key = std::move(before_key);
-    platform::set_backend(std::move(owned));
-    platform::video() = platform::VideoState{};
-    platform::set_video_mode(platform::kWideColumns);
-    platform::discard_typed_ahead();
     app::SetRedrawPath(path);
     const int status = console::run_program(show_article_body);
     return {status, backend.frames};

@@ -7,6 +7,7 @@
 #include "console/run_time_error.h"
 #include "console/text_screen.h"
 #include "platform/headless/headless_backend.h"
+#include "reader_run.h"
 #include "screen_checks.h"
 #include "temp_directory.h"
 
@@ -37,8 +38,7 @@ std::string cells(std::size_t count, std::size_t first = 0) {
 class ScreenImageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::install_headless_backend();
-    console::reset_text_screen();
+    reader_run::fresh_run();
     console::set_color(3, 1);
     console::locate(7, 9);
     fill_screen('.', 0x07);

@@ -211,17 +211,17 @@ TEST_F(SectionMenuTest, ArtItemReplacesTheScreenAndKeepsTheMenuOpen) {
 }
 
 TEST_F(SectionMenuTest, AnotherCatalogsMenusAreBuiltByTheSameRules) {
-  run(small_catalog::run_reader, {kEnter});
+  run(small_catalog::reader_body, {kEnter});
   expect_box(kAlpha, 1, "ELEVEN CHAR");
   EXPECT_EQ(char_at(9, 3), '3');  // below the box, the catalog's title image
-  run(small_catalog::run_reader, {kEnter, kDown, kDown});
+  run(small_catalog::reader_body, {kEnter, kDown, kDown});
   expect_box(kAlpha, 2, "Short");
-  run(small_catalog::run_reader, {kEnter, kDown, kEnter});
+  run(small_catalog::reader_body, {kEnter, kDown, kEnter});
   expect_box(kAlpha, 2, "Short");
   EXPECT_EQ(char_at(20, 1), '2');
-  run(small_catalog::run_reader, {kEnter, kEnter});
+  run(small_catalog::reader_body, {kEnter, kEnter});
   EXPECT_EQ(text_at(2, 10, 21), "intro Begin3");
-  run(small_catalog::run_reader, {kRight, kEnter, kDown, kEnter});
+  run(small_catalog::reader_body, {kRight, kEnter, kDown, kEnter});
   EXPECT_EQ(text_at(2, 10, 21), "intro Begin1");
 }
 

@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ShowArticleTest, NoMarkerLeavesTheScreenUncleared) {
   dir_.write("art.dat", crlf_lines({"Begin2", "T"}));
-  platform::HeadlessBackend& backend = platform::install_headless_backend();
+  platform::HeadlessBackend& backend = fresh_run();
   backend.typed = {letter('k')};
   console::run_program([] {
     fill_screen('.', 0x07);

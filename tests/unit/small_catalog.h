@@ -38,9 +38,9 @@ inline const content::Catalog& catalog() {
   return small;
 }
 
-// The reader on the small catalog.
-inline void run_reader() {
-  app::RunReader(catalog());
+// The reader's body on the small catalog.
+inline void reader_body() {
+  app::ReaderBody(catalog());
 }
 
 }  // namespace small_catalog

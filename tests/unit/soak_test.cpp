@@ -147,7 +147,7 @@ TEST(SoakTest, RandomKeysOverEveryScreenKeepMemoryAndOpenFilesFlat) {
     for (const auto& frame : outcome.backend->frames) note_screens(frame, &seen);
 
     // A fresh back end lets the last run's frames go before the count.
-    platform::install_headless_backend();
+    fresh_run();
     if (run_number + 1 == kWarmUpRuns) {
       memory_level = memory_in_use();
       files_level = open_files();

@@ -7,6 +7,7 @@
 #include "case_names.h"
 #include "console/run_time_error.h"
 #include "platform/headless/headless_backend.h"
+#include "reader_run.h"
 #include "screen_checks.h"
 
 namespace {
@@ -17,8 +18,7 @@ using namespace testing_screen;
 class TextScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    backend_ = &platform::install_headless_backend();
-    reset_text_screen();
+    backend_ = &reader_run::fresh_run();
     clear_screen();
   }
   static void expect_cursor(int row, int column) {

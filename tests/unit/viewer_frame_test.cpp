@@ -36,9 +36,13 @@ void draw_frame() {
 }
 
 void draw(const std::string& title, const std::string& author) {
-  app::reader_state().article_title = title;
-  app::reader_state().article_author = author;
-  reader_run::run(draw_frame, {});
+  reader_run::run(
+      [&] {
+        app::reader_state().article_title = title;
+        app::reader_state().article_author = author;
+        draw_frame();
+      },
+      {});
 }
 
 TEST(ViewerFrameTest, RowsAndColumnsOfTheFrame) {

@@ -128,7 +128,7 @@ Shot shoot(const std::filesystem::path& directory, const std::vector<KeyWord>& k
   if (!in_use.issue.file.empty()) kept_inside.emplace();
   platform::HeadlessBackend& backend = platform::install_headless_backend();
   backend.typed.assign(keys.begin(), keys.end());
-  const int status = app::run_reader(catalog);
+  const int status = app::run_reader_program(catalog);
   // The report of an error waits for a key after a pause, and nothing else pauses.
   return {platform::video_for_display().memory, status, backend.pauses > 0};
 }
