@@ -229,10 +229,14 @@ TEST(CatalogFile, FileNamesStayInTheIssuesFolder) {
   struct Name {
     std::string name;     // as it stands, in a TOML literal string
     std::string way_out;  // empty: it stays
+    std::string instead = "news.dat";
   };
   const std::string kByParent = "leads out of the issue's folder by \"..\"";
   const std::string kFromRoot = "starts at the root of the disk";
   const std::string kDrive = "names a drive";
+  // What the problem suggests instead: the name's last part, or else the
+  // key's placeholder.
+  const std::string kPlaceholder;
   const Name names[] = {
       {"news.dat", ""},
       {"sub/news.dat", ""},
@@ -241,29 +245,29 @@ TEST(CatalogFile, FileNamesStayInTheIssuesFolder) {
       {"sub/../news.dat", ""},
       {"a\\b/..\\../news.dat", ""},
       {"café.dat", ""},
-      {"/etc/passwd", kFromRoot},
+      {"/etc/passwd", kFromRoot, "passwd"},
       {"\\news.dat", kFromRoot},
       {"\\\\host\\share\\news.dat", kFromRoot},
       {"C:\\news.dat", kDrive},
       {"c:news.dat", kDrive},
       {"Z:/news.dat", kDrive},
       {"../news.dat", kByParent},
-      {"..", kByParent},
+      {"..", kByParent, kPlaceholder},
       {"./../news.dat", kByParent},
       {"sub/../../news.dat", kByParent},
       {"sub\\..\\..\\news.dat", kByParent},
       {"a/b/../../../x/news.dat", kByParent},
   };
   struct Key {
-    std::string key, example;
+    std::string key, placeholder;
     std::string from;  // the line of the small catalog it goes in for
     int line;
   };
   const Key keys[] = {
-      {"title_image", "\"vorne1.dat\"", "title_image = \"title.dat\"", 1},
-      {"article", "\"vrnartcl.dat\"", "article = \"news.dat\"", 9},
-      {"picture", "\"vrn-trky.dat\"", "article = \"news.dat\"", 9},
-      {"background", "\"Vorne2.dat\"", "background = \"two.dat\"", 14},
+      {"title_image", "cover.dat", "title_image = \"title.dat\"", 1},
+      {"article", "stories.dat", "article = \"news.dat\"", 9},
+      {"picture", "picture.dat", "article = \"news.dat\"", 9},
+      {"background", "backdrop.dat", "background = \"two.dat\"", 14},
   };
   for (const Key& key : keys) {
     for (const Name& name : names) {
@@ -275,7 +279,8 @@ TEST(CatalogFile, FileNamesStayInTheIssuesFolder) {
                            " \"" + name.name + "\" " + name.way_out +
                            ": name the file from the issue's folder (a folder within it is "
                            "fine), as in " +
-                           key.key + " = " + key.example);
+                           key.key + " = \"" +
+                           (name.instead.empty() ? key.placeholder : name.instead) + "\"");
       }
       EXPECT_EQ(problems_of(replaced(kSmallCatalog, key.from, line)), expected)
           << key.key << " = '" << name.name << "'";
@@ -370,7 +375,16 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCatalog{"ANumberAsText",
                       replaced(kSmallCatalog, kNewsName, kNewsName + "\ncolumn = \"6\""),
                       {"vorne.toml:6:1: error: column is a text; it takes a whole number, as in "
-                       "column = 23"}},
+                       "column = 6"}},
+        BrokenCatalog{"ANumberForAText",
+                      replaced(kSmallCatalog, "\"One\"", "1991"),
+                      {"vorne.toml:8:1: error: label is a whole number; it takes a text, as in "
+                       "label = \"1991\""}},
+        BrokenCatalog{"AFlagAsText",
+                      replaced(kSmallCatalog, kNewsName,
+                               kNewsName + "\nescape_reloads_background = \"True\""),
+                      {"vorne.toml:6:1: error: escape_reloads_background is a text; it takes true "
+                       "or false, as in escape_reloads_background = true"}},
         BrokenCatalog{"ARealNumber",
                       replaced(kSmallCatalog, kNewsName, kNewsName + "\nwidth = 18.5"),
                       {"vorne.toml:6:1: error: width is a number with a point; it takes a whole "
@@ -385,29 +399,65 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCatalog{"NoTitleImage",
                       replaced(kSmallCatalog, "title_image = \"title.dat\"\n", ""),
                       {"vorne.toml:1:1: error: the catalog has no title_image: add title_image = "
-                       "\"vorne1.dat\""}},
+                       "\"two.dat\""}},
+        BrokenCatalog{"NoTitleImageNorBackground",
+                      replaced(replaced(kSmallCatalog, "title_image = \"title.dat\"\n", ""),
+                               "background = \"two.dat\"", "article = 'news.dat'\nmarker = 'B2'"),
+                      {"vorne.toml:1:1: error: the catalog has no title_image: add title_image = "
+                       "\"cover.dat\""}},
         BrokenCatalog{"NoMenu",
                       "title_image = \"t.dat\"\nbanner = \"b\"\n",
                       {"vorne.toml:1:1: error: the catalog has no menu: add one with [[menu]]"}},
         BrokenCatalog{"NoName",
                       replaced(kSmallCatalog, kNewsName + "\n", ""),
                       {"vorne.toml:4:1: error: this menu has no name: add name = \"Articles\""}},
+        BrokenCatalog{"NoNameButATitle",
+                      replaced(kSmallCatalog, kNewsName, "title = \"Latest \\\"News\\\"\""),
+                      {"vorne.toml:4:1: error: this menu has no name: add name = \"Latest "
+                       "\\\"News\\\"\""}},
         BrokenCatalog{"EmptyName",
                       replaced(kSmallCatalog, kNewsName, "name = \"\""),
                       {"vorne.toml:5:1: error: a bar entry without text cannot be seen: give it "
                        "a name"}},
         BrokenCatalog{"NoLabel",
                       replaced(kSmallCatalog, "label = \"One\"\n", ""),
-                      {"vorne.toml:7:1: error: this item has no label: add label = \"History Of "
-                       "Quar\""}},
+                      {"vorne.toml:7:1: error: this item has no label: add label = \"My "
+                       "article\""}},
+        BrokenCatalog{"NoLabelButAHighlightedOne",
+                      replaced(kSmallCatalog, "label = \"One\"", "highlighted_label = \"ONE\""),
+                      {"vorne.toml:7:1: error: this item has no label: add label = \"ONE\""}},
+        BrokenCatalog{"NoLabelOfABackground",
+                      replaced(kSmallCatalog, "label = \"Two\"\n", ""),
+                      {"vorne.toml:12:1: error: this item has no label: add label = \"Another "
+                       "background\""}},
         BrokenCatalog{"NoMarker",
                       replaced(kSmallCatalog, "marker = \"Begin1\"\n", ""),
                       {"vorne.toml:7:1: error: this item opens the article file \"news.dat\" but "
                        "has no marker: add marker = \"Begin1\", the line its article starts at"}},
+        // One the file's other items do not take, after their own.
+        BrokenCatalog{"NoMarkerAfterOthers",
+                      replaced(kSmallCatalog, "marker = \"Begin1\"\n", "") + item("Two") +
+                          replaced(item("Three"), "\"B\"", "\"Begin1\""),
+                      {"vorne.toml:7:1: error: this item opens the article file \"news.dat\" but "
+                       "has no marker: add marker = \"Begin2\", the line its article starts at"}},
+        BrokenCatalog{"NoMarkerAfterNumberedOnes",
+                      replaced(kSmallCatalog, "marker = \"Begin1\"\n", "") +
+                          replaced(item("Two"), "\"B\"", "\"Story1\"") +
+                          replaced(item("Three"), "\"B\"", "\"Story2\""),
+                      {"vorne.toml:7:1: error: this item opens the article file \"news.dat\" but "
+                       "has no marker: add marker = \"Story3\", the line its article starts at"}},
         BrokenCatalog{"MarkerWithoutArticle",
                       replaced(kSmallCatalog, "article = \"news.dat\"\n", ""),
                       {"vorne.toml:7:1: error: marker goes with an article: add article = "
-                       "\"vrnartcl.dat\", the file that holds it"}},
+                       "\"stories.dat\", the file that holds it"}},
+        // The file another item of the menu opens, before one of another menu.
+        BrokenCatalog{"PictureWithoutArticleInAMenuOfArticles",
+                      replaced(kSmallCatalog, "article = \"news.dat\"\n", "picture = 'p.dat'\n") +
+                          replaced(item("Three"), "news.dat", "old.dat") +
+                          "\n[[menu]]\nname = \"More\"" +
+                          replaced(item("4"), "news.dat", "more.dat") + item("5"),
+                      {"vorne.toml:7:1: error: marker goes with an article: add article = "
+                       "\"old.dat\", the file that holds it"}},
         BrokenCatalog{"ItemThatDoesNothing",
                       replaced(kSmallCatalog, "background = \"two.dat\"\n", ""),
                       {"vorne.toml:12:1: error: this item does nothing: give it article and "

@@ -130,7 +130,7 @@ TEST(VorneIssueCatalogFile, ACatalogThatCannotBeUsedFailsCatalogShotAndCheck) {
   std::filesystem::resize_file("fresh/vorne.toml", 0);
   const std::string problem =
       "fresh/vorne.toml:1:1: error: the catalog has no title_image: add "
-      "title_image = \"vorne1.dat\"";
+      "title_image = \"cover.dat\"";
   for (const char* command : {"catalog", "shot"}) {
     const CliRun run = vorne_issue_run({command, "fresh"});
     EXPECT_EQ(run.status, 1) << command;
@@ -200,18 +200,17 @@ TEST(VorneIssueCatalogFile, CheckFindsAFileTheCatalogNamesWhereItNamesIt) {
 TEST(VorneIssueCatalogFile, CheckTellsOfANameThatLeavesTheIssuesFolder) {
   const std::string about = "article = \"about.dat\"";
   const std::string named_from_the_folder =
-      ": name the file from the issue's folder (a folder within it is fine), as in article = "
-      "\"vrnartcl.dat\"";
+      ": name the file from the issue's folder (a folder within it is fine), as in article = ";
   EXPECT_EQ(check_after(about, "article = \"../about.dat\""),
             std::vector<std::string>{at_line(about) +
                                      ": error: article \"../about.dat\" leads out of the "
                                      "issue's folder by \"..\"" +
-                                     named_from_the_folder});
+                                     named_from_the_folder + "\"about.dat\""});
   EXPECT_EQ(check_after(about, "article = '\\etc\\passwd'"),
             std::vector<std::string>{at_line(about) +
                                      ": error: article \"\\etc\\passwd\" starts at the root of "
                                      "the disk" +
-                                     named_from_the_folder});
+                                     named_from_the_folder + "\"passwd\""});
 }
 
 TEST(VorneIssueCatalogFile, CheckTellsOfAFileBehindALinkOutOfTheFolder) {
