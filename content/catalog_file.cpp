@@ -491,6 +491,43 @@ class CatalogReader {
     return bar;
   }
 
+  // The text that makes a box wider than the screen, told where it stands.
+  void tell_widest_text(const MenuDraft& draft, const CatalogMenu& menu, std::string_view title,
+                        const std::string& name) {
+    struct Text {
+      std::string_view what, text;
+      int margin;
+      SourcePlace place;
+    };
+    std::vector<Text> texts;
+    if (draft.title.value) {
+      texts.push_back({key::kTitle, title, 0, draft.title.place});
+    } else {
+      texts.push_back({"name, the box's title,", title, 0, draft.name.place});
+    }
+    for (std::size_t k = 0; k < menu.items.size(); ++k) {
+      const CatalogItem& item = menu.items[k];
+      const ItemPlaces& places = draft.item_places[k];
+      texts.push_back({key::kLabel, item.label, layout::kLabelMargin, places.label});
+      if (item.highlighted_label) {
+        texts.push_back({"highlighted label", *item.highlighted_label, layout::kLabelMargin,
+                         places.highlighted_label});
+      }
+    }
+    const auto widest = std::find_if(texts.begin(), texts.end(), [&](const Text& text) {
+      return static_cast<int>(text.text.size()) + text.margin == menu.width;
+    });
+    if (widest == texts.end()) return;
+    const int room = layout::widest_box() - widest->margin;
+    problem(widest->place,
+            "the " + std::string(widest->what) + " " + pc_text_in_quotes(widest->text) + " is " +
+                std::to_string(widest->text.size()) + " characters" +
+                (widest->margin > 0 ? ", with a blank either side" : "") + ": the box of " + name +
+                " would be " + std::to_string(menu.width) + " cells wide, and the screen holds " +
+                std::to_string(layout::widest_box()) + ": shorten it to " + std::to_string(room) +
+                " characters at most");
+  }
+
   CatalogMenu build_menu(MenuDraft& draft, const BarEntry& entry) {
     const std::string name = pc_text_in_quotes(entry.text);
     CatalogMenu menu{.items = std::move(draft.items),
@@ -520,9 +557,7 @@ class CatalogReader {
     } else {
       menu.width = layout::default_width(title, menu.items);
       if (menu.width > widest) {
-        problem(draft.place, "the box of " + name + " would be " + std::to_string(menu.width) +
-                                 " cells wide for its longest label or title; the screen holds " +
-                                 std::to_string(widest) + ": shorten it");
+        tell_widest_text(draft, menu, title, name);
         return menu;
       }
     }

@@ -525,10 +525,27 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCatalog{"WiderThanTheScreen",
                       replaced(kSmallCatalog, kNewsName, kNewsName + "\nwidth = 77"),
                       {"vorne.toml:6:1: error: width 77 does not fit the screen: from 1 to 76"}},
-        BrokenCatalog{"ALabelNoBoxHolds",
-                      replaced(kSmallCatalog, "\"One\"", "\"" + std::string(75, 'x') + "\""),
-                      {"vorne.toml:4:1: error: the box of \"News\" would be 77 cells wide for its "
-                       "longest label or title; the screen holds 76: shorten it"}},
+        BrokenCatalog{
+            "ALabelNoBoxHolds",
+            replaced(kSmallCatalog, "\"One\"", "\"" + std::string(75, 'x') + "\""),
+            {"vorne.toml:8:1: error: the label \"" + std::string(75, 'x') +
+             "\" is 75 characters, with a blank either side: the box of \"News\" would be "
+             "77 cells wide, and the screen holds 76: shorten it to 74 characters at "
+             "most"}},
+        BrokenCatalog{
+            "AHighlightedLabelNoBoxHolds",
+            replaced(kSmallCatalog, "label = \"Two\"",
+                     "label = \"Two\"\nhighlighted_label = \"" + std::string(76, 'X') + "\""),
+            {"vorne.toml:14:1: error: the highlighted label \"" + std::string(76, 'X') +
+             "\" is 76 characters, with a blank either side: the box of \"News\" would be "
+             "78 cells wide, and the screen holds 76: shorten it to 74 characters at "
+             "most"}},
+        BrokenCatalog{"ATitleNoBoxHolds",
+                      replaced(kSmallCatalog, kNewsName,
+                               kNewsName + "\ntitle = \"" + std::string(77, 'T') + "\""),
+                      {"vorne.toml:6:1: error: the title \"" + std::string(77, 'T') +
+                       "\" is 77 characters: the box of \"News\" would be 77 cells wide, and the "
+                       "screen holds 76: shorten it to 76 characters at most"}},
         BrokenCatalog{"BottomRowOnTheItems",
                       replaced(kSmallCatalog, kNewsName, kNewsName + "\nbottom_row = 5"),
                       {"vorne.toml:6:1: error: bottom_row 5 would cut the box of \"News\" above "
