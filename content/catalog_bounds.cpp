@@ -46,6 +46,8 @@ class BoundsScan {
  public:
   explicit BoundsScan(std::string_view text) : text_(text) {}
 
+  const std::optional<OpenText>& open_text() const { return open_text_; }
+
   std::optional<CatalogProblem> run() {
     while (!at_end() && !problem_) {
       const char c = peek();
@@ -202,6 +204,7 @@ class BoundsScan {
 
   void skip_string(char quote) {
     const bool multi_line = peek(1) == quote && peek(2) == quote;
+    const OpenText text{here(), std::string(multi_line ? kTripleQuote : 1, quote), multi_line};
     if (multi_line) {
       for (std::size_t k = 0; k < kTripleQuote; ++k) step();
     } else {
@@ -209,7 +212,10 @@ class BoundsScan {
     }
     while (!at_end() && !problem_) {
       const char c = peek();
-      if (c == kLineFeed && !multi_line) return;  // the library tells of it
+      if (c == kLineFeed && !multi_line) {
+        left_open(text);
+        return;
+      }
       if (c == kEscape && quote == kBasicQuote) {
         step();
         if (!at_end() && (multi_line || peek() != kLineFeed)) step();
@@ -228,6 +234,11 @@ class BoundsScan {
       for (std::size_t k = 0; k < run; ++k) step();
       if (run >= kTripleQuote) return;
     }
+    if (at_end()) left_open(text);
+  }
+
+  void left_open(const OpenText& text) {
+    if (!open_text_) open_text_ = text;
   }
 
   std::string_view text_;
@@ -235,6 +246,7 @@ class BoundsScan {
   int line_ = 1;
   int column_ = 1;
   std::optional<CatalogProblem> problem_;
+  std::optional<OpenText> open_text_;
 
   std::vector<Open> open_;
   bool in_key_ = true;      // where a key stands, not a value
@@ -249,6 +261,12 @@ class BoundsScan {
 
 std::optional<CatalogProblem> catalog_bounds_problem(std::string_view text) {
   return BoundsScan(text).run();
+}
+
+std::optional<OpenText> first_open_text(std::string_view text) {
+  BoundsScan scan(text);
+  scan.run();
+  return scan.open_text();
 }
 
 }  // namespace content

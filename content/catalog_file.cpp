@@ -193,8 +193,7 @@ class CatalogReader {
     try {
       document = toml::parse(text);
     } catch (const toml::parse_error& failure) {
-      problem(place_of(failure.source()),
-              std::string(failure.description()) + " (see the TOML syntax: key = value)");
+      tell_syntax_error(text, failure);
       return take();
     }
     document_ = &document;
@@ -232,6 +231,26 @@ class CatalogReader {
 
   void problem(SourcePlace place, std::string message) {
     problems_.push_back({place, std::move(message)});
+  }
+
+  // A text left open is told at its start: the library stops only at the
+  // line end it cannot take in a text, or at the end of the file.
+  void tell_syntax_error(std::string_view text, const toml::parse_error& failure) {
+    const SourcePlace at = place_of(failure.source());
+    const std::string_view description = failure.description();
+    const std::optional<OpenText> open = first_open_text(text);
+    const auto within = [&](const OpenText& open) {
+      const SourcePlace& start = open.start;
+      if (open.multi_line)
+        return std::pair(at.line, at.column) >= std::pair(start.line, start.column);
+      return at.line == start.line && at.column >= start.column;
+    };
+    if (open && description.find("string") != std::string_view::npos && within(*open)) {
+      problem(open->start, "the text is not closed: end it with " + open->closing +
+                               (open->multi_line ? "" : " on the same line"));
+      return;
+    }
+    problem(at, std::string(description) + " (see the TOML syntax: key = value)");
   }
 
   // Each in the order the file has them (the table keeps its keys sorted).

@@ -41,6 +41,12 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   return text.replace(at, from.size(), to);
 }
 
+std::string crlf(const std::string& text) {
+  std::string lines;
+  for (const char c : text) lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return lines;
+}
+
 std::string item(const std::string& label) {
   return "\n[[menu.item]]\nlabel = \"" + label + "\"\narticle = \"news.dat\"\nmarker = \"B\"\n";
 }
@@ -351,12 +357,36 @@ const std::string kNewsName = "name = \"News\"";
 INSTANTIATE_TEST_SUITE_P(
     Syntax, CatalogFileBroken,
     ::testing::Values(
-        BrokenCatalog{
-            "UnendedText",
-            replaced(kSmallCatalog, "\"Bye.\"", "\"Bye."),
-            {"vorne.toml:2:15: error: Error while parsing string: unescaped control characters "
-             "other than TAB (U+0009) are explicitly prohibited (see the TOML syntax: key = "
-             "value)"}},
+        // A text left open is told where it starts.
+        BrokenCatalog{"UnendedText",
+                      replaced(kSmallCatalog, "\"Bye.\"", "\"Bye."),
+                      {"vorne.toml:2:10: error: the text is not closed: end it with \" on the same "
+                       "line"}},
+        BrokenCatalog{"UnendedTextWithCrLf",
+                      crlf(replaced(kSmallCatalog, "\"Bye.\"", "\"Bye.")),
+                      {"vorne.toml:2:10: error: the text is not closed: end it with \" on the same "
+                       "line"}},
+        BrokenCatalog{"UnendedTextAfterAnEscapedQuote",
+                      replaced(kSmallCatalog, "\"Bye.\"", "\"Bye.\\\""),
+                      {"vorne.toml:2:10: error: the text is not closed: end it with \" on the same "
+                       "line"}},
+        BrokenCatalog{"UnendedLiteralText",
+                      replaced(kSmallCatalog, "\"Bye.\"", "'Bye."),
+                      {"vorne.toml:2:10: error: the text is not closed: end it with ' on the same "
+                       "line"}},
+        BrokenCatalog{"UnendedTextOfLines",
+                      replaced(kSmallCatalog, "\"Bye.\"", "\"\"\"Bye."),
+                      {"vorne.toml:2:10: error: the text is not closed: end it with \"\"\""}},
+        BrokenCatalog{"UnendedQuotedKey",
+                      replaced(kSmallCatalog, "banner = \"Bye.\"", "\"banner = 1"),
+                      {"vorne.toml:2:1: error: the text is not closed: end it with \" on the same "
+                       "line"}},
+        // A control character inside a closed text is the library's to tell.
+        BrokenCatalog{"AControlCharacterInAText",
+                      replaced(kSmallCatalog, "\"Bye.\"", "\"By\x01e.\""),
+                      {"vorne.toml:2:13: error: Error while parsing string: unescaped control "
+                       "characters other than TAB (U+0009) are explicitly prohibited (see the TOML "
+                       "syntax: key = value)"}},
         BrokenCatalog{"KeyTwice",
                       replaced(kSmallCatalog, kNewsName, kNewsName + "\nname = \"Old\""),
                       {"vorne.toml:6:8: error: Error while parsing key-value pair: cannot redefine "
