@@ -14,6 +14,10 @@ namespace {
 
 using content::layout::kBarRow;
 
+// Why Vorne #1's files may be missing: the reader is in another directory.
+constexpr std::string_view kWhereToStart =
+    "start vorne in an issue's directory, or give it as an argument";
+
 using namespace platform::pc_colour;
 
 void draw_bar(const content::Catalog& catalog) {
@@ -68,11 +72,12 @@ void RunReader(const content::Catalog& catalog) {
   MainMenu(catalog);
 }
 
-int run_reader(const content::Catalog& catalog) {
+int run_reader(const content::Catalog& catalog, bool issues_own_catalog) {
   // The program's body takes no arguments; the catalog stays for the run.
   static const content::Catalog* running = nullptr;
   running = &catalog;
-  const int status = console::run_program([] { RunReader(*running); });
+  const int status = console::run_program([] { RunReader(*running); },
+                                          issues_own_catalog ? "" : kWhereToStart);
   running = nullptr;
   return status;
 }

@@ -13,7 +13,8 @@ namespace app {
 [[noreturn]] void RunReader(const content::Catalog& catalog);
 
 // RunReader between the console's start-up and its end sequence; the exit
-// status.
-int run_reader(const content::Catalog& catalog);
+// status. A catalog of the issue's own names its files: where the reader
+// was started is then no reason for one to be missing.
+int run_reader(const content::Catalog& catalog, bool issues_own_catalog = false);
 
 }  // namespace app

@@ -108,7 +108,7 @@ void RedrawWindow(const Article& article) {
   console::close_input();
   console::open_input(reader.article_file);
   const bool at_body = resume_at_body();
-  if (!at_body) content::skip_to_marker(reader.article_marker);
+  if (!at_body) content::skip_to_marker(reader.article_file, reader.article_marker);
   if (reader.window_bottom == article.line_count) {
     reader.window_bottom = subtract_reals(reader.window_bottom, 1);
     reader.window_top = subtract_reals(reader.window_top, 1);
@@ -131,7 +131,7 @@ void RedrawWindow(const Article& article) {
 Article open_article() {
   ReaderState& reader = reader_state();
   console::open_input(reader.article_file);
-  content::skip_to_marker(reader.article_marker);
+  content::skip_to_marker(reader.article_file, reader.article_marker);
   content::ArticleHeader header = content::read_article_header();
   reader.article_title = std::move(header.title);
   reader.article_author = std::move(header.author);

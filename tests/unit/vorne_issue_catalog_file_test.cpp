@@ -291,18 +291,34 @@ TEST(VorneIssueCatalogFile, CheckTellsOfHighlightedLabelsOfAnotherLength) {
                 "stay lit"});
 }
 
+// Found by the name it is cut to, a file is warned of; missing, the error
+// says which name was looked for, and no warning tells it again.
 TEST(VorneIssueCatalogFile, CheckTellsOfNamesTheReaderCuts) {
-  TempDirectory dir;
-  issue_with_about(dir, "aboutthe.dat", "aboutthe.issue");
-  std::vector<std::string> lines;
-  for (const auto& diagnostic : vorne_issue::check_issue("fresh")) {
-    lines.push_back(format_diagnostic(diagnostic));
+  const std::string cut =
+      ", since the PC's file names are cut to 8 characters and an extension of 3";
+  struct Case {
+    std::string file, named, expected;
+  };
+  for (const Case& c : {
+           Case{"ABOUTTHE.ISS", "aboutthe.issue",
+                ": warning: aboutthe.issue: the reader opens it as ABOUTTHE.ISS" + cut +
+                    ": name the file so that it fits"},
+           Case{"aboutthe.issue", "aboutthe.issue",
+                ": error: aboutthe.issue: file not found as ABOUTTHE.ISS" + cut +
+                    "; the About menu opens its articles"},
+           Case{"about.dat", "about_this_issue.dat",
+                ": error: about_this_issue.dat: file not found as ABOUT_TH.DAT" + cut +
+                    "; the About menu opens its articles"},
+       }) {
+    SCOPED_TRACE(c.named);
+    TempDirectory dir;
+    issue_with_about(dir, c.file, c.named);
+    std::vector<std::string> lines;
+    for (const auto& diagnostic : vorne_issue::check_issue("fresh")) {
+      lines.push_back(format_diagnostic(diagnostic));
+    }
+    EXPECT_EQ(lines, std::vector<std::string>{at_line("article = \"about.dat\"") + c.expected});
   }
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0], at_line("article = \"about.dat\"") +
-                          ": warning: the reader opens \"aboutthe.issue\" as \"ABOUTTHE.ISS\": the "
-                          "PC's file names are cut to 8 characters and an extension of 3; name "
-                          "the file so that it fits");
 }
 
 TEST(VorneIssueCatalogFile, ShotRunsOnTheIssuesCatalog) {

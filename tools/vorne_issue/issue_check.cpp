@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "console/file_name.h"
 #include "console/run_time_error.h"
 #include "content/catalog.h"
 #include "platform/cp437.h"
@@ -66,26 +67,40 @@ class IssueChecker {
   Diagnostics take() { return std::move(diagnostics_); }
 
  private:
-  // A file the catalog file names is missed where it names it.
+  // What is found of a name the catalog file states is told where it states
+  // it.
+  void tell_of_name(std::string_view name, content::SourcePlace place, Severity severity,
+                    const std::string& message) {
+    const std::string utf8_name = platform::cp437::text_to_utf8(name);
+    if (place.line > 0) {
+      diagnostics_.push_back(
+          {catalog_shown_, place.line, severity, utf8_name + ": " + message, place.column});
+    } else {
+      diagnostics_.push_back({shown_in(directory_, utf8_name), 0, severity, message});
+    }
+  }
+
   std::optional<ReaderFile> open(std::string_view name, const std::string& use,
                                  content::SourcePlace place) {
+    const std::optional<std::string> cut = console::cut_file_name(name);
+    const std::string opened_as = cut ? "as " + platform::cp437::text_to_utf8(*cut) + ", since " +
+                                            std::string(console::kCutNamesRule)
+                                      : std::string();
     ReaderFile found;
     try {
       found = find_as_reader(name);
     } catch (const console::RunTimeError& failure) {
-      const std::string message = failure.code == console::error::kFileNotFound
-                                      ? "file not found; " + use
-                                      : "the reader stops with \"" +
-                                            std::string(console::error_message(failure.code)) +
-                                            "\" opening it; " + use;
-      const std::string utf8_name = platform::cp437::text_to_utf8(name);
-      if (place.line > 0) {
-        diagnostics_.push_back({catalog_shown_, place.line, Severity::kError,
-                                utf8_name + ": " + message, place.column});
-      } else {
-        diagnostics_.push_back({shown_in(directory_, utf8_name), 0, Severity::kError, message});
+      std::string message = "the reader stops with \"" +
+                            std::string(console::error_message(failure.code)) + "\" opening it";
+      if (failure.code == console::error::kFileNotFound) {
+        message = cut ? "file not found " + opened_as : "file not found";
       }
+      tell_of_name(name, place, Severity::kError, message + "; " + use);
       return std::nullopt;
+    }
+    if (cut) {
+      tell_of_name(name, place, Severity::kWarning,
+                   "the reader opens it " + opened_as + ": name the file so that it fits");
     }
     if (!found.identity.known) {
       diagnostics_.push_back({shown_in(directory_, found.entry), 0, Severity::kError,
