@@ -347,9 +347,40 @@ INSTANTIATE_TEST_SUITE_P(
                     write_one_article_bytes(d, "Begin1\nT\nA\n2\n--\nx\n<EOF>\n");
                   },
                   {k604 + ":1: error: line ends in LF without CR; the reader sees it and the "
-                          "next line as one line (7 such lines in the file)",
-                   k604 + ": error: marker Begin1 not found as a whole line; the reader stops "
-                          "with \"Input past end of file\""}},
+                          "next line as one line (7 such lines in the file)"}},
+        // What follows from a line joined to the next is the LF's to tell: the
+        // end line joined to the body, a count of the lines as an editor shows
+        // them, a header line joined to the next.
+        FaultCase{"EndLineJoinedByALineFeed",
+                  [](const TempDirectory& d) {
+                    d.write("vornemem.dat",
+                            "Begin1\r\nT\r\nA\r\n2\r\n--\r\nx\n<EOF>\r\n"
+                            "Begin2\r\nT\r\nA\r\n2\r\n--\r\ny\r\n<EOF>\r\n");
+                  },
+                  {"vornemem.dat:6: error: line ends in LF without CR; the reader sees it and "
+                   "the next line as one line"}},
+        FaultCase{"CountOfTheLinesAnEditorShows",
+                  [](const TempDirectory& d) {
+                    write_one_article_bytes(
+                        d, "Begin1\r\nT\r\nA\r\n4\r\n--\r\na\nb\r\nc\r\n<EOF>\r\n");
+                  },
+                  {k604 + ":6: error: line ends in LF without CR; the reader sees it and the "
+                          "next line as one line"}},
+        FaultCase{"HeaderLineJoinedByALineFeed",
+                  [](const TempDirectory& d) {
+                    write_one_article_bytes(d, "Begin1\r\nT\nA\r\n2\r\n--\r\nx\r\n<EOF>\r\n");
+                  },
+                  {k604 + ":2: error: line ends in LF without CR; the reader sees it and the "
+                          "next line as one line"}},
+        // An end line missing for an editor too is still told.
+        FaultCase{"EndLineMissingAfterALineFeed",
+                  [](const TempDirectory& d) {
+                    write_one_article_bytes(d, "Begin1\r\nT\r\nA\r\n3\r\n--\r\na\nb\r\nc\r\n");
+                  },
+                  {k604 + ":6: error: line ends in LF without CR; the reader sees it and the "
+                          "next line as one line",
+                   k604 + ":1: error: no <EOF> line ends Begin1; the reader stops with \"Input "
+                          "past end of file\" when the article is scrolled"}},
         FaultCase{"CarriageReturnWithoutLineFeed",
                   [](const TempDirectory& d) {
                     // The reader's body is "a", "b" and "c".
