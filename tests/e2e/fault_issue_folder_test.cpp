@@ -105,7 +105,13 @@ TEST_F(IssueFolderTest, ShotAndCheckRefuseADataFileThatIsAPipe) {
   start_tool({"check", "."});
   EXPECT_TRUE(ends_having_written(
       kInputError,
-      "vrnintro.dat: error: " + not_regular + "; the Introduction menu opens its articles\r\n"));
+      ".: note: no catalog file vorne.toml, so the issue is checked as Vorne #1, with its menus "
+      "and files\r\n"
+      "vrnintro.dat: error: " +
+          not_regular +
+          "; the Introduction menu opens its articles\r\n"
+          "vorne-issue check: checked . as Vorne #1, its 5 menus of 21 items and the 9 files they "
+          "name: 1 error\r\n"));
 }
 
 }  // namespace

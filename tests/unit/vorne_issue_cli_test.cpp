@@ -60,21 +60,40 @@ TEST(VorneIssueCli, AWrongCommandLineIsAUsageError) {
   }
 }
 
+// A check that finds nothing says what it went through, on standard output
+// with its findings; one of an issue without a catalog file says first that
+// it checks the issue as Vorne #1.
 TEST(VorneIssueCli, CheckExitsWithOneOnErrors) {
-  const CliRun clean = vorne_issue_run({"check", VORNE_ISSUE_SAMPLE_DIR});
+  const std::string sample = VORNE_ISSUE_SAMPLE_DIR;
+  const CliRun clean = vorne_issue_run({"check", sample});
   EXPECT_EQ(clean.status, 0);
-  EXPECT_EQ(clean.out, "");
+  EXPECT_EQ(clean.out, sample +
+                           ": note: no catalog file vorne.toml, so the issue is checked as Vorne "
+                           "#1, with its menus and files\n"
+                           "vorne-issue check: checked " +
+                           sample +
+                           " as Vorne #1, its 5 menus of 21 items and the 9 files they name: no "
+                           "errors or warnings\n");
+  EXPECT_EQ(clean.err, "");
   TempDirectory dir;
   const CliRun empty = vorne_issue_run({"check"});
   EXPECT_EQ(empty.status, 1);
   EXPECT_NE(empty.out.find("vrnintro.dat: error: file not found"), std::string::npos) << empty.out;
+  EXPECT_TRUE(empty.out.ends_with(
+      "vorne-issue check: checked . as Vorne #1, its 5 menus of 21 items and the 9 files they "
+      "name: 9 errors\n"))
+      << empty.out;
   EXPECT_EQ(vorne_issue_run({"check", "nowhere"}).status, 1);
 }
 
 TEST(VorneIssueCli, NewThenCheckPasses) {
   TempDirectory dir;
   EXPECT_EQ(vorne_issue_run({"new", "fresh"}).status, 0);
-  EXPECT_EQ(vorne_issue_run({"check", "fresh"}).status, 0);
+  const CliRun check = vorne_issue_run({"check", "fresh"});
+  EXPECT_EQ(check.status, 0);
+  EXPECT_EQ(check.out,
+            "vorne-issue check: checked fresh/vorne.toml, its 3 menus of 8 items and the 5 files "
+            "they name: no errors or warnings\n");
   EXPECT_EQ(vorne_issue_run({"new", "fresh"}).status, 1);  // not empty any more
 }
 
@@ -261,7 +280,9 @@ TEST(VorneIssueCli, TheToolsFindTheFilesOfADirectoryThatCannotBeListed) {
       EXPECT_EQ(run->status, 0);
       EXPECT_EQ(run->err, "");
       if (command[0] == "check") {
-        EXPECT_EQ(run->out, "");
+        EXPECT_EQ(run->out.find(": error: "), std::string::npos) << run->out;
+        EXPECT_EQ(run->out.find(": warning: "), std::string::npos) << run->out;
+        EXPECT_TRUE(run->out.ends_with(": no errors or warnings\n")) << run->out;
       }
     }
     std::filesystem::permissions("issue", std::filesystem::perms(0755));

@@ -160,9 +160,12 @@ int check_command(const Arguments& arguments, std::ostream& out, std::ostream& e
   return reporting_failures("check", err, [&] {
     const std::string directory = arguments.positional.empty() ? "." : arguments.positional[0];
     require_directory(directory);
-    const Diagnostics diagnostics = check_issue(directory);
-    for (const Diagnostic& diagnostic : diagnostics) out << format_diagnostic(diagnostic) << '\n';
-    return has_errors(diagnostics) ? kInputError : kDone;
+    const IssueCheck check = run_check(directory);
+    for (const Diagnostic& diagnostic : check.diagnostics) {
+      out << format_diagnostic(diagnostic) << '\n';
+    }
+    if (check.checked) out << tool_message_line("check", check_summary(directory, check));
+    return has_errors(check.diagnostics) ? kInputError : kDone;
   });
 }
 

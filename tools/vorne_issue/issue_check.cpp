@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
+#include <utility>
 
 #include "console/file_name.h"
 #include "console/run_time_error.h"
@@ -10,6 +12,7 @@
 #include "platform/files.h"
 #include "tools/vorne_issue/article_check.h"
 #include "tools/vorne_issue/bounded_read.h"
+#include "tools/vorne_issue/catalog_absence.h"
 #include "tools/vorne_issue/catalog_check.h"
 #include "tools/vorne_issue/catalog_in_use.h"
 #include "tools/vorne_issue/image_check.h"
@@ -19,6 +22,25 @@
 
 namespace vorne_issue {
 namespace {
+
+void append(Diagnostics& to, Diagnostics more) {
+  to.insert(to.end(), more.begin(), more.end());
+}
+
+std::string counted(std::size_t count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+// The menus, their items and the files they name.
+CheckedIssue went_through(const content::Catalog& catalog, const std::string& shown) {
+  CheckedIssue checked{shown, catalog.menus.size()};
+  for (const content::CatalogMenu& menu : catalog.menus) checked.items += menu.items.size();
+  std::set<std::string_view> files;
+  for (const ArticleFileUse& use : article_files(catalog)) files.insert(use.file);
+  for (const ImageFileUse& use : image_files(catalog)) files.insert(use.file);
+  checked.files = files.size();
+  return checked;
+}
 
 // The most of an article file the check reads: it keeps the file and each
 // of its lines in memory.
@@ -120,9 +142,7 @@ class IssueChecker {
     return found;
   }
 
-  void append(Diagnostics more) {
-    diagnostics_.insert(diagnostics_.end(), more.begin(), more.end());
-  }
+  void append(Diagnostics more) { vorne_issue::append(diagnostics_, std::move(more)); }
 
   std::string directory_;
   const content::Catalog& catalog_;
@@ -133,25 +153,55 @@ class IssueChecker {
 
 }  // namespace
 
-Diagnostics check_issue(const std::string& directory) {
+IssueCheck run_check(const std::string& directory) {
   const CatalogInUse catalog = catalog_in_use(directory);
   const content::CatalogReading& reading = catalog.issue.reading;
+  IssueCheck check;
   if (!reading.catalog) {
-    Diagnostics problems;
     for (const content::CatalogProblem& problem : reading.problems) {
-      problems.push_back({catalog.shown, problem.place.line, Severity::kError, problem.message,
-                          problem.place.column});
+      check.diagnostics.push_back({catalog.shown, problem.place.line, Severity::kError,
+                                   problem.message, problem.place.column});
     }
-    return problems;
+    return check;
   }
-  Diagnostics diagnostics = check_catalog(*reading.catalog, reading.places, catalog.shown);
+  if (catalog.issue.file.empty()) {
+    check.diagnostics.push_back(checked_as_vorne1(directory.empty() ? "." : directory));
+  }
+  append(check.diagnostics, check_catalog(*reading.catalog, reading.places, catalog.shown));
   IssueChecker checker(directory, catalog);
   WorkingDirectory inside(directory.empty() ? "." : directory);
   checker.check_articles();
   checker.check_images();
-  Diagnostics files = checker.take();
-  diagnostics.insert(diagnostics.end(), files.begin(), files.end());
-  return diagnostics;
+  append(check.diagnostics, checker.take());
+  check.checked = went_through(*reading.catalog, catalog.shown);
+  return check;
+}
+
+Diagnostics check_issue(const std::string& directory) {
+  return run_check(directory).diagnostics;
+}
+
+std::string check_summary(const std::string& directory, const IssueCheck& check) {
+  std::size_t errors = 0, warnings = 0;
+  for (const Diagnostic& diagnostic : check.diagnostics) {
+    if (diagnostic.severity == Severity::kError) ++errors;
+    if (diagnostic.severity == Severity::kWarning) ++warnings;
+  }
+  std::string found = "no errors or warnings";
+  if (errors + warnings > 0) {
+    found = errors > 0 ? counted(errors, "error", "errors") : "";
+    if (errors > 0 && warnings > 0) found += ", ";
+    if (warnings > 0) found += counted(warnings, "warning", "warnings");
+  }
+  if (!check.checked) return found;
+  const CheckedIssue& checked = *check.checked;
+  const std::string catalog = checked.catalog.empty()
+                                  ? (directory.empty() ? "." : directory) + " as Vorne #1"
+                                  : checked.catalog;
+  return "checked " + catalog + ", its " + counted(checked.menus, "menu", "menus") + " of " +
+         counted(checked.items, "item", "items") + " and the " +
+         counted(checked.files, "file", "files") +
+         (checked.files == 1 ? " it names: " : " they name: ") + found;
 }
 
 }  // namespace vorne_issue
