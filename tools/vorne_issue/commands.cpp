@@ -19,6 +19,7 @@
 #include "tools/vorne_issue/issue_check.h"
 #include "tools/vorne_issue/new_issue.h"
 #include "tools/vorne_issue/png_writer.h"
+#include "tools/vorne_issue/reader_command.h"
 #include "tools/vorne_issue/reader_shot.h"
 #include "tools/vorne_issue/screen_text.h"
 #include "tools/vorne_issue/tool_error.h"
@@ -254,7 +255,8 @@ int new_command(const Arguments& arguments, std::ostream& out, std::ostream& err
     const std::string& directory = arguments.positional[0];
     create_issue(directory, arguments.flag("--like-vorne") ? IssueLayout::kLikeVorne
                                                            : IssueLayout::kPlaceholder);
-    out << tool_message_line("new", "made " + directory + "; try: cd " + directory + " && vorne");
+    out << tool_message_line(
+        "new", "made " + directory + "; try: " + reader_command(running_program(), directory));
     return kDone;
   });
 }
