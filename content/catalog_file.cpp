@@ -105,14 +105,7 @@ std::string kind_of(toml::node_type type) {
   return "nothing";
 }
 
-std::string code_point_name(char32_t code_point) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string digits;
-  for (int shift = code_point > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4) {
-    digits += kHex[(code_point >> shift) & 0xF];
-  }
-  return "U+" + digits;
-}
+using platform::utf8::code_point_name;
 
 // A text of the catalog in the PC's character set, or why it cannot be.
 std::optional<std::string> cp437_text(std::string_view utf8, std::string* refusal) {

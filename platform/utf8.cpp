@@ -113,4 +113,23 @@ std::string encode(char32_t code_point) {
   return out;
 }
 
+std::size_t characters(std::string_view bytes) {
+  constexpr unsigned char kContinuationMask = 0xC0;
+  constexpr unsigned char kContinuationBits = 0x80;
+  std::size_t count = 0;
+  for (const char byte : bytes) {
+    if ((static_cast<unsigned char>(byte) & kContinuationMask) != kContinuationBits) ++count;
+  }
+  return count;
+}
+
+std::string code_point_name(char32_t code_point) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string digits;
+  for (int shift = code_point > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4) {
+    digits += kHex[(code_point >> shift) & 0xF];
+  }
+  return "U+" + digits;
+}
+
 }  // namespace platform::utf8

@@ -246,15 +246,20 @@ TEST(VorneIssueCli, APathThatIsNoFileIsToldForWhatItIs) {
   EXPECT_EQ(read_bytes("x.dat").size(), 4007u);
 }
 
+// Each warning names its place in the art, FILE:LINE:COLUMN, and quotes a
+// character without a glyph as a terminal may safely show it.
 TEST(VorneIssueCli, PackWarnsAndWritesTheImage) {
   TempDirectory dir;
-  dir.write("tall.ans", "\x1b[104mX\x1b[0m" + std::string(30, '\n') + "x");
+  dir.write("tall.ans", "\x1b[104mX\x1b[0m" + std::string(30, '\n') + "x\u202E");
   const CliRun run = vorne_issue_run({"pack", "tall.ans", "-o", "tall.dat"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.err.find("tall.ans: warning: the art runs to row 31"), std::string::npos)
-      << run.err;
-  EXPECT_NE(run.err.find("tall.ans: warning: 1 cell has a bright background"), std::string::npos)
-      << run.err;
+  EXPECT_EQ(run.err,
+            "tall.ans:31:1: warning: the art runs to row 31; what is below row 25 is dropped\n"
+            "tall.ans:1:7: warning: 1 cell has a bright background (iCE colours), which the "
+            "screen cannot show: it shows the colour at normal intensity, blinking; --ice dark "
+            "keeps the colour and drops the blinking\n"
+            "tall.ans:31:2: warning: \"\\u202E\" (U+202E) has no code page 437 glyph and became "
+            "\"?\"\n");
   EXPECT_EQ(read_bytes("tall.dat").size(), 4007u);
 }
 

@@ -227,8 +227,9 @@ int pack_command(const Arguments& arguments, std::ostream& out, std::ostream& er
         throw ToolError(art + ": " + failure.what());
       }
     }();
-    for (const std::string& note : packed.notes) {
-      err << platform::message_line(art + ": warning: " + note);
+    for (const ArtNote& note : packed.notes) {
+      err << format_diagnostic({art, note.line, Severity::kWarning, note.text, note.column})
+          << '\n';
     }
     write_output(path, image_bytes(packed.cells), out);
     return kDone;
