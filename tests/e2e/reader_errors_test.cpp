@@ -98,6 +98,32 @@ TEST_F(ReaderErrorsTest, MissingTitleImageWithKeysFromAFileEndsWithoutPrompt) {
                                   "argument)\n");
 }
 
+// The README and the manual page show the report of a missing title image
+// as the reader gives it, address and all: one example everywhere.
+TEST_F(ReaderErrorsTest, TheDocumentsQuoteTheReportOfAMissingTitleImage) {
+  remove_title_image();
+  const e2e::ScratchDirectory input;
+  const std::filesystem::path empty_input = input.path() / "no-keys";
+  std::ofstream{empty_input}.close();
+  start_with_keys_from(empty_input);
+  ASSERT_EQ(terminal_->wait_exit(kExitTimeout), kFileNotFound) << terminal_->screen_dump();
+  const std::string report = terminal_->row_text_trimmed(kMessageRow);
+  ASSERT_EQ(report.rfind(kMessageStart, 0), 0u) << terminal_->screen_dump();
+  const std::regex quoted("File not found in module TEMP +at address [0-9A-F]{4}:[0-9A-F]{4}");
+  for (const char* document : {"README.md", "docs/vorne.1"}) {
+    SCOPED_TRACE(document);
+    const std::string text = file_text(std::filesystem::path(VORNE_SOURCE_DIR) / document);
+    int quotes = 0;
+    for (auto found = std::sregex_iterator(text.begin(), text.end(), quoted);
+         found != std::sregex_iterator(); ++found, ++quotes) {
+      EXPECT_EQ(found->str(), report) << "the reader reports it so; the example is to follow";
+    }
+    if (std::string_view(document).starts_with("docs/")) {
+      EXPECT_GT(quotes, 0);
+    }
+  }
+}
+
 // A file the catalog file names is opened when it is needed, as the built-in
 // catalog's are: a missing one is the run-time error. The note names the
 // name the PC's rules cut it to; where the reader was started is no reason.
