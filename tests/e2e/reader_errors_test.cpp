@@ -42,6 +42,12 @@ class ReaderErrorsTest : public ReaderSession {
     options.stderr_file = errors_.path() / "stderr";
     start(std::move(options));
   }
+  // Standard input an empty file: the end comes without a key.
+  void start_without_keys() {
+    const std::filesystem::path empty_input = errors_.path() / "no-keys";
+    std::ofstream{empty_input}.close();
+    start_with_keys_from(empty_input);
+  }
   void start_with_standard_error_to_a_file() {
     e2e::PtyOptions options = session_options();
     options.stderr_file = errors_.path() / "stderr";
@@ -82,10 +88,7 @@ TEST_F(ReaderErrorsTest, MissingTitleImageIsReportedAndWaitsForAKey) {
 
 TEST_F(ReaderErrorsTest, MissingTitleImageWithKeysFromAFileEndsWithoutPrompt) {
   remove_title_image();
-  const e2e::ScratchDirectory input;
-  const std::filesystem::path empty_input = input.path() / "no-keys";
-  std::ofstream{empty_input}.close();
-  start_with_keys_from(empty_input);
+  start_without_keys();
   const std::optional<int> status = terminal_->wait_exit(kExitTimeout);
   ASSERT_TRUE(status.has_value()) << "still running:\n" << terminal_->screen_dump();
   EXPECT_EQ(*status, kFileNotFound);
@@ -102,10 +105,7 @@ TEST_F(ReaderErrorsTest, MissingTitleImageWithKeysFromAFileEndsWithoutPrompt) {
 // as the reader gives it, address and all: one example everywhere.
 TEST_F(ReaderErrorsTest, TheDocumentsQuoteTheReportOfAMissingTitleImage) {
   remove_title_image();
-  const e2e::ScratchDirectory input;
-  const std::filesystem::path empty_input = input.path() / "no-keys";
-  std::ofstream{empty_input}.close();
-  start_with_keys_from(empty_input);
+  start_without_keys();
   ASSERT_EQ(terminal_->wait_exit(kExitTimeout), kFileNotFound) << terminal_->screen_dump();
   const std::string report = terminal_->row_text_trimmed(kMessageRow);
   ASSERT_EQ(report.rfind(kMessageStart, 0), 0u) << terminal_->screen_dump();
