@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/control_characters.h"
+#include "platform/utf8.h"
 
 namespace content {
 namespace {
@@ -20,8 +21,6 @@ constexpr char kCloseList = ']';
 constexpr char kOpenTable = '{';
 constexpr char kCloseTable = '}';
 constexpr std::size_t kTripleQuote = 3;
-constexpr unsigned char kContinuationMask = 0xC0;
-constexpr unsigned char kContinuationBits = 0x80;
 
 bool is_bare_key_character(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -84,7 +83,7 @@ class BoundsScan {
       column_ = 1;
       return;
     }
-    if ((static_cast<unsigned char>(byte) & kContinuationMask) == kContinuationBits) return;
+    if (platform::utf8::is_continuation_byte(byte)) return;
     if (column_ == kLongestCatalogLine + 1) {
       refuse(here(), "a line of more than " + std::to_string(kLongestCatalogLine) +
                          " characters, far longer than a catalog needs: break it up");

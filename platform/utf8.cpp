@@ -113,12 +113,15 @@ std::string encode(char32_t code_point) {
   return out;
 }
 
+bool is_continuation_byte(char byte) {
+  const auto value = static_cast<std::uint8_t>(byte);
+  return value >= kLowestContinuation && value <= kHighestContinuation;
+}
+
 std::size_t characters(std::string_view bytes) {
-  constexpr unsigned char kContinuationMask = 0xC0;
-  constexpr unsigned char kContinuationBits = 0x80;
   std::size_t count = 0;
   for (const char byte : bytes) {
-    if ((static_cast<unsigned char>(byte) & kContinuationMask) != kContinuationBits) ++count;
+    if (!is_continuation_byte(byte)) ++count;
   }
   return count;
 }

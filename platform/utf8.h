@@ -35,6 +35,9 @@ bool is_valid(std::string_view bytes);
 // The encoding of a code point (nothing for surrogates and values past U+10FFFF).
 std::string encode(char32_t code_point);
 
+// True for 0x80-0xBF, which go on a character and begin none.
+bool is_continuation_byte(char byte);
+
 // How many characters bytes hold, counted by the bytes that start one: each
 // byte that is no continuation byte.
 std::size_t characters(std::string_view bytes);
