@@ -76,8 +76,8 @@ int run_reader(const content::Catalog& catalog, bool issues_own_catalog) {
   // The program's body takes no arguments; the catalog stays for the run.
   static const content::Catalog* running = nullptr;
   running = &catalog;
-  const int status = console::run_program([] { RunReader(*running); },
-                                          issues_own_catalog ? "" : kWhereToStart);
+  const int status =
+      console::run_program([] { RunReader(*running); }, issues_own_catalog ? "" : kWhereToStart);
   running = nullptr;
   return status;
 }
