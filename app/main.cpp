@@ -30,5 +30,5 @@ int main(int argc, char** argv) {
   std::optional<platform::ReadingKeptInside> kept_inside;
   if (catalog->own_file) kept_inside.emplace();
   platform::install_terminal_backend(request.utf8);
-  return app::run_reader_program(catalog->catalog);
+  return app::run_reader_program(catalog->catalog, catalog->own_file);
 }

@@ -14,6 +14,10 @@ namespace {
 
 using content::layout::kBarRow;
 
+// Why Vorne #1's files may be missing: the reader is in another directory.
+constexpr std::string_view kWhereToStart =
+    "start vorne in an issue's directory, or give it as an argument";
+
 using namespace platform::pc_colour;
 
 void draw_bar(const content::Catalog& catalog) {
@@ -68,8 +72,9 @@ void ReaderBody(const content::Catalog& catalog) {
   MainMenu(catalog);
 }
 
-int run_reader_program(const content::Catalog& catalog) {
-  return console::run_program([&catalog] { ReaderBody(catalog); });
+int run_reader_program(const content::Catalog& catalog, bool issues_own_catalog) {
+  return console::run_program([&catalog] { ReaderBody(catalog); },
+                              issues_own_catalog ? "" : kWhereToStart);
 }
 
 }  // namespace app

@@ -14,7 +14,9 @@ namespace app {
 [[noreturn]] void ReaderBody(const content::Catalog& catalog);
 
 // The whole reader program: ReaderBody between the console's start-up and
-// its end sequence (console::run_program). Gives the exit status.
-int run_reader_program(const content::Catalog& catalog);
+// its end sequence (console::run_program). Gives the exit status. A catalog
+// of the issue's own names its files: where the reader was started is then
+// no reason for one to be missing.
+int run_reader_program(const content::Catalog& catalog, bool issues_own_catalog = false);
 
 }  // namespace app

@@ -169,7 +169,7 @@ void RedrawWindow(const Article& article) {
   console::open_input(reader.article_file);
   // An unchanged file goes on at the body's first line: no search, no header.
   const bool at_body = resume_near(kFirstLine).has_value();
-  if (!at_body) content::skip_to_marker(reader.article_marker);
+  if (!at_body) content::skip_to_marker(reader.article_file, reader.article_marker);
   if (reader.window_bottom == article.line_count) {
     reader.window_bottom = subtract_reals(reader.window_bottom, 1);
     reader.window_top = subtract_reals(reader.window_top, 1);
@@ -190,7 +190,7 @@ void RedrawWindow(const Article& article) {
 Article open_article() {
   ReaderState& reader = reader_state();
   console::open_input(reader.article_file);
-  content::skip_to_marker(reader.article_marker);
+  content::skip_to_marker(reader.article_file, reader.article_marker);
   content::ArticleHeader header = content::read_article_header();
   reader.article_title = std::move(header.title);
   reader.article_author = std::move(header.author);

@@ -157,6 +157,26 @@ std::string shape_file_name(std::string_view name, std::source_location where) {
   return full;
 }
 
+std::optional<std::string> cut_file_name(std::string_view name) {
+  try {
+    const DosName parsed = parse_name(name, std::source_location::current());
+    bool cut = false;
+    std::size_t part = 0;
+    each_part(names_drive(name) ? name.substr(2) : name, [&](std::string_view spelled) {
+      cut = cut || parsed.spelled_parts[part++] != spelled;
+    });
+    if (!cut) return std::nullopt;
+    std::string opened;
+    for (const std::string& each : parsed.parts) {
+      if (!opened.empty()) opened += kDosSeparator;
+      opened += each;
+    }
+    return opened;
+  } catch (const RunTimeError&) {
+    return std::nullopt;
+  }
+}
+
 NameReach name_reach(std::string_view name) {
   if (names_drive(name)) return NameReach::kDrive;
   if (!name.empty() && is_separator(name.front())) return NameReach::kFromRoot;

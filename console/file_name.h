@@ -1,6 +1,7 @@
 // File names as the PC's disk system takes them, and opening a file by one.
 #pragma once
 
+#include <optional>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -17,6 +18,16 @@ namespace console {
 // C: and 64 for a name the disk system does not accept.
 std::string shape_file_name(std::string_view name,
                             std::source_location where = std::source_location::current());
+
+// Why a name may open another file than the one it spells.
+inline constexpr std::string_view kCutNamesRule =
+    "the PC's file names are cut to 8 characters and an extension of 3";
+
+// The name as the disk system opens it when its rules cut a part of it
+// (letters in upper case, a backslash between the parts): "NIGHTBUS.DAT" for
+// "nightbus_stories.dat". None when every part is whole, or the disk system
+// refuses the name.
+std::optional<std::string> cut_file_name(std::string_view name);
 
 // Where a name leads from the current directory by its spelling alone.
 enum class NameReach {

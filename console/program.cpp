@@ -55,9 +55,10 @@ void report(const RunTimeError& failure) {
 }
 
 // After the terminal is given back, where the user reads it in the shell.
-void tell_on_standard_error(const RunTimeError& failure, bool report_unseen) {
+void tell_on_standard_error(const RunTimeError& failure, bool report_unseen,
+                            std::string_view advice) {
   const std::string directory = failure.file.empty() ? "" : platform::current_directory();
-  for (const std::string& note : error_notes(failure, report_unseen, directory)) {
+  for (const std::string& note : error_notes(failure, report_unseen, directory, advice)) {
     platform::write_error_line(note);
   }
 }
@@ -68,7 +69,7 @@ void end_program() {
   throw ProgramEnd{};
 }
 
-int run_program(const std::function<void()>& body) {
+int run_program(const std::function<void()>& body, std::string_view missing_file_advice) {
   int status = kNormalExit;
   std::optional<RunTimeError> ended_by;
   bool report_on_screen = false;
@@ -98,7 +99,9 @@ int run_program(const std::function<void()>& body) {
   } catch (const platform::Termination&) {
     // The terminal went away while we gave it back: nothing more to do.
   }
-  if (ended_by) tell_on_standard_error(*ended_by, report_on_screen && !screen_seen);
+  if (ended_by) {
+    tell_on_standard_error(*ended_by, report_on_screen && !screen_seen, missing_file_advice);
+  }
   if (!termination_reason.empty()) platform::write_error_line(termination_reason);
   return status;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 namespace console {
 
@@ -14,7 +15,8 @@ struct ProgramEnd {};
 
 // Runs the program's body between the start-up and the end sequence, and
 // returns the exit status: 0 for the normal end, the error's number for a
-// numbered run-time error, 255 for the others, 128 + n for signal n.
-int run_program(const std::function<void()>& body);
+// numbered run-time error, 255 for the others, 128 + n for signal n. The
+// advice goes with the end's note of a missing file (see error_notes).
+int run_program(const std::function<void()>& body, std::string_view missing_file_advice = {});
 
 }  // namespace console

@@ -43,6 +43,9 @@ struct RunTimeError {
   // The file the failure is about, named as the program names it; empty
   // when it is about none.
   std::string file = {};
+  // What the end's note says went wrong with the file, in the PC's
+  // character set, in place of the message; empty for the message.
+  std::string detail = {};
 };
 
 // Abandons the operation in progress: never returns.

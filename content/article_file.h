@@ -28,17 +28,22 @@ struct ArticleHeader {
 
 // Lines reads as the input channel does: read_line(where) and
 // read_number(where), each raising the channel's run-time errors.
+template <typename Lines>
+concept LineReader = requires(Lines& lines, std::source_location where) {
+  lines.read_line(where);
+  lines.read_number(where);
+};
 
 // Reads whole lines until one equals the marker exactly; there is no end
 // test, so a missing marker ends in 62 "Input past end of file".
-template <typename Lines>
+template <LineReader Lines>
 void skip_to_marker(Lines& lines, std::string_view marker, std::source_location where) {
   while (lines.read_line(where) != marker) {
   }
 }
 
 // The title, author and line-count reads, in that order.
-template <typename Lines>
+template <LineReader Lines>
 ArticleHeader read_article_header(Lines& lines, std::source_location where) {
   ArticleHeader header;
   header.title = lines.read_line(where);
@@ -48,7 +53,7 @@ ArticleHeader read_article_header(Lines& lines, std::source_location where) {
 }
 
 // The header reads again, results dropped, including the unused fifth read.
-template <typename Lines>
+template <LineReader Lines>
 void pass_over_header(Lines& lines, std::source_location where) {
   lines.read_line(where);
   lines.read_line(where);

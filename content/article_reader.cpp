@@ -15,9 +15,17 @@ struct ChannelLines {
 
 }  // namespace
 
-void skip_to_marker(std::string_view marker, std::source_location where) {
+void skip_to_marker(std::string_view file, std::string_view marker, std::source_location where) {
   ChannelLines channel;
-  skip_to_marker(channel, marker, where);
+  try {
+    skip_to_marker(channel, marker, where);
+  } catch (console::RunTimeError& failure) {
+    if (failure.code == console::error::kInputPastEndOfFile) {
+      failure.file = file;
+      failure.detail = "marker \"" + std::string(marker) + "\" not found as a whole line";
+    }
+    throw;
+  }
 }
 
 ArticleHeader read_article_header(std::source_location where) {

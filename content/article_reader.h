@@ -9,7 +9,9 @@
 
 namespace content {
 
-void skip_to_marker(std::string_view marker,
+// The channel is open on `file`: a marker missing from it raises 62 about
+// the file, naming the marker.
+void skip_to_marker(std::string_view file, std::string_view marker,
                     std::source_location where = std::source_location::current());
 
 ArticleHeader read_article_header(std::source_location where = std::source_location::current());

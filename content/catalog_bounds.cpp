@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/control_characters.h"
+#include "platform/utf8.h"
 
 namespace content {
 namespace {
@@ -20,8 +21,6 @@ constexpr char kCloseList = ']';
 constexpr char kOpenTable = '{';
 constexpr char kCloseTable = '}';
 constexpr std::size_t kTripleQuote = 3;
-constexpr unsigned char kContinuationMask = 0xC0;
-constexpr unsigned char kContinuationBits = 0x80;
 
 bool is_bare_key_character(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -45,6 +44,8 @@ struct Open {
 class BoundsScan {
  public:
   explicit BoundsScan(std::string_view text) : text_(text) {}
+
+  const std::optional<OpenText>& open_text() const { return open_text_; }
 
   std::optional<CatalogProblem> run() {
     while (!at_end() && !problem_) {
@@ -82,7 +83,7 @@ class BoundsScan {
       column_ = 1;
       return;
     }
-    if ((static_cast<unsigned char>(byte) & kContinuationMask) == kContinuationBits) return;
+    if (platform::utf8::is_continuation_byte(byte)) return;
     if (column_ == kLongestCatalogLine + 1) {
       refuse(here(), "a line of more than " + std::to_string(kLongestCatalogLine) +
                          " characters, far longer than a catalog needs: break it up");
@@ -202,6 +203,7 @@ class BoundsScan {
 
   void skip_string(char quote) {
     const bool multi_line = peek(1) == quote && peek(2) == quote;
+    const OpenText text{here(), std::string(multi_line ? kTripleQuote : 1, quote), multi_line};
     if (multi_line) {
       for (std::size_t k = 0; k < kTripleQuote; ++k) step();
     } else {
@@ -209,7 +211,10 @@ class BoundsScan {
     }
     while (!at_end() && !problem_) {
       const char c = peek();
-      if (c == kLineFeed && !multi_line) return;  // the library tells of it
+      if (c == kLineFeed && !multi_line) {
+        left_open(text);
+        return;
+      }
       if (c == kEscape && quote == kBasicQuote) {
         step();
         if (!at_end() && (multi_line || peek() != kLineFeed)) step();
@@ -228,6 +233,11 @@ class BoundsScan {
       for (std::size_t k = 0; k < run; ++k) step();
       if (run >= kTripleQuote) return;
     }
+    if (at_end()) left_open(text);
+  }
+
+  void left_open(const OpenText& text) {
+    if (!open_text_) open_text_ = text;
   }
 
   std::string_view text_;
@@ -235,6 +245,7 @@ class BoundsScan {
   int line_ = 1;
   int column_ = 1;
   std::optional<CatalogProblem> problem_;
+  std::optional<OpenText> open_text_;
 
   std::vector<Open> open_;
   bool in_key_ = true;      // where a key stands, not a value
@@ -249,6 +260,12 @@ class BoundsScan {
 
 std::optional<CatalogProblem> catalog_bounds_problem(std::string_view text) {
   return BoundsScan(text).run();
+}
+
+std::optional<OpenText> first_open_text(std::string_view text) {
+  BoundsScan scan(text);
+  scan.run();
+  return scan.open_text();
 }
 
 }  // namespace content

@@ -8,6 +8,7 @@
 #include "console/file_name.h"
 #include "content/catalog_bounds.h"
 #include "content/catalog_layout.h"
+#include "content/catalog_suggestions.h"
 #include "content/toml_library.h"
 #include "platform/cp437.h"
 #include "platform/utf8.h"
@@ -17,7 +18,9 @@ namespace {
 
 namespace key = catalog_key;
 
-// What a key takes, and a value as a maker would write it.
+// What a key takes, and a value as a maker might write it: a text without
+// its quotes, an array of tables as its header. The texts are placeholders,
+// for a file that has nothing of its own to suggest.
 struct KeyRule {
   std::string_view name;
   toml::node_type type;
@@ -29,33 +32,39 @@ constexpr toml::node_type kNumber = toml::node_type::integer;
 constexpr toml::node_type kFlag = toml::node_type::boolean;
 constexpr toml::node_type kTables = toml::node_type::array;
 
-constexpr KeyRule kIssueName{key::kIssueName, kText, "\"Harbour Lights\""};
-constexpr KeyRule kTitleImage{key::kTitleImage, kText, "\"vorne1.dat\""};
-constexpr KeyRule kBanner{key::kBanner, kText, "\"Thanks for reading!\""};
-constexpr KeyRule kQuit{key::kQuit, kText, "\"Quit\""};
+constexpr KeyRule kIssueName{key::kIssueName, kText, "Harbour Lights"};
+constexpr KeyRule kTitleImage{key::kTitleImage, kText, "cover.dat"};
+constexpr KeyRule kBanner{key::kBanner, kText, "Thanks for reading!"};
+constexpr KeyRule kQuit{key::kQuit, kText, "Quit"};
 constexpr KeyRule kQuitColumn{key::kQuitColumn, kNumber, "72"};
 constexpr KeyRule kMenu{key::kMenu, kTables, "[[menu]]"};
 constexpr KeyRule kCatalogKeys[] = {kIssueName, kTitleImage, kBanner, kQuit, kQuitColumn, kMenu};
 
-constexpr KeyRule kName{key::kName, kText, "\"Articles\""};
+constexpr KeyRule kName{key::kName, kText, "Articles"};
 constexpr KeyRule kColumn{key::kColumn, kNumber, "23"};
 constexpr KeyRule kBoxColumn{key::kBoxColumn, kNumber, "15"};
 constexpr KeyRule kWidth{key::kWidth, kNumber, "20"};
-constexpr KeyRule kTitle{key::kTitle, kText, "\"Articles\""};
+constexpr KeyRule kTitle{key::kTitle, kText, "Articles"};
 constexpr KeyRule kBottomRow{key::kBottomRow, kNumber, "11"};
 constexpr KeyRule kEscapeReloads{key::kEscapeReloadsBackground, kFlag, "true"};
 constexpr KeyRule kItem{key::kItem, kTables, "[[menu.item]]"};
 constexpr KeyRule kMenuKeys[] = {kName,  kColumn,    kBoxColumn,     kWidth,
                                  kTitle, kBottomRow, kEscapeReloads, kItem};
 
-constexpr KeyRule kLabel{key::kLabel, kText, "\"History Of Quar\""};
-constexpr KeyRule kHighlightedLabel{key::kHighlightedLabel, kText, "\"HISTORY OF QUAR\""};
-constexpr KeyRule kArticle{key::kArticle, kText, "\"vrnartcl.dat\""};
-constexpr KeyRule kMarker{key::kMarker, kText, "\"Begin1\""};
-constexpr KeyRule kPicture{key::kPicture, kText, "\"vrn-trky.dat\""};
-constexpr KeyRule kBackground{key::kBackground, kText, "\"Vorne2.dat\""};
+constexpr KeyRule kLabel{key::kLabel, kText, "My article"};
+constexpr KeyRule kHighlightedLabel{key::kHighlightedLabel, kText, "MY ARTICLE"};
+constexpr KeyRule kArticle{key::kArticle, kText, "stories.dat"};
+constexpr KeyRule kMarker{key::kMarker, kText, "Begin1"};
+constexpr KeyRule kPicture{key::kPicture, kText, "picture.dat"};
+constexpr KeyRule kBackground{key::kBackground, kText, "backdrop.dat"};
 constexpr KeyRule kItemKeys[] = {kLabel,  kHighlightedLabel, kArticle,
                                  kMarker, kPicture,          kBackground};
+// The label of an item that sets the background, when it has none.
+constexpr std::string_view kBackgroundLabel = "Another background";
+
+std::string example_of(const KeyRule& rule) {
+  return rule.type == kText ? catalog_text(rule.example) : std::string(rule.example);
+}
 
 // Far beyond any screen, small enough for every sum of places.
 constexpr std::int64_t kLargestNumber = 100000;
@@ -97,14 +106,7 @@ std::string kind_of(toml::node_type type) {
   return "nothing";
 }
 
-std::string code_point_name(char32_t code_point) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string digits;
-  for (int shift = code_point > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4) {
-    digits += kHex[(code_point >> shift) & 0xF];
-  }
-  return "U+" + digits;
-}
+using platform::utf8::code_point_name;
 
 // A text of the catalog in the PC's character set, or why it cannot be.
 std::optional<std::string> cp437_text(std::string_view utf8, std::string* refusal) {
@@ -185,10 +187,10 @@ class CatalogReader {
     try {
       document = toml::parse(text);
     } catch (const toml::parse_error& failure) {
-      problem(place_of(failure.source()),
-              std::string(failure.description()) + " (see the TOML syntax: key = value)");
+      tell_syntax_error(text, failure);
       return take();
     }
+    document_ = &document;
     const Table top{document, {1, 1}, "the catalog"};
     refuse_unknown_keys(top, kCatalogKeys);
     Catalog catalog;
@@ -229,6 +231,26 @@ class CatalogReader {
     problems_.push_back({place, std::move(message)});
   }
 
+  // A text left open is told at its start: the library stops only at the
+  // line end it cannot take in a text, or at the end of the file.
+  void tell_syntax_error(std::string_view text, const toml::parse_error& failure) {
+    const SourcePlace at = place_of(failure.source());
+    const std::string_view description = failure.description();
+    const std::optional<OpenText> open = first_open_text(text);
+    const auto within = [&](const OpenText& open) {
+      const SourcePlace& start = open.start;
+      if (open.multi_line)
+        return std::pair(at.line, at.column) >= std::pair(start.line, start.column);
+      return at.line == start.line && at.column >= start.column;
+    };
+    if (open && description.find("string") != std::string_view::npos && within(*open)) {
+      problem(open->start, "the text is not closed: end it with " + open->closing +
+                               (open->multi_line ? "" : " on the same line"));
+      return;
+    }
+    problem(at, std::string(description) + " (see the TOML syntax: key = value)");
+  }
+
   // Each in the order the file has them (the table keeps its keys sorted).
   void refuse_unknown_keys(const Table& table, std::span<const KeyRule> rules) {
     std::string names;
@@ -249,6 +271,26 @@ class CatalogReader {
     problems_.insert(problems_.end(), unknown.begin(), unknown.end());
   }
 
+  // What a needed key left out would be: the maker's own where the file
+  // has something to go on.
+  std::string left_out_value(const Table& table, const KeyRule& rule) const {
+    std::optional<std::string> own;
+    if (rule.name == key::kTitleImage) own = suggest::title_image(*document_);
+    if (rule.name == key::kName) own = suggest::name(table.table);
+    if (rule.name == key::kLabel) {
+      own = suggest::label(table.table);
+      if (!own && table.table.contains(key::kBackground)) own = catalog_text(kBackgroundLabel);
+    }
+    return own.value_or(example_of(rule));
+  }
+
+  // A text as the file states it, before it is read; empty for none.
+  static std::string_view stated_text(const Table& table, const KeyRule& rule) {
+    const toml::node* node = table.table.get(rule.name);
+    return node && node->is_string() ? std::string_view(node->as_string()->get())
+                                     : std::string_view();
+  }
+
   // The key's value when it is of the kind the rule asks for; a problem when
   // it is of another, or when it is left out but needed.
   const toml::node* value_of(const Table& table, const KeyRule& rule, bool needed,
@@ -259,7 +301,7 @@ class CatalogReader {
       if (needed) {
         problem(table.place, std::string(table.what) + " has no " + std::string(rule.name) +
                                  ": add " + std::string(rule.name) + " = " +
-                                 std::string(rule.example));
+                                 left_out_value(table, rule));
       }
       return nullptr;
     }
@@ -273,7 +315,8 @@ class CatalogReader {
     }
     if (found->second.type() != rule.type) {
       problem(*place, name + " is " + kind + "; it takes " + kind_of(rule.type) + ", as in " +
-                          name + " = " + std::string(rule.example));
+                          name + " = " +
+                          suggest::retyped(found->second, rule.type).value_or(example_of(rule)));
       return nullptr;
     }
     return &found->second;
@@ -293,13 +336,14 @@ class CatalogReader {
   Stated<std::string> file_value(const Table& table, const KeyRule& rule, bool needed) {
     Stated<std::string> stated = text_value(table, rule, needed);
     if (!stated.value) return stated;
-    const std::string said = std::string(rule.name) + " " +
-                             in_quotes(platform::cp437::text_to_utf8(*stated.value)) + " ";
+    const std::string name = platform::cp437::text_to_utf8(*stated.value);
+    const std::string said = std::string(rule.name) + " " + in_quotes(name) + " ";
     if (const std::optional<std::string_view> way_out = spelled_way_out(*stated.value)) {
       problem(stated.place, said + std::string(*way_out) +
                                 ": name the file from the issue's folder (a folder within it "
                                 "is fine), as in " +
-                                std::string(rule.name) + " = " + std::string(rule.example));
+                                std::string(rule.name) + " = " +
+                                suggest::within_folder(name).value_or(example_of(rule)));
     } else if (leads_outside_ && leads_outside_(*stated.value)) {
       problem(stated.place, said +
                                 "leads out of the issue's folder through a link: put the file "
@@ -368,13 +412,13 @@ class CatalogReader {
     draft.escape_reloads_background = flag_value(menu, kEscapeReloads);
     for (const Table& item : tables(menu, kItem, false)) {
       ItemPlaces places;
-      draft.items.push_back(read_item(item, &places));
+      draft.items.push_back(read_item(menu, item, &places));
       draft.item_places.push_back(places);
     }
     return draft;
   }
 
-  CatalogItem read_item(const Table& item, ItemPlaces* places) {
+  CatalogItem read_item(const Table& menu, const Table& item, ItemPlaces* places) {
     refuse_unknown_keys(item, kItemKeys);
     places->item = item.place;
     const Stated<std::string> label = text_value(item, kLabel, true);
@@ -399,10 +443,11 @@ class CatalogReader {
       result.file = *background.value;
     } else if (article.value) {
       if (!marker.value) {
-        problem(item.place, "this item opens the article file " +
-                                pc_text_in_quotes(*article.value) +
-                                " but has no marker: add marker = " + std::string(kMarker.example) +
-                                ", the line its article starts at");
+        problem(item.place,
+                "this item opens the article file " + pc_text_in_quotes(*article.value) +
+                    " but has no marker: add marker = " +
+                    suggest::marker(*document_, stated_text(item, kArticle), kMarker.example) +
+                    ", the line its article starts at");
       }
       result.action =
           picture.value ? ItemAction::kShowPictureThenArticle : ItemAction::kOpenArticle;
@@ -410,9 +455,11 @@ class CatalogReader {
       result.marker = marker.value.value_or("");
       result.picture = picture.value.value_or("");
     } else if (marker.value || picture.value) {
-      problem(item.place, std::string(marker.value ? key::kMarker : key::kPicture) +
-                              " goes with an article: add article = " +
-                              std::string(kArticle.example) + ", the file that holds it");
+      problem(item.place,
+              std::string(marker.value ? key::kMarker : key::kPicture) +
+                  " goes with an article: add article = " +
+                  suggest::article(*document_, menu.table).value_or(example_of(kArticle)) +
+                  ", the file that holds it");
     } else if (label.value) {
       problem(item.place,
               "this item does nothing: give it article and marker to open an article, or "
@@ -461,6 +508,43 @@ class CatalogReader {
     return bar;
   }
 
+  // The text that makes a box wider than the screen, told where it stands.
+  void tell_widest_text(const MenuDraft& draft, const CatalogMenu& menu, std::string_view title,
+                        const std::string& name) {
+    struct Text {
+      std::string_view what, text;
+      int margin;
+      SourcePlace place;
+    };
+    std::vector<Text> texts;
+    if (draft.title.value) {
+      texts.push_back({key::kTitle, title, 0, draft.title.place});
+    } else {
+      texts.push_back({"name, the box's title,", title, 0, draft.name.place});
+    }
+    for (std::size_t k = 0; k < menu.items.size(); ++k) {
+      const CatalogItem& item = menu.items[k];
+      const ItemPlaces& places = draft.item_places[k];
+      texts.push_back({key::kLabel, item.label, layout::kLabelMargin, places.label});
+      if (item.highlighted_label) {
+        texts.push_back({"highlighted label", *item.highlighted_label, layout::kLabelMargin,
+                         places.highlighted_label});
+      }
+    }
+    const auto widest = std::find_if(texts.begin(), texts.end(), [&](const Text& text) {
+      return static_cast<int>(text.text.size()) + text.margin == menu.width;
+    });
+    if (widest == texts.end()) return;
+    const int room = layout::widest_box() - widest->margin;
+    problem(widest->place,
+            "the " + std::string(widest->what) + " " + pc_text_in_quotes(widest->text) + " is " +
+                std::to_string(widest->text.size()) + " characters" +
+                (widest->margin > 0 ? ", with a blank either side" : "") + ": the box of " + name +
+                " would be " + std::to_string(menu.width) + " cells wide, and the screen holds " +
+                std::to_string(layout::widest_box()) + ": shorten it to " + std::to_string(room) +
+                " characters at most");
+  }
+
   CatalogMenu build_menu(MenuDraft& draft, const BarEntry& entry) {
     const std::string name = pc_text_in_quotes(entry.text);
     CatalogMenu menu{.items = std::move(draft.items),
@@ -490,9 +574,7 @@ class CatalogReader {
     } else {
       menu.width = layout::default_width(title, menu.items);
       if (menu.width > widest) {
-        problem(draft.place, "the box of " + name + " would be " + std::to_string(menu.width) +
-                                 " cells wide for its longest label or title; the screen holds " +
-                                 std::to_string(widest) + ": shorten it");
+        tell_widest_text(draft, menu, title, name);
         return menu;
       }
     }
@@ -537,11 +619,21 @@ class CatalogReader {
   }
 
   LinkCheck leads_outside_;
+  const toml::table* document_ = nullptr;
   CatalogPlaces places_;
   std::vector<CatalogProblem> problems_;
 };
 
 }  // namespace
+
+std::string catalog_text(std::string_view utf8) {
+  std::string text = "\"";
+  for (const char c : utf8) {
+    if (c == '"' || c == '\\') text += '\\';
+    text += c;
+  }
+  return text + "\"";
+}
 
 CatalogReading read_catalog(std::string_view text, LinkCheck leads_outside) {
   return CatalogReader(leads_outside).read(text);

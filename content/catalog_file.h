@@ -78,6 +78,10 @@ struct CatalogReading {
 // part of the rule that an issue's files are in its folder.
 using LinkCheck = bool (*)(std::string_view name);
 
+// A text as the catalog file states it: a TOML basic string, its quotes and
+// backslashes escaped.
+std::string catalog_text(std::string_view utf8);
+
 // Every file name is also held to the folder: by its spelling, and
 // by leads_outside where one is given.
 CatalogReading read_catalog(std::string_view text, LinkCheck leads_outside = nullptr);

@@ -5,8 +5,6 @@
 namespace content::layout {
 namespace {
 
-constexpr int kLabelMargin = 2;  // the leading space and at least one after
-
 int text_cells(std::string_view text) {
   return static_cast<int>(text.size());
 }

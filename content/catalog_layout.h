@@ -25,6 +25,9 @@ inline constexpr int kFirstItemRow = 4;
 inline constexpr int kSidePieceCells = 2;
 // Labels stand after the side piece and one space.
 inline constexpr int kLabelIndent = kSidePieceCells + 1;
+// What a box's default width gives a label beyond its characters: the space
+// before it and at least one after.
+inline constexpr int kLabelMargin = 2;
 // A line end under a bottom border lower than this would scroll the screen.
 inline constexpr int kLowestBottomRow = 23;
 

@@ -36,6 +36,7 @@ Tokenizer::Tokenizer(const Dialect& dialect) : dialect_(dialect) {
 void Tokenizer::feed(std::string_view bytes) {
   input_ = bytes;
   at_ = 0;
+  start_ = 0;
 }
 
 std::optional<Token> Tokenizer::next() {
@@ -94,6 +95,8 @@ std::optional<Token> Tokenizer::finish() {
 void Tokenizer::clear() {
   input_ = {};
   at_ = 0;
+  start_ = 0;
+  token_start_ = 0;
   state_ = State::kGround;
   kept_.clear();
 }
@@ -102,23 +105,26 @@ void Tokenizer::clear() {
 // the end cuts waits for the rest.
 std::optional<Token> Tokenizer::ground() {
   const char byte = input_[at_];
+  const std::size_t start = at_;
   if (byte == control::kEscape) {
-    ++at_;
-    begin(State::kEscape, kEscapeByte);
+    begin(State::kEscape, kEscapeByte, at_++);
     return std::nullopt;
   }
-  if (is_c0_control(byte)) return text_token(Kind::kControl, input_.substr(at_++, 1));
-  const std::size_t start = at_;
+  if (is_c0_control(byte)) {
+    token_start_ = start;
+    return text_token(Kind::kControl, input_.substr(at_++, 1));
+  }
   while (at_ < input_.size() && !is_c0_control(input_[at_])) ++at_;
   std::string_view run = input_.substr(start, at_ - start);
   if (at_ == input_.size()) {
     const std::size_t unfinished = utf8::unfinished_length(run);
     if (unfinished > 0) {
-      begin(State::kCharacter, run.substr(run.size() - unfinished));
+      begin(State::kCharacter, run.substr(run.size() - unfinished), at_ - unfinished);
       run.remove_suffix(unfinished);
     }
   }
   if (run.empty()) return std::nullopt;
+  token_start_ = start;
   return text_token(Kind::kText, run);
 }
 
@@ -141,9 +147,8 @@ std::optional<Token> Tokenizer::in_character(char byte) {
 
 std::optional<Token> Tokenizer::after_escape(char byte) {
   if (byte == control::kEscape) {
-    ++at_;
     const Token lone = end_escape(Ending::kCutShort, 0);
-    begin(State::kEscape, kEscapeByte);
+    begin(State::kEscape, kEscapeByte, at_++);
     return lone;
   }
   if (byte == kControlSequenceIntroducer) {
@@ -229,13 +234,14 @@ std::optional<Token> Tokenizer::after_string_escape(char byte) {
   }
   // The ESC begins the next sequence, whose byte this is.
   const Token cut = end_string(Ending::kCutShort);
-  begin(State::kEscape, kEscapeByte);
+  begin(State::kEscape, kEscapeByte, at_ - 1);
   return cut;
 }
 
-void Tokenizer::begin(State state, std::string_view kept) {
+void Tokenizer::begin(State state, std::string_view kept, std::size_t start) {
   state_ = state;
   kept_.assign(kept);
+  start_ = start;
 }
 
 void Tokenizer::begin_sequence(Kind kind, std::size_t parameters_at) {
@@ -317,6 +323,7 @@ void Tokenizer::hand_over() {
   ended_.swap(kept_);
   kept_.clear();
   state_ = State::kGround;
+  token_start_ = start_;
 }
 
 }  // namespace platform::ecma48

@@ -143,6 +143,9 @@ class Tokenizer {
   std::string_view pending() const { return kept_; }
   // True when the bytes fed so far end with a whole token.
   bool between_tokens() const { return state_ == State::kGround; }
+  // Where the token last returned begins in the bytes last fed; 0 for one
+  // begun in bytes fed before them.
+  std::size_t token_start() const { return token_start_; }
 
   // Forgets the unfinished token and the bytes fed.
   void clear();
@@ -165,7 +168,9 @@ class Tokenizer {
   std::optional<Token> in_string();
   std::optional<Token> after_string_escape(char byte);
 
-  void begin(State state, std::string_view kept);
+  // A token whose kept bytes so far are `kept`, begun at `start` of the
+  // bytes fed.
+  void begin(State state, std::string_view kept, std::size_t start);
   void begin_sequence(Kind kind, std::size_t parameters_at);
   Role role_of(char byte) const;
   void keep(char byte);
@@ -180,6 +185,8 @@ class Tokenizer {
   Dialect dialect_;
   std::string_view input_;
   std::size_t at_ = 0;
+  std::size_t start_ = 0;        // where the unfinished token begins
+  std::size_t token_start_ = 0;  // where the token last returned begins
   State state_ = State::kGround;
   std::string kept_;   // the unfinished token's bytes
   std::string ended_;  // those of the token last ended

@@ -113,4 +113,26 @@ std::string encode(char32_t code_point) {
   return out;
 }
 
+bool is_continuation_byte(char byte) {
+  const auto value = static_cast<std::uint8_t>(byte);
+  return value >= kLowestContinuation && value <= kHighestContinuation;
+}
+
+std::size_t characters(std::string_view bytes) {
+  std::size_t count = 0;
+  for (const char byte : bytes) {
+    if (!is_continuation_byte(byte)) ++count;
+  }
+  return count;
+}
+
+std::string code_point_name(char32_t code_point) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string digits;
+  for (int shift = code_point > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4) {
+    digits += kHex[(code_point >> shift) & 0xF];
+  }
+  return "U+" + digits;
+}
+
 }  // namespace platform::utf8

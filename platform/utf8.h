@@ -35,4 +35,14 @@ bool is_valid(std::string_view bytes);
 // The encoding of a code point (nothing for surrogates and values past U+10FFFF).
 std::string encode(char32_t code_point);
 
+// True for 0x80-0xBF, which go on a character and begin none.
+bool is_continuation_byte(char byte);
+
+// How many characters bytes hold, counted by the bytes that start one: each
+// byte that is no continuation byte.
+std::size_t characters(std::string_view bytes);
+
+// "U+" and the code point's hex digits, at least four: "U+00E9", "U+1F600".
+std::string code_point_name(char32_t code_point);
+
 }  // namespace platform::utf8

@@ -66,12 +66,12 @@ background = "/etc/passwd"
       kCatalogError,
       "vorne.toml:7:1: error: article \"../secret.dat\" leads out of the issue's folder by "
       "\"..\": name the file from the issue's folder (a folder within it is fine), as in article "
-      "= \"vrnartcl.dat\"\r\n"
+      "= \"secret.dat\"\r\n"
       "vorne.toml:11:1: error: article \"secret.dat\" leads out of the issue's folder through a "
       "link: put the file itself in the folder or a folder within it\r\n"
       "vorne.toml:15:1: error: background \"/etc/passwd\" starts at the root of the disk: name "
       "the file from the issue's folder (a folder within it is fine), as in background = "
-      "\"Vorne2.dat\"\r\n"));
+      "\"passwd\"\r\n"));
 }
 
 // Its open does not wait for a writer, and nothing reads from it.
@@ -105,7 +105,13 @@ TEST_F(IssueFolderTest, ShotAndCheckRefuseADataFileThatIsAPipe) {
   start_tool({"check", "."});
   EXPECT_TRUE(ends_having_written(
       kInputError,
-      "vrnintro.dat: error: " + not_regular + "; the Introduction menu opens its articles\r\n"));
+      ".: note: no catalog file vorne.toml, so the issue is checked as Vorne #1, with its menus "
+      "and files\r\n"
+      "vrnintro.dat: error: " +
+          not_regular +
+          "; the Introduction menu opens its articles\r\n"
+          "vorne-issue check: checked . as Vorne #1, its 5 menus of 21 items and the 9 files they "
+          "name: 1 error\r\n"));
 }
 
 }  // namespace

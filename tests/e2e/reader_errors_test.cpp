@@ -24,6 +24,7 @@ using namespace reader_session;
 constexpr auto kStillWaiting = 500ms;
 
 constexpr int kFileNotFound = 53;
+constexpr int kInputPastEnd = 62;
 
 // The report starts with CR LF from the top left corner.
 constexpr int kMessageRow = 2;
@@ -38,6 +39,17 @@ class ReaderErrorsTest : public ReaderSession {
   void start_with_keys_from(std::filesystem::path stdin_file) {
     e2e::PtyOptions options = session_options();
     options.stdin_file = std::move(stdin_file);
+    options.stderr_file = errors_.path() / "stderr";
+    start(std::move(options));
+  }
+  // Standard input an empty file: the end comes without a key.
+  void start_without_keys() {
+    const std::filesystem::path empty_input = errors_.path() / "no-keys";
+    std::ofstream{empty_input}.close();
+    start_with_keys_from(empty_input);
+  }
+  void start_with_standard_error_to_a_file() {
+    e2e::PtyOptions options = session_options();
     options.stderr_file = errors_.path() / "stderr";
     start(std::move(options));
   }
@@ -76,10 +88,7 @@ TEST_F(ReaderErrorsTest, MissingTitleImageIsReportedAndWaitsForAKey) {
 
 TEST_F(ReaderErrorsTest, MissingTitleImageWithKeysFromAFileEndsWithoutPrompt) {
   remove_title_image();
-  const e2e::ScratchDirectory input;
-  const std::filesystem::path empty_input = input.path() / "no-keys";
-  std::ofstream{empty_input}.close();
-  start_with_keys_from(empty_input);
+  start_without_keys();
   const std::optional<int> status = terminal_->wait_exit(kExitTimeout);
   ASSERT_TRUE(status.has_value()) << "still running:\n" << terminal_->screen_dump();
   EXPECT_EQ(*status, kFileNotFound);
@@ -92,10 +101,35 @@ TEST_F(ReaderErrorsTest, MissingTitleImageWithKeysFromAFileEndsWithoutPrompt) {
                                   "argument)\n");
 }
 
+// The README and the manual page show the report of a missing title image
+// as the reader gives it, address and all: one example everywhere.
+TEST_F(ReaderErrorsTest, TheDocumentsQuoteTheReportOfAMissingTitleImage) {
+  remove_title_image();
+  start_without_keys();
+  ASSERT_EQ(terminal_->wait_exit(kExitTimeout), kFileNotFound) << terminal_->screen_dump();
+  const std::string report = terminal_->row_text_trimmed(kMessageRow);
+  ASSERT_EQ(report.rfind(kMessageStart, 0), 0u) << terminal_->screen_dump();
+  const std::regex quoted("File not found in module TEMP +at address [0-9A-F]{4}:[0-9A-F]{4}");
+  for (const char* document : {"README.md", "docs/vorne.1"}) {
+    SCOPED_TRACE(document);
+    const std::string text = file_text(std::filesystem::path(VORNE_SOURCE_DIR) / document);
+    int quotes = 0;
+    for (auto found = std::sregex_iterator(text.begin(), text.end(), quoted);
+         found != std::sregex_iterator(); ++found, ++quotes) {
+      EXPECT_EQ(found->str(), report) << "the reader reports it so; the example is to follow";
+    }
+    if (std::string_view(document).starts_with("docs/")) {
+      EXPECT_GT(quotes, 0);
+    }
+  }
+}
+
 // A file the catalog file names is opened when it is needed, as the built-in
-// catalog's are: a missing one is the run-time error.
+// catalog's are: a missing one is the run-time error. The note names the
+// name the PC's rules cut it to; where the reader was started is no reason.
 TEST_F(ReaderErrorsTest, AMissingFileTheCatalogNamesIsTheRunTimeError) {
-  std::ofstream(issue_.path() / "vorne.toml") << R"(title_image = "gone.dat"
+  write_file(issue_.path() / "nightbus_title.dat", "");
+  std::ofstream(issue_.path() / "vorne.toml") << R"(title_image = "nightbus_title.dat"
 banner = "Bye."
 [[menu]]
 name = "News"
@@ -107,7 +141,7 @@ marker = "Begin1"
 label = "Two"
 background = "Vorne2.dat"
 )";
-  start();
+  start_with_standard_error_to_a_file();
   ASSERT_TRUE(terminal_->wait_until(
       [&] { return terminal_->row_text_trimmed(kPromptRow) == kPrompt; }, kScreenTimeout))
       << terminal_->screen_dump();
@@ -116,6 +150,28 @@ background = "Vorne2.dat"
   ASSERT_TRUE(terminal_->send_char(U'k'));
   EXPECT_EQ(terminal_->wait_exit(kExitTimeout), kFileNotFound);
   expect_terminal_restored();
+  EXPECT_EQ(standard_error(), "vorne: nightbus_title.dat: not found in " + issue_.path().string() +
+                                  ": looked for as NIGHTBUS.DAT, since the PC's file names are cut "
+                                  "to 8 characters and an extension of 3\n");
+}
+
+// An article file without its marker: the report on the screen, and a
+// note that names the file and the marker.
+TEST_F(ReaderErrorsTest, AMissingMarkerIsNamedOnStandardError) {
+  write_file(issue_.path() / kIntroArticleFile, "Begin2\r\nT\r\nA\r\n2\r\n--\r\nx\r\n<EOF>\r\n");
+  start_with_standard_error_to_a_file();
+  ASSERT_TRUE(shows_bar());
+  ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ENTER));
+  ASSERT_TRUE(shows_introduction_menu("Introduction menu"));
+  ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ENTER));
+  ASSERT_TRUE(shows_report("Input past end of file"));
+  terminal_->pump(kStillWaiting);
+  ASSERT_TRUE(terminal_->send_char(U'k'));
+  EXPECT_EQ(terminal_->wait_exit(kExitTimeout), kInputPastEnd);
+  expect_terminal_restored();
+  EXPECT_EQ(standard_error(),
+            "vorne: vrnintro.dat: marker \"Begin1\" not found as a whole line (in " +
+                issue_.path().string() + ")\n");
 }
 
 TEST_F(ReaderErrorsTest, TerminateSignalWhileTheBarWaitsRestoresTheTerminal) {

@@ -414,6 +414,26 @@ TEST(InstalledPackage, CatalogPageExampleIsAnIssueThatChecks) {
   EXPECT_EQ(check.err, "");
 }
 
+// new suggests the reader installed beside it: by its name where PATH finds
+// it, else by its path.
+TEST(InstalledPackage, NewSuggestsTheReaderBesideIt) {
+  const std::string tool = (kRoot / "usr/bin/vorne-issue").string();
+  const fs::path reader = kRoot / "usr/bin/vorne";
+  const e2e::ScratchDirectory scratch;
+  const std::string issue = (scratch.path() / "myissue").string();
+  const std::string made = "vorne-issue new: made " + issue + "; try: ";
+  const Finished on_path = run({tool, "new", issue}, {"PATH=" + reader.parent_path().string()});
+  EXPECT_EQ(on_path.out, made + "vorne " + issue + "\n") << on_path.err;
+
+  fs::remove_all(issue);
+  const Finished beside = run({tool, "new", issue}, {"PATH=/nowhere"});
+  const std::string line = beside.out;
+  ASSERT_TRUE(line.starts_with(made) && line.ends_with(" " + issue + "\n")) << line;
+  const std::string program =
+      line.substr(made.size(), line.size() - made.size() - issue.size() - 2);
+  EXPECT_TRUE(fs::equivalent(program, reader)) << program;
+}
+
 TEST(InstalledPackage, ToolHelpTellsTheHelpCommand) {
   const Finished help = run({(kRoot / "usr/bin/vorne-issue").string(), "--help"});
   EXPECT_EQ(help.status, 0);

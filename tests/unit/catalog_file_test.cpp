@@ -41,6 +41,12 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   return text.replace(at, from.size(), to);
 }
 
+std::string crlf(const std::string& text) {
+  std::string lines;
+  for (const char c : text) lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return lines;
+}
+
 std::string item(const std::string& label) {
   return "\n[[menu.item]]\nlabel = \"" + label + "\"\narticle = \"news.dat\"\nmarker = \"B\"\n";
 }
@@ -237,10 +243,14 @@ TEST(CatalogFile, FileNamesStayInTheIssuesFolder) {
   struct Name {
     std::string name;     // as it stands, in a TOML literal string
     std::string way_out;  // empty: it stays
+    std::string instead = "news.dat";
   };
   const std::string kByParent = "leads out of the issue's folder by \"..\"";
   const std::string kFromRoot = "starts at the root of the disk";
   const std::string kDrive = "names a drive";
+  // What the problem suggests instead: the name's last part, or else the
+  // key's placeholder.
+  const std::string kPlaceholder;
   const Name names[] = {
       {"news.dat", ""},
       {"sub/news.dat", ""},
@@ -249,29 +259,29 @@ TEST(CatalogFile, FileNamesStayInTheIssuesFolder) {
       {"sub/../news.dat", ""},
       {"a\\b/..\\../news.dat", ""},
       {"café.dat", ""},
-      {"/etc/passwd", kFromRoot},
+      {"/etc/passwd", kFromRoot, "passwd"},
       {"\\news.dat", kFromRoot},
       {"\\\\host\\share\\news.dat", kFromRoot},
       {"C:\\news.dat", kDrive},
       {"c:news.dat", kDrive},
       {"Z:/news.dat", kDrive},
       {"../news.dat", kByParent},
-      {"..", kByParent},
+      {"..", kByParent, kPlaceholder},
       {"./../news.dat", kByParent},
       {"sub/../../news.dat", kByParent},
       {"sub\\..\\..\\news.dat", kByParent},
       {"a/b/../../../x/news.dat", kByParent},
   };
   struct Key {
-    std::string key, example;
+    std::string key, placeholder;
     std::string from;  // the line of the small catalog it goes in for
     int line;
   };
   const Key keys[] = {
-      {"title_image", "\"vorne1.dat\"", "title_image = \"title.dat\"", 1},
-      {"article", "\"vrnartcl.dat\"", "article = \"news.dat\"", 9},
-      {"picture", "\"vrn-trky.dat\"", "article = \"news.dat\"", 9},
-      {"background", "\"Vorne2.dat\"", "background = \"two.dat\"", 14},
+      {"title_image", "cover.dat", "title_image = \"title.dat\"", 1},
+      {"article", "stories.dat", "article = \"news.dat\"", 9},
+      {"picture", "picture.dat", "article = \"news.dat\"", 9},
+      {"background", "backdrop.dat", "background = \"two.dat\"", 14},
   };
   for (const Key& key : keys) {
     for (const Name& name : names) {
@@ -283,7 +293,8 @@ TEST(CatalogFile, FileNamesStayInTheIssuesFolder) {
                            " \"" + name.name + "\" " + name.way_out +
                            ": name the file from the issue's folder (a folder within it is "
                            "fine), as in " +
-                           key.key + " = " + key.example);
+                           key.key + " = \"" +
+                           (name.instead.empty() ? key.placeholder : name.instead) + "\"");
       }
       EXPECT_EQ(problems_of(replaced(kSmallCatalog, key.from, line)), expected)
           << key.key << " = '" << name.name << "'";
@@ -354,12 +365,36 @@ const std::string kNewsName = "name = \"News\"";
 INSTANTIATE_TEST_SUITE_P(
     Syntax, CatalogFileBroken,
     ::testing::Values(
-        BrokenCatalog{
-            "UnendedText",
-            replaced(kSmallCatalog, "\"Bye.\"", "\"Bye."),
-            {"vorne.toml:2:15: error: Error while parsing string: unescaped control characters "
-             "other than TAB (U+0009) are explicitly prohibited (see the TOML syntax: key = "
-             "value)"}},
+        // A text left open is told where it starts.
+        BrokenCatalog{"UnendedText",
+                      replaced(kSmallCatalog, "\"Bye.\"", "\"Bye."),
+                      {"vorne.toml:2:10: error: the text is not closed: end it with \" on the same "
+                       "line"}},
+        BrokenCatalog{"UnendedTextWithCrLf",
+                      crlf(replaced(kSmallCatalog, "\"Bye.\"", "\"Bye.")),
+                      {"vorne.toml:2:10: error: the text is not closed: end it with \" on the same "
+                       "line"}},
+        BrokenCatalog{"UnendedTextAfterAnEscapedQuote",
+                      replaced(kSmallCatalog, "\"Bye.\"", "\"Bye.\\\""),
+                      {"vorne.toml:2:10: error: the text is not closed: end it with \" on the same "
+                       "line"}},
+        BrokenCatalog{"UnendedLiteralText",
+                      replaced(kSmallCatalog, "\"Bye.\"", "'Bye."),
+                      {"vorne.toml:2:10: error: the text is not closed: end it with ' on the same "
+                       "line"}},
+        BrokenCatalog{"UnendedTextOfLines",
+                      replaced(kSmallCatalog, "\"Bye.\"", "\"\"\"Bye."),
+                      {"vorne.toml:2:10: error: the text is not closed: end it with \"\"\""}},
+        BrokenCatalog{"UnendedQuotedKey",
+                      replaced(kSmallCatalog, "banner = \"Bye.\"", "\"banner = 1"),
+                      {"vorne.toml:2:1: error: the text is not closed: end it with \" on the same "
+                       "line"}},
+        // A control character inside a closed text is the library's to tell.
+        BrokenCatalog{"AControlCharacterInAText",
+                      replaced(kSmallCatalog, "\"Bye.\"", "\"By\x01e.\""),
+                      {"vorne.toml:2:13: error: Error while parsing string: unescaped control "
+                       "characters other than TAB (U+0009) are explicitly prohibited (see the TOML "
+                       "syntax: key = value)"}},
         BrokenCatalog{"KeyTwice",
                       replaced(kSmallCatalog, kNewsName, kNewsName + "\nname = \"Old\""),
                       {"vorne.toml:6:8: error: Error while parsing key-value pair: cannot redefine "
@@ -378,7 +413,16 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCatalog{"ANumberAsText",
                       replaced(kSmallCatalog, kNewsName, kNewsName + "\ncolumn = \"6\""),
                       {"vorne.toml:6:1: error: column is a text; it takes a whole number, as in "
-                       "column = 23"}},
+                       "column = 6"}},
+        BrokenCatalog{"ANumberForAText",
+                      replaced(kSmallCatalog, "\"One\"", "1991"),
+                      {"vorne.toml:8:1: error: label is a whole number; it takes a text, as in "
+                       "label = \"1991\""}},
+        BrokenCatalog{"AFlagAsText",
+                      replaced(kSmallCatalog, kNewsName,
+                               kNewsName + "\nescape_reloads_background = \"True\""),
+                      {"vorne.toml:6:1: error: escape_reloads_background is a text; it takes true "
+                       "or false, as in escape_reloads_background = true"}},
         BrokenCatalog{"ARealNumber",
                       replaced(kSmallCatalog, kNewsName, kNewsName + "\nwidth = 18.5"),
                       {"vorne.toml:6:1: error: width is a number with a point; it takes a whole "
@@ -393,29 +437,65 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCatalog{"NoTitleImage",
                       replaced(kSmallCatalog, "title_image = \"title.dat\"\n", ""),
                       {"vorne.toml:1:1: error: the catalog has no title_image: add title_image = "
-                       "\"vorne1.dat\""}},
+                       "\"two.dat\""}},
+        BrokenCatalog{"NoTitleImageNorBackground",
+                      replaced(replaced(kSmallCatalog, "title_image = \"title.dat\"\n", ""),
+                               "background = \"two.dat\"", "article = 'news.dat'\nmarker = 'B2'"),
+                      {"vorne.toml:1:1: error: the catalog has no title_image: add title_image = "
+                       "\"cover.dat\""}},
         BrokenCatalog{"NoMenu",
                       "title_image = \"t.dat\"\nbanner = \"b\"\n",
                       {"vorne.toml:1:1: error: the catalog has no menu: add one with [[menu]]"}},
         BrokenCatalog{"NoName",
                       replaced(kSmallCatalog, kNewsName + "\n", ""),
                       {"vorne.toml:4:1: error: this menu has no name: add name = \"Articles\""}},
+        BrokenCatalog{"NoNameButATitle",
+                      replaced(kSmallCatalog, kNewsName, "title = \"Latest \\\"News\\\"\""),
+                      {"vorne.toml:4:1: error: this menu has no name: add name = \"Latest "
+                       "\\\"News\\\"\""}},
         BrokenCatalog{"EmptyName",
                       replaced(kSmallCatalog, kNewsName, "name = \"\""),
                       {"vorne.toml:5:1: error: a bar entry without text cannot be seen: give it "
                        "a name"}},
         BrokenCatalog{"NoLabel",
                       replaced(kSmallCatalog, "label = \"One\"\n", ""),
-                      {"vorne.toml:7:1: error: this item has no label: add label = \"History Of "
-                       "Quar\""}},
+                      {"vorne.toml:7:1: error: this item has no label: add label = \"My "
+                       "article\""}},
+        BrokenCatalog{"NoLabelButAHighlightedOne",
+                      replaced(kSmallCatalog, "label = \"One\"", "highlighted_label = \"ONE\""),
+                      {"vorne.toml:7:1: error: this item has no label: add label = \"ONE\""}},
+        BrokenCatalog{"NoLabelOfABackground",
+                      replaced(kSmallCatalog, "label = \"Two\"\n", ""),
+                      {"vorne.toml:12:1: error: this item has no label: add label = \"Another "
+                       "background\""}},
         BrokenCatalog{"NoMarker",
                       replaced(kSmallCatalog, "marker = \"Begin1\"\n", ""),
                       {"vorne.toml:7:1: error: this item opens the article file \"news.dat\" but "
                        "has no marker: add marker = \"Begin1\", the line its article starts at"}},
+        // One the file's other items do not take, after their own.
+        BrokenCatalog{"NoMarkerAfterOthers",
+                      replaced(kSmallCatalog, "marker = \"Begin1\"\n", "") + item("Two") +
+                          replaced(item("Three"), "\"B\"", "\"Begin1\""),
+                      {"vorne.toml:7:1: error: this item opens the article file \"news.dat\" but "
+                       "has no marker: add marker = \"Begin2\", the line its article starts at"}},
+        BrokenCatalog{"NoMarkerAfterNumberedOnes",
+                      replaced(kSmallCatalog, "marker = \"Begin1\"\n", "") +
+                          replaced(item("Two"), "\"B\"", "\"Story1\"") +
+                          replaced(item("Three"), "\"B\"", "\"Story2\""),
+                      {"vorne.toml:7:1: error: this item opens the article file \"news.dat\" but "
+                       "has no marker: add marker = \"Story3\", the line its article starts at"}},
         BrokenCatalog{"MarkerWithoutArticle",
                       replaced(kSmallCatalog, "article = \"news.dat\"\n", ""),
                       {"vorne.toml:7:1: error: marker goes with an article: add article = "
-                       "\"vrnartcl.dat\", the file that holds it"}},
+                       "\"stories.dat\", the file that holds it"}},
+        // The file another item of the menu opens, before one of another menu.
+        BrokenCatalog{"PictureWithoutArticleInAMenuOfArticles",
+                      replaced(kSmallCatalog, "article = \"news.dat\"\n", "picture = 'p.dat'\n") +
+                          replaced(item("Three"), "news.dat", "old.dat") +
+                          "\n[[menu]]\nname = \"More\"" +
+                          replaced(item("4"), "news.dat", "more.dat") + item("5"),
+                      {"vorne.toml:7:1: error: marker goes with an article: add article = "
+                       "\"old.dat\", the file that holds it"}},
         BrokenCatalog{"ItemThatDoesNothing",
                       replaced(kSmallCatalog, "background = \"two.dat\"\n", ""),
                       {"vorne.toml:12:1: error: this item does nothing: give it article and "
@@ -440,7 +520,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCatalog{"IssueNameNotAText",
                       "name = 2\n" + kSmallCatalog,
                       {"vorne.toml:1:1: error: name is a whole number; it takes a text, as in "
-                       "name = \"Harbour Lights\""}},
+                       "name = \"2\""}},
         BrokenCatalog{"IssueNameWithAControl",
                       "name = \"Vorne\\u001B[2J\"\n" + kSmallCatalog,
                       {"vorne.toml:1:1: error: name holds the control character U+001B, which "
@@ -491,10 +571,27 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCatalog{"WiderThanTheScreen",
                       replaced(kSmallCatalog, kNewsName, kNewsName + "\nwidth = 77"),
                       {"vorne.toml:6:1: error: width 77 does not fit the screen: from 1 to 76"}},
-        BrokenCatalog{"ALabelNoBoxHolds",
-                      replaced(kSmallCatalog, "\"One\"", "\"" + std::string(75, 'x') + "\""),
-                      {"vorne.toml:4:1: error: the box of \"News\" would be 77 cells wide for its "
-                       "longest label or title; the screen holds 76: shorten it"}},
+        BrokenCatalog{
+            "ALabelNoBoxHolds",
+            replaced(kSmallCatalog, "\"One\"", "\"" + std::string(75, 'x') + "\""),
+            {"vorne.toml:8:1: error: the label \"" + std::string(75, 'x') +
+             "\" is 75 characters, with a blank either side: the box of \"News\" would be "
+             "77 cells wide, and the screen holds 76: shorten it to 74 characters at "
+             "most"}},
+        BrokenCatalog{
+            "AHighlightedLabelNoBoxHolds",
+            replaced(kSmallCatalog, "label = \"Two\"",
+                     "label = \"Two\"\nhighlighted_label = \"" + std::string(76, 'X') + "\""),
+            {"vorne.toml:14:1: error: the highlighted label \"" + std::string(76, 'X') +
+             "\" is 76 characters, with a blank either side: the box of \"News\" would be "
+             "78 cells wide, and the screen holds 76: shorten it to 74 characters at "
+             "most"}},
+        BrokenCatalog{"ATitleNoBoxHolds",
+                      replaced(kSmallCatalog, kNewsName,
+                               kNewsName + "\ntitle = \"" + std::string(77, 'T') + "\""),
+                      {"vorne.toml:6:1: error: the title \"" + std::string(77, 'T') +
+                       "\" is 77 characters: the box of \"News\" would be 77 cells wide, and the "
+                       "screen holds 76: shorten it to 76 characters at most"}},
         BrokenCatalog{"BottomRowOnTheItems",
                       replaced(kSmallCatalog, kNewsName, kNewsName + "\nbottom_row = 5"),
                       {"vorne.toml:6:1: error: bottom_row 5 would cut the box of \"News\" above "

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,43 @@ TEST_P(TokenizerTable, SplitInTwoFeeds) {
     EXPECT_EQ(tokens_of(GetParam().dialect, {bytes.substr(0, cut), bytes.substr(cut)}),
               GetParam().tokens)
         << "cut at " << cut;
+  }
+}
+
+// In one feed, each token begins after the one before it, a text or a control
+// with its bytes, a sequence or string with its ESC.
+TEST_P(TokenizerTable, TokensBeginWhereTheirBytesDo) {
+  const std::string& bytes = GetParam().bytes;
+  Tokenizer tokenizer(GetParam().dialect);
+  tokenizer.feed(bytes);
+  std::vector<Token> tokens;
+  std::vector<std::size_t> starts;
+  while (const auto token = tokenizer.next()) {
+    tokens.push_back(*token);
+    starts.push_back(tokenizer.token_start());
+  }
+  // What finish gives was begun in these bytes too; its views last till the next call.
+  const std::optional<Token> last = tokenizer.finish();
+  if (last) {
+    tokens.push_back(*last);
+    starts.push_back(tokenizer.token_start());
+  }
+  for (std::size_t k = 0; k < tokens.size(); ++k) {
+    SCOPED_TRACE(described(tokens[k]));
+    if (k > 0) {
+      EXPECT_GT(starts[k], starts[k - 1]);
+    } else {
+      EXPECT_EQ(starts[k], 0u);
+    }
+    ASSERT_LT(starts[k], bytes.size());
+    const Kind kind = tokens[k].kind;
+    if (kind == Kind::kText || kind == Kind::kControl) {
+      if (k + 1 < tokens.size() || !last) {
+        EXPECT_EQ(bytes.substr(starts[k], tokens[k].text.size()), tokens[k].text);
+      }
+    } else {
+      EXPECT_EQ(bytes[starts[k]], '\x1b');
+    }
   }
 }
 

@@ -11,6 +11,15 @@
 
 #include "tools/vorne_issue/ansi_art.h"
 
+namespace vorne_issue {
+
+// A note as a failing test shows it: line:column: text.
+inline void PrintTo(const ArtNote& note, std::ostream* os) {
+  *os << note.line << ':' << note.column << ": " << note.text;
+}
+
+}  // namespace vorne_issue
+
 namespace pack_cases {
 
 struct Expected {

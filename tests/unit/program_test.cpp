@@ -7,9 +7,11 @@
 #include <regex>
 #include <string>
 
+#include "console/input_file.h"
 #include "console/keyboard.h"
 #include "console/run_time_error.h"
 #include "console/text_screen.h"
+#include "content/article_reader.h"
 #include "content/screen_image.h"
 #include "platform/backend.h"
 #include "reader_run.h"
@@ -143,19 +145,27 @@ void load_title_image() {
   content::load_screen_image("vorne1.dat");
 }
 
+// What a program may say of where its files should be.
+constexpr std::string_view kAdvice = "look elsewhere";
+
 TEST(ErrorNotesTest, AfterTheEndStandardErrorNamesTheFileAndTheDirectory) {
   const TempDirectory dir;
   platform::HeadlessBackend& backend = fresh_run();
   backend.stdin_console = false;
+  EXPECT_EQ(console::run_program(load_title_image, kAdvice), 53);
+  EXPECT_EQ(backend.stderr_bytes,
+            "vorne: vorne1.dat: not found in " + dir.path().string() + " (look elsewhere)\n");
+
+  platform::HeadlessBackend& without_advice = platform::install_headless_backend();
+  without_advice.stdin_console = false;
   EXPECT_EQ(console::run_program(load_title_image), 53);
-  EXPECT_EQ(backend.stderr_bytes, "vorne: vorne1.dat: not found in " + dir.path().string() +
-                                      " (start vorne in an issue's directory, or give it as an "
-                                      "argument)\n");
+  EXPECT_EQ(without_advice.stderr_bytes,
+            "vorne: vorne1.dat: not found in " + dir.path().string() + "\n");
 
   dir.write("vorne1.dat", "\xFD\x00\xB8");
   platform::HeadlessBackend& second = fresh_run();
   second.stdin_console = false;
-  EXPECT_EQ(console::run_program(load_title_image), 54);
+  EXPECT_EQ(console::run_program(load_title_image, kAdvice), 54);
   EXPECT_EQ(second.stderr_bytes,
             "vorne: vorne1.dat: Bad file mode (in " + dir.path().string() + ")\n");
 }
@@ -169,15 +179,66 @@ TEST(ErrorNotesTest, NamesAreShownWithoutControls) {
   std::filesystem::current_path(directory);
   platform::HeadlessBackend& backend = fresh_run();
   backend.stdin_console = false;
-  EXPECT_EQ(console::run_program([] {
-              content::load_screen_image(
-                  "Galer\xA1"
-                  "a.dat");
-            }),
+  EXPECT_EQ(console::run_program(
+                [] {
+                  content::load_screen_image(
+                      "Galer\xA1"
+                      "a.dat");
+                },
+                kAdvice),
             53);
   EXPECT_EQ(backend.stderr_bytes, "vorne: Galería.dat: not found in " + dir.path().string() +
-                                      "/issue\\u001B]0;dir\\u0007\\u000A\\xA1 (start vorne in "
-                                      "an issue's directory, or give it as an argument)\n");
+                                      "/issue\\u001B]0;dir\\u0007\\u000A\\xA1 (look elsewhere)\n");
+}
+
+// A name the PC's rules cut names another file than the one that is there:
+// the note says which name was looked for, and why.
+TEST(ErrorNotesTest, ANameThatIsCutIsToldAsTheNameLookedFor) {
+  const TempDirectory dir;
+  dir.write("nightbus_stories.dat", "");
+  std::filesystem::create_directory("pictures");
+  dir.write("pictures/harbour_at_night.dat", "");
+  const std::string cut =
+      ", since the PC's file names are cut to 8 characters and an extension of 3";
+  struct Case {
+    void (*body)();
+    std::string note;
+  };
+  for (const Case& c : {
+           Case{[] { content::load_screen_image("nightbus_stories.dat"); },
+                "nightbus_stories.dat: not found in " + dir.path().string() +
+                    ": looked for as NIGHTBUS.DAT" + cut},
+           Case{[] { content::load_screen_image("pictures/harbour_at_night.dat"); },
+                "pictures/harbour_at_night.dat: not found in " + dir.path().string() +
+                    ": looked for as PICTURES\\HARBOUR_.DAT" + cut},
+       }) {
+    platform::HeadlessBackend& backend = platform::install_headless_backend();
+    backend.stdin_console = false;
+    EXPECT_EQ(console::run_program(c.body), 53);
+    EXPECT_EQ(backend.stderr_bytes, "vorne: " + c.note + "\n");
+  }
+}
+
+// The call site the viewer's search for a marker reports.
+constexpr std::source_location kMarkerSearch = std::source_location::current();
+
+// The report on the screen is the run-time error's as it was; the note names
+// the article file and the marker its reads went past the end looking for.
+TEST(ErrorNotesTest, AMissingMarkerNamesTheFileAndTheMarker) {
+  const TempDirectory dir;
+  dir.write("news.dat", reader_run::crlf_lines({"Begin1", "T", "A", "2", "--", "x", "<EOF>"}));
+  platform::HeadlessBackend& backend = platform::install_headless_backend();
+  backend.stdin_console = false;
+  backend.stdout_console = false;
+  EXPECT_EQ(console::run_program([] {
+              console::open_input("news.dat");
+              content::skip_to_marker("news.dat", "Begin \x82", kMarkerSearch);
+            }),
+            62);
+  EXPECT_EQ(backend.stdout_bytes, console::report_text({62, kMarkerSearch}));
+  EXPECT_EQ(backend.stderr_bytes,
+            "vorne: news.dat: marker \"Begin é\" not found as a whole line (in " +
+                dir.path().string() + ")\n");
 }
 
 TEST(ErrorNotesTest, NothingOnStandardErrorForAnErrorWithoutAFileOrTheNormalEnd) {

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The refusal quotes the character it names.
         Case{"RefusedCharacter", "banner = \"\\u202e\\u0085\"\n",
              "vorne.toml:1:1: error: the catalog has no title_image: add title_image = "
-             "\"vorne1.dat\"\n"
+             "\"cover.dat\"\n"
              "vorne.toml:1:1: error: banner holds \"\\u202E\" (U+202E), which is no printable "
              "character of the PC's character set (code page 437): use another\n"
              "vorne.toml:1:1: error: the catalog has no menu: add one with [[menu]]\n"},

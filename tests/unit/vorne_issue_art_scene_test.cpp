@@ -20,6 +20,7 @@ namespace {
 using art_fixtures::with_sauce;
 using pack_cases::DrawCase;
 using vorne_issue::ArtEncoding;
+using vorne_issue::ArtNote;
 using vorne_issue::BrightBackground;
 using vorne_issue::pack_art;
 using vorne_issue::WrapRule;
@@ -164,13 +165,13 @@ INSTANTIATE_TEST_SUITE_P(
 struct NoteCase {
   std::string name;
   std::string art;
-  std::vector<std::string> notes;
+  std::vector<ArtNote> notes;
   vorne_issue::PackOptions options = {};
 };
 
 class VorneIssueArtNotes : public ::testing::TestWithParam<NoteCase> {};
 
-TEST_P(VorneIssueArtNotes, SayWhatChanged) {
+TEST_P(VorneIssueArtNotes, SayWhatChangedAndWhere) {
   EXPECT_EQ(pack_art(GetParam().art, GetParam().options).notes, GetParam().notes);
 }
 
@@ -181,33 +182,76 @@ const std::string kBlinkNote =
 const std::string kDarkNote =
     " a bright background (iCE colours), which the screen cannot show: each has the colour at "
     "normal intensity instead";
+const std::string kPushNote =
+    "the line ends right after its row's last column, where the next row began at once: the line "
+    "end moves down one more row, and what follows with it";
+const std::string kPendingAdvice =
+    "; --wrap pending keeps the line end on the row, as a terminal does";
+const std::string kNoGlyph = " has no code page 437 glyph and became \"?\"";
 
+// Places are the input's lines and columns from 1: a column is a character of
+// UTF-8 art and a byte of code page 437 art.
 INSTANTIATE_TEST_SUITE_P(
     Notes, VorneIssueArtNotes,
     ::testing::Values(
         NoteCase{"NothingLost", "\x1b[1;31mAB\r\n", {}},
+        // Nothing is drawn past column 80, so the note is the file's.
         NoteCase{"ColumnsRightOfTheScreen",
                  with_sauce("x", {.width = 160}),
-                 {"its SAUCE record makes the art 160 columns wide; the 80 columns right of "
-                  "column 80 are dropped"}},
+                 {{0, 0,
+                   "its SAUCE record makes the art 160 columns wide; the 80 columns right of "
+                   "column 80 are dropped"}}},
+        NoteCase{"GlyphsRightOfTheScreen",
+                 with_sauce("ab\r\n" + std::string(85, 'x'), {.width = 160}),
+                 {{2, 81,
+                   "its SAUCE record makes the art 160 columns wide; the 80 columns right of "
+                   "column 80 are dropped"}}},
         NoteCase{"RowsBelowTheScreen",
-                 std::string(26, '\n') + "x",
-                 {"the art runs to row 27; what is below row 25 is dropped"}},
-        // Counted on the screen as it ends: a cell drawn over is not counted.
+                 std::string(26, '\n') + "\x1b[3Cx",
+                 {{27, 5, "the art runs to row 27; what is below row 25 is dropped"}}},
+        // Counted on the screen as it ends: a cell drawn over is not counted,
+        // nor told as the first.
         NoteCase{"BrightBackgrounds",
                  "\x1b[104mAB\x1b[0mC\x1b[5;41mD\x1b[103mE\x1b[0m\rF",
-                 {"2 cells have" + kBlinkNote}},
+                 {{1, 8, "2 cells have" + kBlinkNote}}},
         NoteCase{"BrightBackgroundsMadeDark",
-                 "\x1b[104mA",
-                 {"1 cell has" + kDarkNote},
+                 "x\r\n\x1b[104mA",
+                 {{2, 7, "1 cell has" + kDarkNote}},
                  {.bright_background = BrightBackground::kDark}},
         NoteCase{"IceColours",
                  with_sauce("\x1b[5;41mAB\x1b[0mC", {.ice_colours = true}),
-                 {"2 cells have" + kBlinkNote}},
-        NoteCase{"ABrightErase", "\x1b[104m\x1b[2J", {"2000 cells have" + kBlinkNote}},
-        NoteCase{"AWideCharacterWithoutAGlyph",
-                 "\u4e2d",
-                 {"1 character has no code page 437 glyph and became \"?\""}}));
+                 {{1, 8, "2 cells have" + kBlinkNote}}},
+        // An erase paints the cells: told at the sequence that erases.
+        NoteCase{"ABrightErase", "\x1b[104m\x1b[2J", {{1, 7, "2000 cells have" + kBlinkNote}}},
+        NoteCase{
+            "AWideCharacterWithoutAGlyph", "\u4e2d", {{1, 1, "\"\u4e2d\" (U+4E2D)" + kNoGlyph}}},
+        // Columns of UTF-8 art are characters, not bytes.
+        NoteCase{"CharactersWithoutGlyphs",
+                 "\u00e9\u00e9\u20ac\r\n\u20ac\U0001F600",
+                 {{1, 3, "\"\u20ac\" (U+20AC)" + kNoGlyph + ", as 2 other characters did"}}},
+        NoteCase{"AByteThatIsNoUtf8",
+                 "ab\xC0!",
+                 {{1, 3, "the byte C0 is no UTF-8 and became \"?\""}},
+                 {.encoding = ArtEncoding::kUtf8}},
+        // A full row of code page 437 art started the next; its CR LF then
+        // moves down again, told at the line's end.
+        NoteCase{"ALineEndAfterAFullRow",
+                 "top\r\n" + kFullRow + "\x1b[0m\r\nnext",
+                 {{2, 85, kPushNote + kPendingAdvice}}},
+        NoteCase{"LineEndsAfterFullRows",
+                 kFullRow + "\n" + kFullRow + "\r\n.",
+                 {{1, 81, kPushNote + " (2 lines end so)" + kPendingAdvice}}},
+        // The cursor moved after the full row: the line end is no surprise.
+        NoteCase{"AFullRowThenText", kFullRow + "\rab\r\n" + kFullRow + "\x1b[A\r\nc", {}},
+        // Nothing is drawn lower for it: at the art's end, or before a move
+        // to a place of its own.
+        NoteCase{"AFullRowAtTheEnd", "top\r\n" + kFullRow + "\r\n\x1b[0m", {}},
+        NoteCase{"AFullRowThenAPlacedLine",
+                 kFullRow + "\r\n\x1b[2;1H" + kFullRow + "\r\n\x1b[uback",
+                 {}},
+        NoteCase{"AFullRowWrappingPending", kFullRow + "\r\n", {}, {.wrap = WrapRule::kPending}},
+        // UTF-8 text wraps as a terminal does unless told otherwise.
+        NoteCase{"AFullRowOfUtf8", std::string(79, 'x') + "\u2588\r\n", {}}));
 
 // A second of a tone as a WAV file: a header, then 16-bit samples.
 std::string sound_file() {

@@ -132,7 +132,7 @@ TEST(VorneIssueCatalogFile, ACatalogThatCannotBeUsedFailsCatalogShotAndCheck) {
   std::filesystem::resize_file("fresh/vorne.toml", 0);
   const std::string problem =
       "fresh/vorne.toml:1:1: error: the catalog has no title_image: add "
-      "title_image = \"vorne1.dat\"";
+      "title_image = \"cover.dat\"";
   for (const char* command : {"catalog", "shot"}) {
     const CliRun run = vorne_issue_run({command, "fresh"});
     EXPECT_EQ(run.status, 1) << command;
@@ -202,18 +202,17 @@ TEST(VorneIssueCatalogFile, CheckFindsAFileTheCatalogNamesWhereItNamesIt) {
 TEST(VorneIssueCatalogFile, CheckTellsOfANameThatLeavesTheIssuesFolder) {
   const std::string about = "article = \"about.dat\"";
   const std::string named_from_the_folder =
-      ": name the file from the issue's folder (a folder within it is fine), as in article = "
-      "\"vrnartcl.dat\"";
+      ": name the file from the issue's folder (a folder within it is fine), as in article = ";
   EXPECT_EQ(check_after(about, "article = \"../about.dat\""),
             std::vector<std::string>{at_line(about) +
                                      ": error: article \"../about.dat\" leads out of the "
                                      "issue's folder by \"..\"" +
-                                     named_from_the_folder});
+                                     named_from_the_folder + "\"about.dat\""});
   EXPECT_EQ(check_after(about, "article = '\\etc\\passwd'"),
             std::vector<std::string>{at_line(about) +
                                      ": error: article \"\\etc\\passwd\" starts at the root of "
                                      "the disk" +
-                                     named_from_the_folder});
+                                     named_from_the_folder + "\"passwd\""});
 }
 
 TEST(VorneIssueCatalogFile, CheckTellsOfAFileBehindALinkOutOfTheFolder) {
@@ -304,18 +303,34 @@ TEST(VorneIssueCatalogFile, CheckTellsOfHighlightedLabelsOfAnotherLength) {
                 "stay lit"});
 }
 
+// Found by the name it is cut to, a file is warned of; missing, the error
+// says which name was looked for, and no warning tells it again.
 TEST(VorneIssueCatalogFile, CheckTellsOfNamesTheReaderCuts) {
-  TempDirectory dir;
-  issue_with_about(dir, "aboutthe.dat", "aboutthe.issue");
-  std::vector<std::string> lines;
-  for (const auto& diagnostic : vorne_issue::check_issue("fresh")) {
-    lines.push_back(format_diagnostic(diagnostic));
+  const std::string cut =
+      ", since the PC's file names are cut to 8 characters and an extension of 3";
+  struct Case {
+    std::string file, named, expected;
+  };
+  for (const Case& c : {
+           Case{"ABOUTTHE.ISS", "aboutthe.issue",
+                ": warning: aboutthe.issue: the reader opens it as ABOUTTHE.ISS" + cut +
+                    ": name the file so that it fits"},
+           Case{"aboutthe.issue", "aboutthe.issue",
+                ": error: aboutthe.issue: file not found as ABOUTTHE.ISS" + cut +
+                    "; the About menu opens its articles"},
+           Case{"about.dat", "about_this_issue.dat",
+                ": error: about_this_issue.dat: file not found as ABOUT_TH.DAT" + cut +
+                    "; the About menu opens its articles"},
+       }) {
+    SCOPED_TRACE(c.named);
+    TempDirectory dir;
+    issue_with_about(dir, c.file, c.named);
+    std::vector<std::string> lines;
+    for (const auto& diagnostic : vorne_issue::check_issue("fresh")) {
+      lines.push_back(format_diagnostic(diagnostic));
+    }
+    EXPECT_EQ(lines, std::vector<std::string>{at_line("article = \"about.dat\"") + c.expected});
   }
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0], at_line("article = \"about.dat\"") +
-                          ": warning: the reader opens \"aboutthe.issue\" as \"ABOUTTHE.ISS\": the "
-                          "PC's file names are cut to 8 characters and an extension of 3; name "
-                          "the file so that it fits");
 }
 
 TEST(VorneIssueCatalogFile, ShotRunsOnTheIssuesCatalog) {

@@ -39,6 +39,21 @@ std::vector<std::string> formatted(const Diagnostics& diagnostics) {
   return lines;
 }
 
+// What check finds in an issue without a catalog file, after the note that
+// it checks the issue as Vorne #1.
+std::vector<std::string> findings_as_vorne1(const std::string& directory) {
+  std::vector<std::string> lines = formatted(vorne_issue::check_issue(directory));
+  const std::string note = directory +
+                           ": note: no catalog file vorne.toml, so the issue is checked as Vorne "
+                           "#1, with its menus and files";
+  if (lines.empty() || lines.front() != note) {
+    ADD_FAILURE() << "no note first: " << (lines.empty() ? "" : lines.front());
+    return lines;
+  }
+  lines.erase(lines.begin());
+  return lines;
+}
+
 // An article: marker, title, author, count, the unused line, body, <EOF>.
 std::vector<std::string> article(const std::string& marker, const std::string& count,
                                  const std::vector<std::string>& body,
@@ -91,17 +106,54 @@ std::string with_attribute(std::string bytes, int row, int column, char attribut
 }
 
 TEST(VorneIssueCheck, TheSampleIssueIsClean) {
-  EXPECT_EQ(formatted(vorne_issue::check_issue(VORNE_ISSUE_SAMPLE_DIR)),
-            std::vector<std::string>{});
+  EXPECT_EQ(findings_as_vorne1(VORNE_ISSUE_SAMPLE_DIR), std::vector<std::string>{});
 }
 
 TEST(VorneIssueCheck, MessagesNameTheDirectoryAsGiven) {
   TempDirectory dir;
   new_vorne_issue("fresh");
   std::filesystem::remove("fresh/Vorne3.dat");
-  EXPECT_EQ(formatted(vorne_issue::check_issue("fresh")),
+  EXPECT_EQ(findings_as_vorne1("fresh"),
             std::vector<std::string>{"fresh/Vorne3.dat: error: file not found; the Art menu's "
                                      "\"Vorne Logo - GL\" sets it as the background"});
+}
+
+// Without a catalog file, a file that looks like one misnamed is named in a
+// warning before the findings of Vorne #1's files.
+TEST(VorneIssueCheck, AFileThatLooksLikeAMisnamedCatalogIsNamed) {
+  const std::string checked =
+      "no catalog file vorne.toml, so the issue is checked as Vorne #1, with its menus and files";
+  const std::string takes_only = ": the reader takes only vorne.toml (in any letter case)";
+  struct Case {
+    std::vector<std::string> files;
+    std::string first;
+  };
+  for (const Case& c : {
+           Case{{"notes.txt"}, "fresh: note: " + checked},
+           Case{{"vorne.tml"},
+                "fresh: warning: " + checked + "; fresh/vorne.tml looks like a catalog file" +
+                    takes_only},
+           Case{{"Vorne.toml.txt", "vorn.toml"},
+                "fresh: warning: " + checked +
+                    "; fresh/Vorne.toml.txt and fresh/vorn.toml look like catalog files" +
+                    takes_only},
+           Case{{"issue.toml", "b.toml", "c.toml", "d.toml"},
+                "fresh: warning: " + checked +
+                    "; fresh/b.toml, fresh/c.toml and fresh/d.toml look like catalog files" +
+                    takes_only},
+       }) {
+    SCOPED_TRACE(c.files.front());
+    TempDirectory dir;
+    new_vorne_issue("fresh");
+    for (const std::string& file : c.files) dir.write("fresh/" + file, "title_image = \"x\"\n");
+    const std::vector<std::string> said = formatted(vorne_issue::check_issue("fresh"));
+    EXPECT_EQ(said, std::vector<std::string>{c.first});
+  }
+  TempDirectory dir;
+  new_vorne_issue("fresh");
+  std::filesystem::create_directory("fresh/vorne.tml");
+  EXPECT_EQ(formatted(vorne_issue::check_issue("fresh")),
+            std::vector<std::string>{"fresh: note: " + checked});
 }
 
 // A fresh issue from `new`, then one change; what check says then.
@@ -138,7 +190,7 @@ TEST_P(VorneIssueCheckFault, IsReportedAsTheReaderMeetsIt) {
   TempDirectory dir;
   new_vorne_issue(dir.path());
   GetParam().change(dir);
-  EXPECT_EQ(formatted(vorne_issue::check_issue(".")), GetParam().expected);
+  EXPECT_EQ(findings_as_vorne1("."), GetParam().expected);
 }
 
 const std::string k604 = "vrn604sc.dat";
@@ -347,9 +399,40 @@ INSTANTIATE_TEST_SUITE_P(
                     write_one_article_bytes(d, "Begin1\nT\nA\n2\n--\nx\n<EOF>\n");
                   },
                   {k604 + ":1: error: line ends in LF without CR; the reader sees it and the "
-                          "next line as one line (7 such lines in the file)",
-                   k604 + ": error: marker Begin1 not found as a whole line; the reader stops "
-                          "with \"Input past end of file\""}},
+                          "next line as one line (7 such lines in the file)"}},
+        // What follows from a line joined to the next is the LF's to tell: the
+        // end line joined to the body, a count of the lines as an editor shows
+        // them, a header line joined to the next.
+        FaultCase{"EndLineJoinedByALineFeed",
+                  [](const TempDirectory& d) {
+                    d.write("vornemem.dat",
+                            "Begin1\r\nT\r\nA\r\n2\r\n--\r\nx\n<EOF>\r\n"
+                            "Begin2\r\nT\r\nA\r\n2\r\n--\r\ny\r\n<EOF>\r\n");
+                  },
+                  {"vornemem.dat:6: error: line ends in LF without CR; the reader sees it and "
+                   "the next line as one line"}},
+        FaultCase{"CountOfTheLinesAnEditorShows",
+                  [](const TempDirectory& d) {
+                    write_one_article_bytes(
+                        d, "Begin1\r\nT\r\nA\r\n4\r\n--\r\na\nb\r\nc\r\n<EOF>\r\n");
+                  },
+                  {k604 + ":6: error: line ends in LF without CR; the reader sees it and the "
+                          "next line as one line"}},
+        FaultCase{"HeaderLineJoinedByALineFeed",
+                  [](const TempDirectory& d) {
+                    write_one_article_bytes(d, "Begin1\r\nT\nA\r\n2\r\n--\r\nx\r\n<EOF>\r\n");
+                  },
+                  {k604 + ":2: error: line ends in LF without CR; the reader sees it and the "
+                          "next line as one line"}},
+        // An end line missing for an editor too is still told.
+        FaultCase{"EndLineMissingAfterALineFeed",
+                  [](const TempDirectory& d) {
+                    write_one_article_bytes(d, "Begin1\r\nT\r\nA\r\n3\r\n--\r\na\nb\r\nc\r\n");
+                  },
+                  {k604 + ":6: error: line ends in LF without CR; the reader sees it and the "
+                          "next line as one line",
+                   k604 + ":1: error: no <EOF> line ends Begin1; the reader stops with \"Input "
+                          "past end of file\" when the article is scrolled"}},
         FaultCase{"CarriageReturnWithoutLineFeed",
                   [](const TempDirectory& d) {
                     // The reader's body is "a", "b" and "c".
@@ -527,7 +610,7 @@ TEST(VorneIssueCheck, HiddenLinesAreTheOnesTheViewerNeverShows) {
       expected = "body lines " + std::to_string(*hidden.begin()) + "-" +
                  std::to_string(*hidden.rbegin()) + " ";
     }
-    const std::vector<std::string> said = formatted(vorne_issue::check_issue("."));
+    const std::vector<std::string> said = findings_as_vorne1(".");
     const bool says_hidden =
         !said.empty() && said[0].find("can never be shown") != std::string::npos;
     EXPECT_EQ(says_hidden, !hidden.empty()) << (said.empty() ? "" : said[0]);

@@ -60,21 +60,40 @@ TEST(VorneIssueCli, AWrongCommandLineIsAUsageError) {
   }
 }
 
+// A check that finds nothing says what it went through, on standard output
+// with its findings; one of an issue without a catalog file says first that
+// it checks the issue as Vorne #1.
 TEST(VorneIssueCli, CheckExitsWithOneOnErrors) {
-  const CliRun clean = vorne_issue_run({"check", VORNE_ISSUE_SAMPLE_DIR});
+  const std::string sample = VORNE_ISSUE_SAMPLE_DIR;
+  const CliRun clean = vorne_issue_run({"check", sample});
   EXPECT_EQ(clean.status, 0);
-  EXPECT_EQ(clean.out, "");
+  EXPECT_EQ(clean.out, sample +
+                           ": note: no catalog file vorne.toml, so the issue is checked as Vorne "
+                           "#1, with its menus and files\n"
+                           "vorne-issue check: checked " +
+                           sample +
+                           " as Vorne #1, its 5 menus of 21 items and the 9 files they name: no "
+                           "errors or warnings\n");
+  EXPECT_EQ(clean.err, "");
   TempDirectory dir;
   const CliRun empty = vorne_issue_run({"check"});
   EXPECT_EQ(empty.status, 1);
   EXPECT_NE(empty.out.find("vrnintro.dat: error: file not found"), std::string::npos) << empty.out;
+  EXPECT_TRUE(empty.out.ends_with(
+      "vorne-issue check: checked . as Vorne #1, its 5 menus of 21 items and the 9 files they "
+      "name: 9 errors\n"))
+      << empty.out;
   EXPECT_EQ(vorne_issue_run({"check", "nowhere"}).status, 1);
 }
 
 TEST(VorneIssueCli, NewThenCheckPasses) {
   TempDirectory dir;
   EXPECT_EQ(vorne_issue_run({"new", "fresh"}).status, 0);
-  EXPECT_EQ(vorne_issue_run({"check", "fresh"}).status, 0);
+  const CliRun check = vorne_issue_run({"check", "fresh"});
+  EXPECT_EQ(check.status, 0);
+  EXPECT_EQ(check.out,
+            "vorne-issue check: checked fresh/vorne.toml, its 3 menus of 8 items and the 5 files "
+            "they name: no errors or warnings\n");
   EXPECT_EQ(vorne_issue_run({"new", "fresh"}).status, 1);  // not empty any more
 }
 
@@ -227,15 +246,20 @@ TEST(VorneIssueCli, APathThatIsNoFileIsToldForWhatItIs) {
   EXPECT_EQ(read_bytes("x.dat").size(), 4007u);
 }
 
+// Each warning names its place in the art, FILE:LINE:COLUMN, and quotes a
+// character without a glyph as a terminal may safely show it.
 TEST(VorneIssueCli, PackWarnsAndWritesTheImage) {
   TempDirectory dir;
-  dir.write("tall.ans", "\x1b[104mX\x1b[0m" + std::string(30, '\n') + "x");
+  dir.write("tall.ans", "\x1b[104mX\x1b[0m" + std::string(30, '\n') + "x\u202E");
   const CliRun run = vorne_issue_run({"pack", "tall.ans", "-o", "tall.dat"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.err.find("tall.ans: warning: the art runs to row 31"), std::string::npos)
-      << run.err;
-  EXPECT_NE(run.err.find("tall.ans: warning: 1 cell has a bright background"), std::string::npos)
-      << run.err;
+  EXPECT_EQ(run.err,
+            "tall.ans:31:1: warning: the art runs to row 31; what is below row 25 is dropped\n"
+            "tall.ans:1:7: warning: 1 cell has a bright background (iCE colours), which the "
+            "screen cannot show: it shows the colour at normal intensity, blinking; --ice dark "
+            "keeps the colour and drops the blinking\n"
+            "tall.ans:31:2: warning: \"\\u202E\" (U+202E) has no code page 437 glyph and became "
+            "\"?\"\n");
   EXPECT_EQ(read_bytes("tall.dat").size(), 4007u);
 }
 
@@ -261,7 +285,9 @@ TEST(VorneIssueCli, TheToolsFindTheFilesOfADirectoryThatCannotBeListed) {
       EXPECT_EQ(run->status, 0);
       EXPECT_EQ(run->err, "");
       if (command[0] == "check") {
-        EXPECT_EQ(run->out, "");
+        EXPECT_EQ(run->out.find(": error: "), std::string::npos) << run->out;
+        EXPECT_EQ(run->out.find(": warning: "), std::string::npos) << run->out;
+        EXPECT_TRUE(run->out.ends_with(": no errors or warnings\n")) << run->out;
       }
     }
     std::filesystem::permissions("issue", std::filesystem::perms(0755));

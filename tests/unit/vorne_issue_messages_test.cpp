@@ -82,7 +82,9 @@ background = "fondo.dat"
                 "vorne.toml:15:1: error: perdido¿.dat: file not found; the Galería menu opens its "
                 "articles",
                 "vorne.toml:20:1: error: fondo.dat: file not found; the Galería menu's \"Fondo ░\" "
-                "sets it as the background"}));
+                "sets it as the background",
+                "vorne-issue check: checked vorne.toml, its 1 menu of 3 items and the 4 files they "
+                "name: 2 errors, 2 warnings"}));
 }
 
 // What the command line gives is quoted the same way.

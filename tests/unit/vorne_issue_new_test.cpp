@@ -3,7 +3,11 @@
 // new wrote, with the placeholders new wrote.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
 
 #include "content/catalog.h"
 #include "content/issue_catalog.h"
@@ -12,6 +16,7 @@
 #include "tools/vorne_issue/issue_check.h"
 #include "tools/vorne_issue/issue_files.h"
 #include "tools/vorne_issue/new_issue.h"
+#include "tools/vorne_issue/reader_command.h"
 #include "tools/vorne_issue/tool_error.h"
 #include "vorne_issue_tour.h"
 
@@ -118,6 +123,70 @@ TEST(VorneIssueNew, LeavesADirectoryWithFilesAlone) {
   EXPECT_THROW(vorne_issue::create_issue(dir.path()), vorne_issue::ToolError);
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "vorne1.dat"));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / content::kCatalogFileName));
+}
+
+// PATH for the length of a case.
+class PathForACase {
+ public:
+  explicit PathForACase(const std::string& path) : before_(std::getenv("PATH")) {
+    setenv("PATH", path.c_str(), 1);
+  }
+  ~PathForACase() {
+    if (before_) {
+      setenv("PATH", before_->c_str(), 1);
+    } else {
+      unsetenv("PATH");
+    }
+  }
+  PathForACase(const PathForACase&) = delete;
+  PathForACase& operator=(const PathForACase&) = delete;
+
+ private:
+  std::optional<std::string> before_;
+};
+
+void make_program(const std::filesystem::path& file, std::filesystem::perms mode) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file) << "#!/bin/sh\n";
+  std::filesystem::permissions(file, mode);
+}
+
+// What new suggests is the reader beside the tool, as typed from here, or
+// the one PATH finds.
+TEST(VorneIssueNew, SuggestsTheReaderThatIsThere) {
+  namespace fs = std::filesystem;
+  const TempDirectory elsewhere;
+  const fs::path outside = elsewhere.path();
+  make_program(outside / "bin/vorne", fs::perms(0755));
+  const TempDirectory dir;
+  const fs::path here = dir.path();
+  make_program(here / "build/vorne", fs::perms(0755));
+  make_program(here / "other/vorne", fs::perms(0755));
+  make_program(here / "plain/vorne", fs::perms(0644));
+  make_program(here / "vorne", fs::perms(0755));
+  struct Case {
+    fs::path tool;
+    std::string path, directory, suggested;
+  };
+  const std::string none = (here / "empty").string();
+  for (const Case& c : {
+           Case{here / "build/vorne-issue", none, "fresh", "build/vorne fresh"},
+           Case{here / "build/vorne-issue", (here / "build").string(), "fresh", "vorne fresh"},
+           Case{here / "build/vorne-issue", (here / "other").string(), "fresh",
+                "build/vorne fresh"},
+           Case{here / "lonely/vorne-issue", none, "fresh", "vorne fresh"},
+           Case{here / "plain/vorne-issue", none, "fresh", "vorne fresh"},
+           Case{here / "vorne-issue", none, "fresh", "./vorne fresh"},
+           Case{outside / "bin/vorne-issue", none, "fresh",
+                (outside / "bin/vorne").string() + " fresh"},
+           Case{here / "build/vorne-issue", none, "my issue", "build/vorne 'my issue'"},
+           Case{here / "build/vorne-issue", none, "it's", "build/vorne 'it'\\''s'"},
+           Case{here / "build/vorne-issue", none, "-new", "build/vorne -- -new"},
+       }) {
+    SCOPED_TRACE(c.tool.string() + " " + c.directory);
+    const PathForACase path(c.path);
+    EXPECT_EQ(vorne_issue::reader_command(c.tool, c.directory), c.suggested);
+  }
 }
 
 }  // namespace

@@ -248,8 +248,9 @@ TEST(VorneIssuePack, WhatDoesNotFitIsNoted) {
   art += "\u20AC";  // no glyph for the euro sign
   const vorne_issue::PackedArt packed = pack_art(art);
   EXPECT_EQ(packed.notes,
-            (std::vector<std::string>{"the art runs to row 31; what is below row 25 is dropped",
-                                      "1 character has no code page 437 glyph and became \"?\""}));
+            (std::vector<vorne_issue::ArtNote>{
+                {26, 1, "the art runs to row 31; what is below row 25 is dropped"},
+                {31, 1, "\"\u20AC\" (U+20AC) has no code page 437 glyph and became \"?\""}}));
   EXPECT_EQ(packed.cells[2 * 24 * 80], 'r');
 }
 

@@ -29,11 +29,22 @@ struct PackOptions {
   BrightBackground bright_background = BrightBackground::kBlink;
 };
 
+// What did not fit on the screen or changed, told where the art's file
+// first has it: a line and a column from 1 as an editor shows them (a
+// column a character of UTF-8 art, a byte of code page 437 art); line 0 for
+// the art as a whole.
+struct ArtNote {
+  int line = 0;
+  int column = 0;
+  std::string text;
+  bool operator==(const ArtNote&) const = default;
+};
+
 struct PackedArt {
   ScreenCells cells;
-  ArtEncoding encoding;            // the one the art was read in
-  WrapRule wrap;                   // the one it was drawn with
-  std::vector<std::string> notes;  // what did not fit on the screen or changed
+  ArtEncoding encoding;        // the one the art was read in
+  WrapRule wrap;               // the one it was drawn with
+  std::vector<ArtNote> notes;  // in the order of the kinds, not of the places
 };
 
 // Glyphs, CR, LF, TAB, escape sequences (SGR colours, cursor moves, save and

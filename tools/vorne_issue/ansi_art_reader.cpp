@@ -1,6 +1,7 @@
 // `pack`: ANSI art drawn on the 80x25 screen.
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <unordered_map>
 
 #include "platform/control_characters.h"
@@ -138,6 +139,12 @@ const std::unordered_map<char32_t, std::uint8_t>& glyph_bytes() {
   return bytes;
 }
 
+std::string hex_byte(char byte) {
+  char hex[4];
+  std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(static_cast<std::uint8_t>(byte)));
+  return hex;
+}
+
 std::string plural(int count, std::string_view one, std::string_view many) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
@@ -156,8 +163,14 @@ class ArtReader {
   PackedArt read() {
     ecma48::Tokenizer tokenizer(kArtDialect);
     tokenizer.feed(drawn_);
-    while (const std::optional<ecma48::Token> token = tokenizer.next()) take(*token);
-    if (const std::optional<ecma48::Token> token = tokenizer.finish()) take(*token);
+    while (const std::optional<ecma48::Token> token = tokenizer.next()) {
+      at_ = tokenizer.token_start();
+      take(*token);
+    }
+    if (const std::optional<ecma48::Token> token = tokenizer.finish()) {
+      at_ = tokenizer.token_start();
+      take(*token);
+    }
     PackedArt packed{canvas_.cells(), utf8_ ? ArtEncoding::kUtf8 : ArtEncoding::kCp437, wrap_, {}};
     add_notes(packed.notes);
     return packed;
@@ -189,20 +202,23 @@ class ArtReader {
     }
   }
 
-  // Bytes that are no UTF-8 draw as one value past U+10FFFF, which no glyph matches.
+  // Bytes that are no UTF-8 draw as one value past U+10FFFF, which no glyph
+  // matches. Each glyph's place in the art is the token's and its own in it.
   void draw_text(std::string_view text) {
+    std::size_t offset = at_;
     if (!utf8_) {
-      for (char byte : text) draw(static_cast<std::uint8_t>(byte));
+      for (char byte : text) draw(static_cast<std::uint8_t>(byte), offset++);
       return;
     }
     while (!text.empty()) {
       const platform::utf8::Decoded decoded = platform::utf8::decode(text);
       text.remove_prefix(decoded.length);
       if (decoded.status != platform::utf8::Status::kComplete) {
-        draw(kNotUtf8);
+        draw(kNotUtf8, offset);
       } else if (decoded.code_point != kByteOrderMark) {
-        draw(decoded.code_point);
+        draw(decoded.code_point, offset);
       }
+      offset += decoded.length;
     }
   }
 
@@ -210,69 +226,141 @@ class ArtReader {
     switch (byte) {
       case platform::control::kCarriageReturn:
         canvas_.carriage_return();
+        if (row_ended_ && !line_end_at_) line_end_at_ = at_;
         break;
       case platform::control::kLineFeed:
+        if (row_ended_) {
+          if (unseen_pushes_++ == 0) unseen_push_at_ = line_end_at_.value_or(at_);
+        }
         canvas_.line_feed();
+        moved();
         break;
       case platform::control::kTab:
         canvas_.tab();
+        moved();
         break;
       default:
-        draw(static_cast<std::uint8_t>(byte));  // the other controls have glyphs
+        draw(static_cast<std::uint8_t>(byte), at_);  // the other controls have glyphs
         break;
     }
   }
 
   void escape(char final_byte) {
     if (final_byte == kSaveCursor) canvas_.save();
-    if (final_byte == kRestoreCursor) canvas_.restore();
+    if (final_byte == kRestoreCursor) {
+      canvas_.restore();
+      moved_to();
+    }
   }
 
-  void draw(char32_t c) {
+  // The cursor no longer stands where the last glyph's row ended.
+  void moved() {
+    row_ended_ = false;
+    line_end_at_.reset();
+  }
+
+  // A move to a place of its own: what follows is no lower for a line end
+  // pushed down before it.
+  void moved_to() {
+    moved();
+    unseen_pushes_ = 0;
+  }
+
+  void draw(char32_t c, std::size_t offset) {
     if (next_glyph_) {
-      canvas_.put(*next_glyph_, pen_.ink(bright_));
+      put(*next_glyph_, offset);
       next_glyph_.reset();
       return;
     }
     if (!utf8_ || c < kFirstNonAscii) {
-      canvas_.put(static_cast<std::uint8_t>(c), pen_.ink(bright_));
+      put(static_cast<std::uint8_t>(c), offset);
       return;
     }
     const auto found = glyph_bytes().find(c);
     if (found != glyph_bytes().end()) {
-      canvas_.put(found->second, pen_.ink(bright_));
+      put(found->second, offset);
       return;
     }
-    ++unknown_;
-    if (terminal_width(c) > 1) {
-      canvas_.put_wide(kUnknownGlyph, pen_.ink(bright_));
-    } else {
-      canvas_.put(kUnknownGlyph, pen_.ink(bright_));
+    if (unknown_++ == 0) {
+      first_unknown_ = offset;
+      unknown_told_ = c == kNotUtf8
+                          ? "the byte " + hex_byte(drawn_[offset]) + " is no UTF-8 and became \"?\""
+                          : "\"" + platform::utf8::encode(c) + "\" (" +
+                                platform::utf8::code_point_name(c) +
+                                ") has no code page 437 glyph and became \"?\"";
     }
+    put(kUnknownGlyph, offset, terminal_width(c) > 1);
   }
 
-  void add_notes(std::vector<std::string>& notes) const {
+  void put(std::uint8_t glyph, std::size_t offset, bool wide = false) {
+    const Ink ink = pen_.ink(bright_);
+    canvas_.drawn_from(offset);
+    const PutGlyph put = wide ? canvas_.put_wide(glyph, ink) : canvas_.put(glyph, ink);
+    if (put.row >= kRows && !first_below_) first_below_ = offset;
+    if (put.column >= kColumns && !first_right_) first_right_ = offset;
+    if (unseen_pushes_ > 0) {
+      if (rows_pushed_ == 0) first_push_ = unseen_push_at_;
+      rows_pushed_ += unseen_pushes_;
+      unseen_pushes_ = 0;
+    }
+    moved();
+    row_ended_ = put.wrapped;
+  }
+
+  // A line and a column as an editor counts them.
+  ArtNote note_at(std::optional<std::size_t> offset, std::string text) const {
+    ArtNote note{0, 0, std::move(text)};
+    if (!offset) return note;
+    const std::string_view before = drawn_.substr(0, *offset);
+    const std::size_t last_line_feed = before.rfind(platform::control::kLineFeed);
+    const std::size_t line_start =
+        last_line_feed == std::string_view::npos ? 0 : last_line_feed + 1;
+    const std::string_view in_line = before.substr(line_start);
+    note.line = 1 + static_cast<int>(
+                        std::count(before.begin(), before.end(), platform::control::kLineFeed));
+    note.column =
+        1 + static_cast<int>(utf8_ ? platform::utf8::characters(in_line) : in_line.size());
+    return note;
+  }
+
+  void add_notes(std::vector<ArtNote>& notes) const {
     if (canvas_.rows_written() > kRows) {
-      notes.push_back("the art runs to row " + std::to_string(canvas_.rows_written()) +
-                      "; what is below row " + std::to_string(kRows) + " is dropped");
+      notes.push_back(note_at(first_below_,
+                              "the art runs to row " + std::to_string(canvas_.rows_written()) +
+                                  "; what is below row " + std::to_string(kRows) + " is dropped"));
     }
     if (canvas_.width() > kColumns) {
-      notes.push_back("its SAUCE record makes the art " + std::to_string(canvas_.width()) +
-                      " columns wide; the " +
-                      plural(canvas_.width() - kColumns, "column", "columns") +
-                      " right of column " + std::to_string(kColumns) + " are dropped");
+      notes.push_back(note_at(first_right_,
+                              "its SAUCE record makes the art " + std::to_string(canvas_.width()) +
+                                  " columns wide; the " +
+                                  plural(canvas_.width() - kColumns, "column", "columns") +
+                                  " right of column " + std::to_string(kColumns) + " are dropped"));
     }
     if (const int bright = canvas_.bright_background_cells(); bright > 0) {
       const std::string cells = plural(bright, "cell has", "cells have");
-      notes.push_back(cells + " a bright background (iCE colours), which the screen cannot show: " +
+      notes.push_back(
+          note_at(canvas_.first_bright_background(),
+                  cells + " a bright background (iCE colours), which the screen cannot show: " +
                       (bright_ == BrightBackground::kBlink
                            ? "it shows the colour at normal intensity, blinking; "
                              "--ice dark keeps the colour and drops the blinking"
-                           : "each has the colour at normal intensity instead"));
+                           : "each has the colour at normal intensity instead")));
+    }
+    if (rows_pushed_ > 0) {
+      notes.push_back(note_at(
+          first_push_,
+          "the line ends right after its row's last column, where the next row began at once: "
+          "the line end moves down one more row, and what follows with it" +
+              (rows_pushed_ > 1 ? " (" + plural(rows_pushed_, "line", "lines") + " end so)"
+                                : std::string()) +
+              "; --wrap pending keeps the line end on the row, as a terminal does"));
     }
     if (unknown_ > 0) {
-      notes.push_back(plural(unknown_, "character has", "characters have") +
-                      " no code page 437 glyph and became \"?\"");
+      notes.push_back(note_at(
+          first_unknown_,
+          unknown_told_ + (unknown_ > 1 ? ", as " + plural(unknown_ - 1, "other character did",
+                                                           "other characters did")
+                                        : std::string())));
     }
   }
 
@@ -303,25 +391,31 @@ class ArtReader {
         break;
       case 'A':
         canvas_.move_by(-count, 0);
+        moved();
         break;
       case 'B':
         canvas_.move_by(count, 0);
+        moved();
         break;
       case 'C':
         canvas_.move_by(0, count);
+        moved();
         break;
       case 'D':
         canvas_.move_by(0, -count);
+        moved();
         break;
       case 'H':
       case 'f':
         canvas_.move_to(std::max(p.front(), 1) - 1, p.size() > 1 ? std::max(p[1], 1) - 1 : 0);
+        moved_to();
         break;
       case 's':
         canvas_.save();
         break;
       case 'u':
         canvas_.restore();
+        moved_to();
         break;
       case 'J':
         erase_display(p.front());
@@ -338,6 +432,7 @@ class ArtReader {
 
   void erase_display(int which) {
     const Ink blank = pen_.ink(bright_);
+    canvas_.drawn_from(at_);
     const int row = canvas_.row();
     if (which == kToEnd || which == kToStart) erase_line(which);
     if (which == kToEnd) {
@@ -354,6 +449,7 @@ class ArtReader {
 
   void erase_line(int which) {
     const Ink blank = pen_.ink(bright_);
+    canvas_.drawn_from(at_);
     const int row = canvas_.row(), column = canvas_.column();
     if (which == kToEnd) canvas_.erase(row, column, kColumns, blank);
     if (which == kToStart) canvas_.erase(row, 0, column + 1, blank);
@@ -369,7 +465,19 @@ class ArtReader {
   ArtCanvas canvas_;
   ArtPen pen_;
   std::optional<std::uint8_t> next_glyph_;
+  std::size_t at_ = 0;  // where the token being taken starts in the art
+  // Where in the art each note's first case is.
+  std::optional<std::size_t> first_below_, first_right_, first_push_, first_unknown_;
   int unknown_ = 0;
+  std::string unknown_told_;  // what became of the first character without a glyph
+  // The last glyph ended its row and the next began at once; the cursor has
+  // not moved since, but for a CR (at line_end_at_).
+  bool row_ended_ = false;
+  std::optional<std::size_t> line_end_at_;
+  // Line ends so pushed down, counted once a glyph is drawn lower for them.
+  int rows_pushed_ = 0;
+  int unseen_pushes_ = 0;
+  std::size_t unseen_push_at_ = 0;  // where the first of those not yet counted is
 };
 
 }  // namespace

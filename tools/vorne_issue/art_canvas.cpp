@@ -19,7 +19,7 @@ ArtCanvas::ArtCanvas(int width, WrapRule wrap) : width_(std::max(width, 1)), wra
   }
 }
 
-void ArtCanvas::put(std::uint8_t glyph, const Ink& ink) {
+PutGlyph ArtCanvas::put(std::uint8_t glyph, const Ink& ink) {
   if (wrap_pending_) {
     ++row_;
     column_ = 0;
@@ -27,6 +27,7 @@ void ArtCanvas::put(std::uint8_t glyph, const Ink& ink) {
   }
   rows_written_ = std::max(rows_written_, row_ + 1);
   set(row_, column_, glyph, ink);
+  PutGlyph put{row_, column_};
   if (column_ < width_ - 1) {
     ++column_;
   } else if (wrap_ == WrapRule::kPending) {
@@ -34,16 +35,19 @@ void ArtCanvas::put(std::uint8_t glyph, const Ink& ink) {
   } else {
     ++row_;
     column_ = 0;
+    put.wrapped = true;
   }
+  return put;
 }
 
-void ArtCanvas::put_wide(std::uint8_t glyph, const Ink& ink) {
+PutGlyph ArtCanvas::put_wide(std::uint8_t glyph, const Ink& ink) {
   if (!wrap_pending_ && column_ == width_ - 1 && width_ > 1) {
     ++row_;
     column_ = 0;
   }
-  put(glyph, ink);
-  put(kBlank, ink);
+  PutGlyph first = put(glyph, ink);
+  first.wrapped = put(kBlank, ink).wrapped;
+  return first;
 }
 
 void ArtCanvas::move_to(int row, int column) {
@@ -87,12 +91,21 @@ int ArtCanvas::bright_background_cells() const {
   return static_cast<int>(std::count(bright_.begin(), bright_.end(), true));
 }
 
+std::optional<std::size_t> ArtCanvas::first_bright_background() const {
+  std::optional<std::size_t> first;
+  for (std::size_t cell = 0; cell < bright_.size(); ++cell) {
+    if (bright_[cell] && (!first || origins_[cell] < *first)) first = origins_[cell];
+  }
+  return first;
+}
+
 void ArtCanvas::set(int row, int column, std::uint8_t glyph, const Ink& ink) {
   if (row >= kRows || column >= kColumns) return;
   const int cell = row * kColumns + column;
   cells_[2 * static_cast<std::size_t>(cell)] = glyph;
   cells_[2 * static_cast<std::size_t>(cell) + 1] = ink.attribute;
   bright_[static_cast<std::size_t>(cell)] = ink.bright_background;
+  origins_[static_cast<std::size_t>(cell)] = origin_;
 }
 
 }  // namespace vorne_issue

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "platform/video.h"
 #include "tools/vorne_issue/art_pen.h"
@@ -18,14 +20,22 @@ enum class WrapRule {
   kPending,    // the cursor waits at the last column for the next glyph, as in a terminal
 };
 
+// Where a glyph went, from 0, and whether the next row started at once
+// after it, as the last column's glyph does under the immediate wrap.
+struct PutGlyph {
+  int row = 0;
+  int column = 0;
+  bool wrapped = false;
+};
+
 class ArtCanvas {
  public:
   ArtCanvas(int width, WrapRule wrap);
 
-  void put(std::uint8_t glyph, const Ink& ink);
+  PutGlyph put(std::uint8_t glyph, const Ink& ink);
   // A glyph that takes two cells; the second is blank. One that would start
   // in the last column starts the next row.
-  void put_wide(std::uint8_t glyph, const Ink& ink);
+  PutGlyph put_wide(std::uint8_t glyph, const Ink& ink);
 
   // Positions from 0, kept inside the art's width and never above the top.
   void move_to(int row, int column);
@@ -42,8 +52,13 @@ class ArtCanvas {
   int column() const { return column_; }
   int width() const { return width_; }
   const ScreenCells& cells() const { return cells_; }
+  // What is drawn from here on comes from this place in the art.
+  void drawn_from(std::size_t origin) { origin_ = origin; }
+
   // The cells on the screen that the art gave a bright background.
   int bright_background_cells() const;
+  // Where in the art the first of them was drawn from; none without one.
+  std::optional<std::size_t> first_bright_background() const;
   // The lowest row written, counted from 1.
   int rows_written() const { return rows_written_; }
 
@@ -58,6 +73,8 @@ class ArtCanvas {
   WrapRule wrap_;
   ScreenCells cells_{};
   std::array<bool, kCells> bright_{};
+  std::array<std::size_t, kCells> origins_{};
+  std::size_t origin_ = 0;
   int row_ = 0;
   int column_ = 0;
   bool wrap_pending_ = false;

@@ -121,7 +121,25 @@ std::string trimmed(std::string_view text) {
   return std::string(text.substr(first, text.find_last_not_of(blanks) - first + 1));
 }
 
+// A line ending in LF alone runs on into the next: what an editor shows as
+// lines are its pieces. What follows from that is left out, since the LF's
+// own error tells it.
+bool is_joined(const ScannedLine& line) {
+  return line.text.find(kLineFeed) != std::string::npos;
+}
+
+bool has_piece(const ScannedLine& line, std::string_view piece) {
+  std::string_view rest = line.text;
+  for (std::size_t end; (end = rest.find(kLineFeed)) != std::string_view::npos;) {
+    if (rest.substr(0, end) == piece) return true;
+    rest.remove_prefix(end + 1);
+  }
+  return is_joined(line) && rest == piece;
+}
+
 void report_missing_marker(const ArticleFile& file, std::string_view marker, Report& report) {
+  const auto joined_in = [&](const ScannedLine& line) { return has_piece(line, marker); };
+  if (std::any_of(file.lines.begin(), file.lines.end(), joined_in)) return;
   std::string message = "marker " + text_to_utf8(marker) + " not found as a whole line; " +
                         "the reader stops with " +
                         quoted(console::error_message(console::error::kInputPastEndOfFile));
@@ -205,18 +223,32 @@ void check_count(const ArticleFile& file, const ArticleLayout& layout, std::stri
   report.error(file.lines[layout.count_line].file_line, message);
 }
 
-// The body lines; false when the body runs on into another article.
-bool check_body(const ArticleFile& file, const ArticleLayout& layout, std::string_view marker,
+enum class Body {
+  kChecked,
+  kJoined,   // a line of it ends in LF alone: its count is the LF's to tell
+  kStopped,  // it runs on into another article, or its end line is joined to a line
+};
+
+Body check_body(const ArticleFile& file, const ArticleLayout& layout, std::string_view marker,
                 const std::vector<std::string_view>& markers, Report& report) {
+  Body body = Body::kChecked;
   for (std::size_t k = 0; k < layout.body_lines; ++k) {
     const ScannedLine& line = file.lines[layout.first_body_line + k];
+    if (is_joined(line)) {
+      const auto ends_here = [&](std::string_view other) { return has_piece(line, other); };
+      if (has_piece(line, content::kEndSentinel) ||
+          std::any_of(markers.begin(), markers.end(), ends_here)) {
+        return Body::kStopped;
+      }
+      body = Body::kJoined;
+    }
     const bool other_marker = line.text != marker &&
                               std::find(markers.begin(), markers.end(), line.text) != markers.end();
     if (other_marker) {
       report.error(line.file_line, text_to_utf8(marker) + " runs on into " +
                                        text_to_utf8(line.text) + " here; its " +
                                        std::string(content::kEndSentinel) + " line is missing");
-      return false;
+      return Body::kStopped;
     }
     if (line.text == content::kBeginSentinel) {
       report.warning(line.file_line, std::string(content::kBeginSentinel) +
@@ -229,7 +261,7 @@ bool check_body(const ArticleFile& file, const ArticleLayout& layout, std::strin
                                          " it runs onto the next row");
     }
   }
-  return true;
+  return body;
 }
 
 void check_article(const ArticleFile& file, std::string_view marker,
@@ -241,6 +273,10 @@ void check_article(const ArticleFile& file, std::string_view marker,
   }
   const int marker_line = file.lines[*layout.marker].file_line;
   report_repeated_marker(file, *layout.marker, marker, report);
+  const auto header_start = file.lines.begin() + static_cast<std::ptrdiff_t>(*layout.marker);
+  const auto header_end = file.lines.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                   layout.count_line + 1, file.lines.size()));
+  if (std::any_of(header_start, header_end, is_joined)) return;
   if (!layout.header_complete) {
     if (!layout.failure || layout.failure->code == console::error::kInputPastEndOfFile) {
       report.error(marker_line, "the file ends inside the header of " + text_to_utf8(marker) +
@@ -255,7 +291,8 @@ void check_article(const ArticleFile& file, std::string_view marker,
   check_header(file, layout, report);
   if (layout.failure) return;  // already reported with the file's lines
   if (layout.first_body_line + layout.body_lines > file.lines.size()) return;
-  if (!check_body(file, layout, marker, markers, report)) return;
+  const Body body = check_body(file, layout, marker, markers, report);
+  if (body == Body::kStopped) return;
   if (!layout.end_line) {
     report.error(marker_line, "no " + std::string(content::kEndSentinel) + " line ends " +
                                   text_to_utf8(marker) + "; " +
@@ -263,7 +300,7 @@ void check_article(const ArticleFile& file, std::string_view marker,
                                   " when the article is scrolled");
     return;
   }
-  check_count(file, layout, marker, report);
+  if (body == Body::kChecked) check_count(file, layout, marker, report);
 }
 
 }  // namespace

@@ -2,10 +2,7 @@
 
 #include <algorithm>
 
-#include "console/file_name.h"
-#include "console/run_time_error.h"
 #include "content/catalog_layout.h"
-#include "platform/ascii.h"
 #include "platform/cp437.h"
 #include "tools/vorne_issue/issue_files.h"
 
@@ -23,21 +20,6 @@ std::string characters(std::size_t count) {
   return std::to_string(count) + (count == 1 ? " character" : " characters");
 }
 
-// The name the reader opens for a file name, when the PC's rules cut it.
-std::optional<std::string> cut_name(std::string_view name) {
-  std::string plain = platform::ascii::uppered(name);
-  std::replace(plain.begin(), plain.end(), '/', '\\');
-  try {
-    const std::string shaped = console::shape_file_name(name);
-    const std::size_t root = shaped.find('\\');
-    const std::string opened = shaped.substr(root + 1);
-    if (opened != plain && !plain.starts_with('\\')) return opened;
-  } catch (const console::RunTimeError&) {
-    // The check of the file itself tells what the reader makes of it.
-  }
-  return std::nullopt;
-}
-
 class CatalogChecker {
  public:
   CatalogChecker(const content::Catalog& catalog, const content::CatalogPlaces& places,
@@ -51,10 +33,6 @@ class CatalogChecker {
            "issue a name or leave the key out");
     }
     for (std::size_t m = 0; m < catalog_.menus.size(); ++m) check_menu(m);
-    for (const ArticleFileUse& use : article_files(catalog_, places_)) {
-      check_name(use.file, use.place);
-    }
-    for (const ImageFileUse& use : image_files(catalog_, places_)) check_name(use.file, use.place);
     return std::move(diagnostics_);
   }
 
@@ -113,14 +91,6 @@ class CatalogChecker {
     }
     return sizes + "when the highlight moves on, the last " +
            characters(lit.size() - label.size()) + " of the highlighted label stay lit";
-  }
-
-  void check_name(std::string_view file, content::SourcePlace place) {
-    const std::optional<std::string> opened = cut_name(file);
-    if (!opened) return;
-    warn(place, "the reader opens " + in_quotes(file) + " as " + in_quotes(*opened) +
-                    ": the PC's file names are cut to 8 characters and an extension of 3; name "
-                    "the file so that it fits");
   }
 
   const content::Catalog& catalog_;

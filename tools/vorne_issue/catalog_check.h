@@ -10,9 +10,8 @@
 
 namespace vorne_issue {
 
-// Labels and titles against their boxes, highlighted labels against their
-// labels, and file names the reader would cut to 8.3. `shown` names the
-// catalog file.
+// Labels and titles against their boxes, and highlighted labels against
+// their labels. `shown` names the catalog file.
 Diagnostics check_catalog(const content::Catalog& catalog, const content::CatalogPlaces& places,
                           const std::string& shown);
 

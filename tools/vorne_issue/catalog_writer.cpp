@@ -30,19 +30,9 @@ constexpr std::string_view kHeading =
 # an article (picture, article, marker), or sets the background (background).
 )";
 
-// A TOML basic string; the catalog's texts are code page 437 bytes.
+// The catalog's texts are code page 437 bytes.
 std::string quoted_text(std::string_view cp437) {
-  std::string text = "\"";
-  for (const char byte : cp437) {
-    const auto code = static_cast<std::uint8_t>(byte);
-    if (byte == '"' || byte == '\\') {
-      text += '\\';
-      text += byte;
-    } else {
-      text += platform::cp437::to_utf8(code);
-    }
-  }
-  return text + "\"";
+  return content::catalog_text(platform::cp437::text_to_utf8(cp437));
 }
 
 class Writer {

@@ -19,6 +19,7 @@
 #include "tools/vorne_issue/issue_check.h"
 #include "tools/vorne_issue/new_issue.h"
 #include "tools/vorne_issue/png_writer.h"
+#include "tools/vorne_issue/reader_command.h"
 #include "tools/vorne_issue/reader_shot.h"
 #include "tools/vorne_issue/screen_text.h"
 #include "tools/vorne_issue/tool_error.h"
@@ -160,9 +161,12 @@ int check_command(const Arguments& arguments, std::ostream& out, std::ostream& e
   return reporting_failures("check", err, [&] {
     const std::string directory = arguments.positional.empty() ? "." : arguments.positional[0];
     require_directory(directory);
-    const Diagnostics diagnostics = check_issue(directory);
-    for (const Diagnostic& diagnostic : diagnostics) out << format_diagnostic(diagnostic) << '\n';
-    return has_errors(diagnostics) ? kInputError : kDone;
+    const IssueCheck check = run_check(directory);
+    for (const Diagnostic& diagnostic : check.diagnostics) {
+      out << format_diagnostic(diagnostic) << '\n';
+    }
+    if (check.checked) out << tool_message_line("check", check_summary(directory, check));
+    return has_errors(check.diagnostics) ? kInputError : kDone;
   });
 }
 
@@ -223,8 +227,9 @@ int pack_command(const Arguments& arguments, std::ostream& out, std::ostream& er
         throw ToolError(art + ": " + failure.what());
       }
     }();
-    for (const std::string& note : packed.notes) {
-      err << platform::message_line(art + ": warning: " + note);
+    for (const ArtNote& note : packed.notes) {
+      err << format_diagnostic({art, note.line, Severity::kWarning, note.text, note.column})
+          << '\n';
     }
     write_output(path, image_bytes(packed.cells), out);
     return kDone;
@@ -251,7 +256,8 @@ int new_command(const Arguments& arguments, std::ostream& out, std::ostream& err
     const std::string& directory = arguments.positional[0];
     create_issue(directory, arguments.flag("--like-vorne") ? IssueLayout::kLikeVorne
                                                            : IssueLayout::kPlaceholder);
-    out << tool_message_line("new", "made " + directory + "; try: cd " + directory + " && vorne");
+    out << tool_message_line(
+        "new", "made " + directory + "; try: " + reader_command(running_program(), directory));
     return kDone;
   });
 }

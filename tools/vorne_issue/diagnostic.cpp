@@ -10,7 +10,17 @@ std::string format_diagnostic(const Diagnostic& diagnostic) {
   std::string text = diagnostic.file;
   if (diagnostic.line > 0) text += ':' + std::to_string(diagnostic.line);
   if (diagnostic.line > 0 && diagnostic.column > 0) text += ':' + std::to_string(diagnostic.column);
-  text += diagnostic.severity == Severity::kError ? ": error: " : ": warning: ";
+  switch (diagnostic.severity) {
+    case Severity::kNote:
+      text += ": note: ";
+      break;
+    case Severity::kWarning:
+      text += ": warning: ";
+      break;
+    case Severity::kError:
+      text += ": error: ";
+      break;
+  }
   text += diagnostic.message;
   return platform::message_text(text, platform::message_charset());
 }

@@ -8,7 +8,8 @@
 
 namespace vorne_issue {
 
-enum class Severity { kWarning, kError };
+// A note tells what the findings after it depend on; it fails nothing.
+enum class Severity { kNote, kWarning, kError };
 
 struct Diagnostic {
   std::string file;
@@ -21,7 +22,8 @@ struct Diagnostic {
 using Diagnostics = std::vector<Diagnostic>;
 
 // "file:line: error: message", "file:line:column: error: message" with a
-// column, or "file: warning: message" without a line; as a message line
+// column, or "file: warning: message" without a line (and "note" for a
+// note); as a message line
 // shows it (platform::message_line), without the line end.
 std::string format_diagnostic(const Diagnostic& diagnostic);
 

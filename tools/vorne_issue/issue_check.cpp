@@ -2,13 +2,17 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
+#include <utility>
 
+#include "console/file_name.h"
 #include "console/run_time_error.h"
 #include "content/catalog.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "tools/vorne_issue/article_check.h"
 #include "tools/vorne_issue/bounded_read.h"
+#include "tools/vorne_issue/catalog_absence.h"
 #include "tools/vorne_issue/catalog_check.h"
 #include "tools/vorne_issue/catalog_in_use.h"
 #include "tools/vorne_issue/image_check.h"
@@ -18,6 +22,25 @@
 
 namespace vorne_issue {
 namespace {
+
+void append(Diagnostics& to, Diagnostics more) {
+  to.insert(to.end(), more.begin(), more.end());
+}
+
+std::string counted(std::size_t count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+// The menus, their items and the files they name.
+CheckedIssue went_through(const content::Catalog& catalog, const std::string& shown) {
+  CheckedIssue checked{shown, catalog.menus.size()};
+  for (const content::CatalogMenu& menu : catalog.menus) checked.items += menu.items.size();
+  std::set<std::string_view> files;
+  for (const ArticleFileUse& use : article_files(catalog)) files.insert(use.file);
+  for (const ImageFileUse& use : image_files(catalog)) files.insert(use.file);
+  checked.files = files.size();
+  return checked;
+}
 
 // The most of an article file the check reads: it keeps the file and each
 // of its lines in memory.
@@ -66,26 +89,40 @@ class IssueChecker {
   Diagnostics take() { return std::move(diagnostics_); }
 
  private:
-  // A file the catalog file names is missed where it names it.
+  // What is found of a name the catalog file states is told where it states
+  // it.
+  void tell_of_name(std::string_view name, content::SourcePlace place, Severity severity,
+                    const std::string& message) {
+    const std::string utf8_name = platform::cp437::text_to_utf8(name);
+    if (place.line > 0) {
+      diagnostics_.push_back(
+          {catalog_shown_, place.line, severity, utf8_name + ": " + message, place.column});
+    } else {
+      diagnostics_.push_back({shown_in(directory_, utf8_name), 0, severity, message});
+    }
+  }
+
   std::optional<ReaderFile> open(std::string_view name, const std::string& use,
                                  content::SourcePlace place) {
+    const std::optional<std::string> cut = console::cut_file_name(name);
+    const std::string opened_as = cut ? "as " + platform::cp437::text_to_utf8(*cut) + ", since " +
+                                            std::string(console::kCutNamesRule)
+                                      : std::string();
     ReaderFile found;
     try {
       found = find_as_reader(name);
     } catch (const console::RunTimeError& failure) {
-      const std::string message = failure.code == console::error::kFileNotFound
-                                      ? "file not found; " + use
-                                      : "the reader stops with \"" +
-                                            std::string(console::error_message(failure.code)) +
-                                            "\" opening it; " + use;
-      const std::string utf8_name = platform::cp437::text_to_utf8(name);
-      if (place.line > 0) {
-        diagnostics_.push_back({catalog_shown_, place.line, Severity::kError,
-                                utf8_name + ": " + message, place.column});
-      } else {
-        diagnostics_.push_back({shown_in(directory_, utf8_name), 0, Severity::kError, message});
+      std::string message = "the reader stops with \"" +
+                            std::string(console::error_message(failure.code)) + "\" opening it";
+      if (failure.code == console::error::kFileNotFound) {
+        message = cut ? "file not found " + opened_as : "file not found";
       }
+      tell_of_name(name, place, Severity::kError, message + "; " + use);
       return std::nullopt;
+    }
+    if (cut) {
+      tell_of_name(name, place, Severity::kWarning,
+                   "the reader opens it " + opened_as + ": name the file so that it fits");
     }
     if (!found.identity.known) {
       diagnostics_.push_back({shown_in(directory_, found.entry), 0, Severity::kError,
@@ -105,9 +142,7 @@ class IssueChecker {
     return found;
   }
 
-  void append(Diagnostics more) {
-    diagnostics_.insert(diagnostics_.end(), more.begin(), more.end());
-  }
+  void append(Diagnostics more) { vorne_issue::append(diagnostics_, std::move(more)); }
 
   std::string directory_;
   const content::Catalog& catalog_;
@@ -118,25 +153,55 @@ class IssueChecker {
 
 }  // namespace
 
-Diagnostics check_issue(const std::string& directory) {
+IssueCheck run_check(const std::string& directory) {
   const CatalogInUse catalog = catalog_in_use(directory);
   const content::CatalogReading& reading = catalog.issue.reading;
+  IssueCheck check;
   if (!reading.catalog) {
-    Diagnostics problems;
     for (const content::CatalogProblem& problem : reading.problems) {
-      problems.push_back({catalog.shown, problem.place.line, Severity::kError, problem.message,
-                          problem.place.column});
+      check.diagnostics.push_back({catalog.shown, problem.place.line, Severity::kError,
+                                   problem.message, problem.place.column});
     }
-    return problems;
+    return check;
   }
-  Diagnostics diagnostics = check_catalog(*reading.catalog, reading.places, catalog.shown);
+  if (catalog.issue.file.empty()) {
+    check.diagnostics.push_back(checked_as_vorne1(directory.empty() ? "." : directory));
+  }
+  append(check.diagnostics, check_catalog(*reading.catalog, reading.places, catalog.shown));
   IssueChecker checker(directory, catalog);
   WorkingDirectory inside(directory.empty() ? "." : directory);
   checker.check_articles();
   checker.check_images();
-  Diagnostics files = checker.take();
-  diagnostics.insert(diagnostics.end(), files.begin(), files.end());
-  return diagnostics;
+  append(check.diagnostics, checker.take());
+  check.checked = went_through(*reading.catalog, catalog.shown);
+  return check;
+}
+
+Diagnostics check_issue(const std::string& directory) {
+  return run_check(directory).diagnostics;
+}
+
+std::string check_summary(const std::string& directory, const IssueCheck& check) {
+  std::size_t errors = 0, warnings = 0;
+  for (const Diagnostic& diagnostic : check.diagnostics) {
+    if (diagnostic.severity == Severity::kError) ++errors;
+    if (diagnostic.severity == Severity::kWarning) ++warnings;
+  }
+  std::string found = "no errors or warnings";
+  if (errors + warnings > 0) {
+    found = errors > 0 ? counted(errors, "error", "errors") : "";
+    if (errors > 0 && warnings > 0) found += ", ";
+    if (warnings > 0) found += counted(warnings, "warning", "warnings");
+  }
+  if (!check.checked) return found;
+  const CheckedIssue& checked = *check.checked;
+  const std::string catalog = checked.catalog.empty()
+                                  ? (directory.empty() ? "." : directory) + " as Vorne #1"
+                                  : checked.catalog;
+  return "checked " + catalog + ", its " + counted(checked.menus, "menu", "menus") + " of " +
+         counted(checked.items, "item", "items") + " and the " +
+         counted(checked.files, "file", "files") +
+         (checked.files == 1 ? " it names: " : " they name: ") + found;
 }
 
 }  // namespace vorne_issue
