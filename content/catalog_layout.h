@@ -23,7 +23,7 @@ inline constexpr int kBoxTopRow = 1;
 inline constexpr int kBoxTitleRow = 2;
 inline constexpr int kFirstItemRow = 4;
 inline constexpr int kSidePieceCells = 2;
-// Labels stand after the side piece and one space.
+// Labels start after the side piece and one space.
 inline constexpr int kLabelIndent = kSidePieceCells + 1;
 // A line end under a bottom border lower than this would scroll the screen.
 inline constexpr int kLowestBottomRow = 23;
