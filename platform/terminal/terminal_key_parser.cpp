@@ -56,7 +56,7 @@ std::optional<std::vector<int>> parse_parameters(std::string_view text) {
   return values;
 }
 
-// xterm sends 1 + the modifier bits; a missing parameter is no modifier.
+// xterm sends 1 + the modifier bits; a missing parameter means no modifier.
 Modifiers modifiers_at(const std::vector<int>& values, std::size_t index) {
   if (index >= values.size() || values[index] <= 0) return modifier::kNone;
   return static_cast<Modifiers>((values[index] - 1) & modifier::kAll);
@@ -259,7 +259,7 @@ std::vector<TerminalKey> TerminalKeyParser::feed(std::string_view bytes,
   last_input_milliseconds_ = now_milliseconds;
   tokenizer_.feed(bytes);
   while (const std::optional<Token> token = tokenizer_.next()) add_keys(*token, keys);
-  // A byte that begins a token of more is no function key's letter.
+  // A byte that begins a longer token is not the letter of a function key.
   if (!tokenizer_.between_tokens()) function_key_letter_next_ = false;
   return keys;
 }
