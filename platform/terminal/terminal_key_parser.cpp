@@ -200,7 +200,8 @@ TerminalKey byte_key(std::uint8_t byte) {
   return TerminalKey::character(byte);
 }
 
-// UTF-8 characters and plain bytes; a byte of no character is dropped.
+// UTF-8 characters and plain bytes; a byte that is part of no character is
+// dropped.
 void add_text_keys(std::string_view text, std::vector<TerminalKey>& keys) {
   while (!text.empty()) {
     const auto first = static_cast<std::uint8_t>(text.front());
@@ -309,7 +310,7 @@ int TerminalKeyParser::timeout_milliseconds() const {
 std::optional<TerminalKey> TerminalKeyParser::expire(std::int64_t now_milliseconds) {
   const std::int64_t quiet = now_milliseconds - last_input_milliseconds_;
   if (!pending()) {
-    // Bytes that come this much later belong to no sequence of before, not
+    // Bytes that come this much later belong to no earlier sequence, not
     // even to an over-long one whose rest is being skipped.
     if (quiet >= kSequenceTimeoutMilliseconds) tokenizer_.finish();
     return std::nullopt;

@@ -95,7 +95,7 @@ TerminalQueries::Match TerminalQueries::match_answer(std::string_view bytes, std
   return Match::kNone;
 }
 
-// Answers count while they are awaited; a late one is only taken out.
+// Answers count while they are awaited; a late one is only kept from the keys.
 void TerminalQueries::note_answer(std::string_view answer) {
   if (!waiting_) return;
   const char final_byte = answer.back();

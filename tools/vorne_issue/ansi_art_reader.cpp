@@ -189,7 +189,7 @@ class ArtReader {
     }
   }
 
-  // Bytes that are no UTF-8 draw as one value past U+10FFFF, which no glyph matches.
+  // Bytes that are not UTF-8 draw as one value past U+10FFFF, which no glyph matches.
   void draw_text(std::string_view text) {
     if (!utf8_) {
       for (char byte : text) draw(static_cast<std::uint8_t>(byte));
