@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   const std::optional<app::ReaderCatalog> catalog =
       app::reader_catalog(std::cerr, request.directory.value_or(""));
   if (!catalog) return app::kCatalogErrorStatus;
-  // What an issue's own catalog names is read from the folder only.
+  // With the issue's own catalog, files are read from inside its folder only.
   std::optional<platform::ReadingKeptInside> kept_inside;
   if (catalog->own_file) kept_inside.emplace();
   platform::install_terminal_backend(request.utf8);

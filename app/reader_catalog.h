@@ -14,11 +14,11 @@ inline constexpr int kCatalogErrorStatus = 2;
 
 struct ReaderCatalog {
   content::Catalog catalog;
-  bool own_file = false;  // the issue's catalog file states it, not Vorne #1's
+  bool own_file = false;  // read from the issue's catalog file, not Vorne #1's
 };
 
 // The catalog of the issue in the current directory; none when its catalog
-// file cannot be used, each problem told on err, its file named after
+// file cannot be used, each problem written to err, its file named after
 // `directory` (the issue's directory as the user gave it, or empty).
 std::optional<ReaderCatalog> reader_catalog(std::ostream& err, std::string_view directory);
 

@@ -31,13 +31,14 @@ constexpr float kPageStep = 17;   // a page step keeps one line of the old windo
 constexpr float kBarSquares = 10;
 constexpr float kFirstTextRow = 4;
 constexpr float kLastTextRow = 21;
-constexpr int kClearWidth = 79;  // column 80 keeps what it shows
+constexpr int kClearWidth = 79;  // column 80 is left as it is
 constexpr std::uint64_t kAllLines = std::numeric_limits<std::uint64_t>::max();
 
 using namespace platform::pc_colour;
 constexpr PcColour kText = kLightGrey;  // the article's lines
 
-// What one call of the viewer knows beyond the window: the header's count.
+// What the viewer knows of the article besides the window: its line count
+// from the header.
 struct Article {
   float line_count = 0;
   float lines_per_square = 0;
@@ -68,9 +69,9 @@ bool in_window(float line_number) {
   return line_number >= reader.window_top && line_number <= reader.window_bottom;
 }
 
-// Only on the screen does a redraw go on from a place an earlier one kept,
-// or pass lines over in runs: output that is not the screen receives every
-// square the viewer draws, so there no line is passed over.
+// A redraw resumes from a place an earlier one kept, or passes lines over in
+// runs, only when it prints to the screen. Redirected output receives every
+// square the viewer draws, so there every line is read.
 bool places_in_use() {
   return app_state().redraw_path == RedrawPath::kFromKeptPlace && console::printing_on_screen();
 }
@@ -79,16 +80,17 @@ bool runs_in_use() {
   return app_state().redraw_path != RedrawPath::kLineByLine && console::printing_on_screen();
 }
 
-// In the file whose body's lines were numbered, unchanged since, the channel
-// goes on near the line (console/line_places.h): the line it is at then.
-// Nothing in another file, or where no places are used.
+// Resumes the channel near the line, when its file is the one whose body
+// lines were numbered and is unchanged since (console/line_places.h), and
+// returns the line it is at. Nothing for another file, or when kept places
+// are not in use.
 std::optional<float> resume_near(float line) {
   if (!places_in_use()) return std::nullopt;
   return console::resume_near_line(line, kPageStep);
 }
 
-// How many lines from line on lie before the window: all, when none of
-// them is in it.
+// How many of the lines from `line` on lie before the window; kAllLines
+// when none of them is in it.
 std::uint64_t lines_before_window(float line) {
   const ReaderState& reader = reader_state();
   const double from = line;
@@ -109,8 +111,8 @@ struct Passed {
   float next_line = 0;      // the line the channel is at after them
 };
 
-// Passes the lines from line on that lie before the window, as reading them
-// would, up to a sentinel.
+// Passes over the lines from `line` on that lie before the window, as
+// reading them would, and stops at a sentinel.
 Passed pass_lines_before_window(float line) {
   const ReaderState& reader = reader_state();
   const std::uint64_t most = lines_before_window(line);
@@ -131,7 +133,7 @@ void draw_window(const Article& article, float first_line) {
   float row = kFirstTextRow;
   bool squares_drawn = false;
   if (line_number > kFirstLine) {
-    // Resumed: as the lines before left it.
+    // Resumed: the colour and the squares as the lines before left them.
     console::set_color(kText);
     draw_squares(article);
     squares_drawn = true;

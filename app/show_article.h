@@ -7,9 +7,9 @@
 namespace app {
 
 // Shows the article that starts at the line article_marker of article_file.
-// Every scroll key opens the file afresh and reads it again; of the article
-// only where a few lines start is kept between keys, and only while the
-// file is unchanged (console/line_places.h).
+// Every scroll key opens the file afresh and reads it again. Between keys
+// only the places where a few of its lines start are kept, and only while
+// the file is unchanged (console/line_places.h).
 void ShowArticle();
 
 // How the redraws to come reach their window (see RedrawPath).

@@ -9,7 +9,7 @@ inline constexpr int kPercentBarColumn = 62;
 inline constexpr int kPercentBarSquares = 10;
 
 // Expects a freshly cleared screen with the cursor at row 1, column 1.
-// Leaves the colour 2 on 0.
+// Leaves the colour set to 2 on 0 (green on black).
 void DrawViewerFrame();
 
 }  // namespace app

@@ -18,8 +18,8 @@ struct Console {
   bool keys_from_stdin = false;
 };
 
-// Made before anything runs and without a guard to test, as the channel's
-// reads use it for every line.
+// Made before anything runs, so that no use of it tests a guard: the
+// channel's reads use it for every line.
 inline constinit Console the_console;
 
 inline Console& console_state() {

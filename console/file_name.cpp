@@ -98,8 +98,8 @@ DosName parse_name(std::string_view name, std::source_location where) {
   return result;
 }
 
-// The directory the reader runs in stands as the drive's current directory
-// at its root, so that where it is started never makes a name too long.
+// The directory the reader runs in is taken as the drive's root and its
+// current directory, so that where it is started never makes a name too long.
 std::string full_name(const DosName& name) {
   std::vector<std::string> path;
   for (const std::string& part : name.parts) {

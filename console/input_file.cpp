@@ -43,8 +43,8 @@ void restart_at(std::uint64_t offset) {
   ch.carried_count = 0;
 }
 
-// Keeps in kept the last kMarkedBytes of its count bytes followed by size
-// bytes of data.
+// Keeps in `kept` the last kMarkedBytes of what it held (`count` bytes)
+// followed by the `size` bytes of data.
 void keep_last(std::array<std::uint8_t, kMarkedBytes>& kept, std::size_t& count,
                const std::uint8_t* data, std::size_t size) {
   if (size >= kMarkedBytes) {
@@ -92,7 +92,7 @@ Byte next_char(std::source_location where) {
   return ch.block[ch.index++];
 }
 
-// Only right after a next_char that gave a byte.
+// Call only right after a next_char that gave a byte.
 void unread_char() {
   --channel().index;
 }
@@ -108,15 +108,16 @@ void require_open(std::source_location where) {
   if (!channel().file.is_open()) raise_error(error::kBadFileNameOrNumber, where);
 }
 
-// Lines can be found in the block by their CRs alone: data is left and the
-// block holds no NUL, so a line's text is its bytes as they are.
+// Whether lines can be found in the block by their CRs alone: data is left
+// and the block holds no NUL, so a line's text is its bytes as they are.
 bool lines_show_in_block() {
   const InputChannel& ch = channel();
   return ch.more_data && !ch.block_has_nul;
 }
 
-// The CR in the block that ends the line starting at from: not one right
-// after an LF of the line. None when the line runs past the block.
+// The CR in the block that ends the line starting at `from`: the first one
+// that does not come right after an LF of the line. None when the line runs
+// past the block.
 std::optional<std::size_t> line_end_in_block(std::size_t from) {
   const InputChannel& ch = channel();
   const std::uint8_t* data = ch.block.data();
@@ -130,7 +131,7 @@ std::optional<std::size_t> line_end_in_block(std::size_t from) {
   }
 }
 
-// The text of the line from index up to its CR at end.
+// The text of the line from index up to its CR at `end`.
 std::string_view line_text(std::size_t end, std::source_location where) {
   const InputChannel& ch = channel();
   const std::size_t length = end - ch.index;
@@ -157,7 +158,7 @@ inline bool equals_any(std::string_view line, std::span<const std::string_view> 
   return false;
 }
 
-// The next line, as read_line reads it: inline, as every line comes this way.
+// The next line, as read_line reads it; inline, since every line is read here.
 inline std::string next_line(std::source_location where) {
   if (lines_show_in_block()) {
     if (const std::optional<std::size_t> end = line_end_in_block(channel().index)) {
@@ -188,7 +189,7 @@ void pass_lines_in_block(std::uint64_t most, std::span<const std::string_view> s
   }
 }
 
-// Passes lines as read_line reads them until skipped counts most or the
+// Passes lines as read_line reads them until `most` lines are passed or the
 // last one equals one of stop_at.
 void pass_lines(std::uint64_t most, std::span<const std::string_view> stop_at,
                 SkippedLines& skipped, std::source_location where) {
@@ -238,7 +239,7 @@ SkippedLines skip_lines(std::uint64_t most, std::span<const std::string_view> st
   require_open(where);
   LinePlaces& places = channel().places;
   SkippedLines skipped;
-  // In runs that end where a place is wanted, so that it is kept there.
+  // In runs that each end where a place is wanted, so that it is kept there.
   while (skipped.count < most && !skipped.stopped) {
     if (place_wanted(places)) keep_place(places, mark_input());
     const std::uint64_t before = skipped.count;

@@ -52,8 +52,8 @@ inline constexpr std::size_t kInputBlockBytes = 32768;
 // and change times. A file that is not a regular one has none.
 using FileIdentity = platform::FileIdentity;
 
-// How many of the bytes read just before a mark it holds: the end of the
-// line before and some of its text.
+// How many of the bytes just before a mark it holds: the end of the line
+// before and some of its text.
 inline constexpr std::size_t kMarkedBytes = 32;
 
 // A mark: the offset where the next read starts, in the file as it was

@@ -18,15 +18,15 @@ void forget(LinePlaces& book) {
   book.wanted.reset();
 }
 
-// Places are wanted from kKeptPlaces - 1 spacings before the line on.
+// Places are wanted from kKeptPlaces - 1 spacings before the line onwards.
 void head_for(LinePlaces& book, float line, float spacing) {
   book.heading = line;
   book.spacing = spacing;
   book.wanted = double{line} - book.spacing * (kKeptPlaces - 1);
 }
 
-// A line's start among the places; when all are taken the one farthest
-// from the line headed for goes, if the new one is nearer.
+// A line's start among the places; when all are taken, the one farthest
+// from the target line is dropped, if the new one is nearer.
 void store_place(LinePlaces& book, float line, const InputMark& here) {
   const LinePlaces::Place place{line, here};
   const auto kept = book.places.begin() + static_cast<std::ptrdiff_t>(book.count);
@@ -110,7 +110,7 @@ std::uint64_t lines_before_wanted_place(const LinePlaces& book, std::uint64_t mo
   if (!book.at_line || !book.wanted || *book.wanted < *book.at_line) return most;
   const double stop = whole_line_at_or_after(*book.wanted);
   if (stop > kLastExactLine) return most;
-  // At least one: a place wanted here was kept before the run.
+  // At least one: a place wanted at this line was kept before the run.
   const auto before = static_cast<std::uint64_t>(std::max(stop - *book.at_line, 1.0));
   return std::min(most, before);
 }

@@ -3,9 +3,9 @@
 // fresh open, as the viewer does at every scroll key.
 //
 // The reader numbers the lines from where the channel is (line 1, its
-// origin), and says where it heads for; on the way the channel keeps where
-// some of the numbered lines start. An open of the same file, unchanged
-// since, then goes on from a kept place near the line it heads for instead
+// origin), and names the line it is heading for; on the way the channel
+// keeps where some of the numbered lines start. An open of the same file,
+// unchanged since, then resumes from a kept place near that line instead
 // of reading every line up to it. Unchanged means the same identity (device,
 // inode, size, times) and, before the origin and before the place, the same
 // bytes: a file rewritten in place with its size and times kept must still
@@ -37,16 +37,16 @@ inline constexpr double kLastExactLine = 16777216.0;
 // closed or read_number reads an item. The places kept before are forgotten.
 void number_lines_from_here();
 
-// For a reader that heads for line and will come back near it, spacing
-// lines at a time. Right after an open it goes on, in the file that was
-// numbered and is unchanged since, from the last kept place whose earlier
-// lines all lie before line (the origin when there is none), and gives that
-// place's number; in another file it gives nothing, reading stays at the
-// file's start, and the places are forgotten. At a numbered line, it goes on
-// from a place only when that lies ahead.
-// From there on the channel keeps where lines start, every spacing lines
-// over the kKeptPlaces spacings before line; when all places are taken, the
-// one farthest from line goes, if the new one is nearer.
+// For a reader that is heading for `line` and will come back near it,
+// `spacing` lines at a time. Right after an open of the file that was
+// numbered and is unchanged since, it resumes from the last kept place whose
+// earlier lines all lie before `line` (the origin when there is none) and
+// returns that place's number. In another file it returns nothing, reading
+// stays at the file's start, and the places are forgotten. At a numbered
+// line, it resumes from a place only when that lies ahead.
+// From there on the channel keeps where lines start, one every `spacing`
+// lines over the kKeptPlaces spacings before `line`; when all places are
+// taken, the one farthest from `line` is dropped, if the new one is nearer.
 std::optional<float> resume_near_line(float line, float spacing);
 
 // The first whole line number at or after a value, kept within the lines
@@ -66,8 +66,8 @@ struct LinePlaces {
   // The line the channel is at; none when the reading since the open is not
   // numbered.
   std::optional<double> at_line;
-  // Where the reader heads for, and the next line a place is wanted at (or
-  // the first after it); none when no more are wanted.
+  // The line the reader is heading for, and the next line a place is wanted
+  // at (or the first after it); none when no more are wanted.
   double heading = 0;
   double spacing = 0;
   std::optional<double> wanted;
@@ -79,8 +79,8 @@ inline bool place_wanted(const LinePlaces& book) {
   return book.at_line && book.wanted && *book.at_line >= *book.wanted;
 }
 void keep_place(LinePlaces& book, const InputMark& here);
-// How many lines from here a run may pass before a place is wanted: all of
-// most when none is.
+// How many lines from here a run may pass before a place is wanted: all
+// `most` of them when none is wanted.
 std::uint64_t lines_before_wanted_place(const LinePlaces& book, std::uint64_t most);
 
 }  // namespace console

@@ -31,7 +31,7 @@ bool is_blank(char c) {
   return c == ' ' || c == '\t';
 }
 
-// A list or an inline table not yet closed, and how deep what it holds stands.
+// A list or an inline table not yet closed, and the depth of what it holds.
 struct Open {
   char bracket;
   int depth;
@@ -190,7 +190,7 @@ class BoundsScan {
     }
   }
 
-  // What follows a closed list or table is more of what holds it.
+  // What follows a closed list or table belongs to the one that holds it.
   void close() {
     open_.pop_back();
     in_key_ = false;
@@ -248,12 +248,12 @@ class BoundsScan {
   std::optional<OpenText> open_text_;
 
   std::vector<Open> open_;
-  bool in_key_ = true;      // where a key stands, not a value
+  bool in_key_ = true;      // at a key, not a value
   bool in_header_ = false;  // between a table header's brackets
   int header_parts_ = 0;    // the parts of the last table header
   int key_base_ = 0;        // how deep the key being read starts
   int key_parts_ = 0;       // its parts so far
-  int value_depth_ = 0;     // how deep a value here stands
+  int value_depth_ = 0;     // the depth of a value here
 };
 
 }  // namespace

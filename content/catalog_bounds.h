@@ -15,8 +15,8 @@
 
 namespace content {
 
-// Levels a value may stand deep: the parts of its key, those of the table
-// header it is under, and the lists and inline tables it stands in.
+// How many levels deep a value may be: the parts of its key, those of the
+// table header it is under, and the lists and inline tables it is in.
 inline constexpr int kMostCatalogLevels = 64;
 // Characters on a line.
 inline constexpr int kLongestCatalogLine = 4096;

@@ -135,7 +135,7 @@ std::optional<std::string> cp437_text(std::string_view utf8, std::string* refusa
   return bytes;
 }
 
-// A value the file may state, with where it stands (or its table, when left out).
+// A value the file may state, with its place (its table's, when left out).
 template <typename T>
 struct Stated {
   std::optional<T> value;
@@ -199,7 +199,7 @@ class CatalogReader {
     const Stated<std::string> banner = text_value(top, kBanner, true);
     Stated<std::string> quit = text_value(top, kQuit, false);
     const Stated<int> quit_column = number_value(top, kQuitColumn);
-    // Where the name stands, only when it is stated.
+    // The name's place is kept only when the file states a name.
     if (name.value) places_.name = name.place;
     places_.title_image = title_image.place;
     catalog.name = name.value.value_or("");
@@ -473,8 +473,8 @@ class CatalogReader {
   std::vector<BarEntry> place_bar(
       const std::vector<std::pair<Stated<std::string>, Stated<int>>>& entries) {
     std::vector<BarEntry> bar;
-    // Each entry stands after the one before it: past the first that does
-    // not fit, the rest would only tell of it again.
+    // Each entry comes after the one before it: once one does not fit, every
+    // later one would only report the same problem again.
     const std::size_t told = problems_.size();
     for (const auto& [text, column] : entries) {
       const BarEntry* previous = bar.empty() ? nullptr : &bar.back();
@@ -483,7 +483,7 @@ class CatalogReader {
       const SourcePlace place = column.value ? column.place : text.place;
       const std::string name = pc_text_in_quotes(entry.text);
       if (!text.value || problems_.size() > told) {
-        // Told already.
+        // Already reported.
       } else if (entry.text.empty()) {
         problem(text.place, "a bar entry without text cannot be seen: give it a name");
       } else if (entry.column < 1) {

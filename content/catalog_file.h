@@ -38,7 +38,7 @@ inline constexpr std::string_view kPicture = "picture";
 inline constexpr std::string_view kBackground = "background";
 }  // namespace catalog_key
 
-// The bar's last entry when the file names it not.
+// The text of the bar's last entry when the file gives none.
 inline constexpr std::string_view kDefaultQuitText = "Quit";
 
 // A line and a column of the file, both from 1; 0 for what no file states.
@@ -53,8 +53,8 @@ struct CatalogProblem {
   std::string message;  // what is wrong and how to put it right
 };
 
-// Where the file states what a check may have to say about: for a value it
-// leaves out, the place of the table it would stand in.
+// The places in the file that a check reports problems at; for a value the
+// file leaves out, the place of the table it would be in.
 struct ItemPlaces {
   SourcePlace item, label, highlighted_label, file, picture;
 };
@@ -73,9 +73,9 @@ struct CatalogReading {
   std::vector<CatalogProblem> problems;
 };
 
-// Whether the file a name of the catalog (in the PC's character set) stands
-// for lies outside the folder through a link; the file system's
-// part of the rule that an issue's files are in its folder.
+// Whether a file name of the catalog (in the PC's character set) leads
+// outside the folder through a link: the file system's part of the
+// rule that an issue's files are in its folder.
 using LinkCheck = bool (*)(std::string_view name);
 
 // A text as the catalog file states it: a TOML basic string, its quotes and

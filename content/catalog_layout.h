@@ -23,7 +23,7 @@ inline constexpr int kBoxTopRow = 1;
 inline constexpr int kBoxTitleRow = 2;
 inline constexpr int kFirstItemRow = 4;
 inline constexpr int kSidePieceCells = 2;
-// Labels stand after the side piece and one space.
+// Labels start after the side piece and one space.
 inline constexpr int kLabelIndent = kSidePieceCells + 1;
 // What a box's default width gives a label beyond its characters: the space
 // before it and at least one after.

@@ -20,14 +20,14 @@ std::string read_failure(platform::FileError failure) {
   }
 }
 
-// The file's bytes, or why they cannot be had.
+// Reads the file's bytes, or says why they cannot be read.
 bool read_catalog_file(const std::string& name, std::string* bytes, std::string* failure) {
   const platform::OpenedFile opened = platform::open_for_reading(name);
   if (!opened.file.is_open()) {
     *failure = read_failure(opened.error);
     return false;
   }
-  // The open does not wait for a pipe's writer; its reads would.
+  // Opening a pipe does not wait for its writer, but reading it would.
   if (!platform::file_identity(opened.file).known) {
     *failure = "it is no regular file but a pipe or a device, which may never end";
     return false;

@@ -39,7 +39,7 @@ CatalogMenu introduction_menu() {
               article("Intro To Vorne", "vrnintro.dat", "Begin1"),
               article("Warning!", "vrnintro.dat", "Begin2"),
               article("Intro to the 418", "vrnintro.dat", "Begin3"),
-              // Spelt otherwise while it is highlighted; both texts are 15 long.
+              // Spelt differently while it is highlighted; both texts are 15 long.
               CatalogItem{.label = "Zendar's Greets",
                           .highlighted_label = "Zendar's Greats",
                           .action = ItemAction::kOpenArticle,

@@ -48,7 +48,8 @@ class Backend {
   // may throw Termination); nothing is presented.
   virtual void wait_for_file(int descriptor) = 0;
   // Handles at once what the signals that came ask for: the end of the run
-  // (thrown as Termination), a stop. For a system call a signal cut short.
+  // (thrown as Termination), a stop. Called when a signal cuts a system
+  // call short.
   virtual void handle_signals() = 0;
   // Drops input that has arrived but is not in the keyboard buffer yet.
   virtual void discard_input() = 0;

@@ -101,8 +101,8 @@ void Tokenizer::clear() {
   kept_.clear();
 }
 
-// Text runs up to a control or the end of the bytes fed; a character that
-// the end cuts waits for the rest.
+// Text runs up to a control or the end of the bytes fed; a character cut
+// by that end waits for the rest of its bytes.
 std::optional<Token> Tokenizer::ground() {
   const char byte = input_[at_];
   const std::size_t start = at_;
@@ -141,7 +141,7 @@ std::optional<Token> Tokenizer::in_character(char byte) {
     case utf8::Status::kInvalid:
       break;
   }
-  kept_.pop_back();  // no part of the character: read anew
+  kept_.pop_back();  // no part of the character: read again
   return end_text();
 }
 
@@ -181,7 +181,7 @@ std::optional<Token> Tokenizer::after_escape(char byte) {
     ++at_;
     return end_escape(Ending::kComplete, byte);
   }
-  return end_escape(Ending::kCutShort, 0);  // the byte is read anew
+  return end_escape(Ending::kCutShort, 0);  // the byte is read again
 }
 
 // The sequence's bytes up to the one that ends it, or to the end of the

@@ -74,7 +74,7 @@ struct Token {
   Kind kind = Kind::kText;
   Ending ending = Ending::kComplete;
   // kText and kControl: the bytes. A UTF-8 character is never split over two
-  // text tokens, unless a byte of no text cuts it short.
+  // text tokens, unless a byte that is not text cuts it short.
   std::string_view text;
   // The byte after ESC of a control sequence, single shift or control string.
   char introducer = 0;
@@ -93,7 +93,8 @@ struct Token {
 // How ESC and the byte after it are read, unless they begin CSI or SS3.
 enum class Escapes : std::uint8_t {
   // Escape sequences as the standard has them, and control strings. A byte
-  // after ESC that can begin none leaves the ESC alone, and is read anew.
+  // after ESC that can begin neither leaves the ESC on its own and is read
+  // again.
   kStandard,
   // ESC and any one byte after it are an escape sequence, its final byte:
   // what terminals send for a key held with Alt. ESC ESC is a lone ESC and
@@ -101,10 +102,10 @@ enum class Escapes : std::uint8_t {
   kAltPrefix,
 };
 
-// What a byte does that cannot come next in a sequence begun. An ESC always
-// cuts the sequence short and begins the next.
+// What a byte that cannot come next does to a sequence already begun. An
+// ESC always cuts the sequence short and begins the next.
 enum class OutOfPlace : std::uint8_t {
-  // It cuts the sequence short and is read anew.
+  // It cuts the sequence short and is read again.
   kEndsIt,
   // Parameter bytes after intermediates make the sequence malformed and it
   // goes on to its final byte; any other byte cuts it short and goes with it.
@@ -130,9 +131,9 @@ class Tokenizer {
   // The next bytes, to be read with next(); they must stay as they are until
   // it returns nothing, and the bytes before must have been read.
   void feed(std::string_view bytes);
-  // The next token of the bytes fed: nothing when they are read but for an
-  // unfinished token, which the next bytes go on with. A token's views hold
-  // until the next call.
+  // The next token of the bytes fed: nothing when every byte is read but an
+  // unfinished token, which the next bytes continue. A token's views stay
+  // valid until the next call.
   std::optional<Token> next();
   // The end of the input, once every token is read: the unfinished token, cut
   // short (an over-long sequence ends as over-long); nothing is pending then.
@@ -153,7 +154,7 @@ class Tokenizer {
  private:
   enum class State : std::uint8_t {
     kGround,
-    kCharacter,  // in a UTF-8 character that a feed cut
+    kCharacter,  // in a UTF-8 character split between feeds
     kEscape,     // after ESC
     kSequence,   // in an escape sequence with intermediates, a CSI or an SS3
     kString,

@@ -30,7 +30,7 @@ class FileHandle {
   int descriptor_ = -1;
 };
 
-// Gives the system's file back: the files of the system in use define it.
+// Closes the system's file; defined with the file calls of the system in use.
 void close_descriptor(int descriptor);
 
 }  // namespace platform

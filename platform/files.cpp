@@ -1,4 +1,4 @@
-// What reading files comes to whichever system holds them.
+// Reading files, the same whichever system holds them.
 #include "platform/files.h"
 
 #include <algorithm>

@@ -29,8 +29,8 @@ struct Machine {
   std::unique_ptr<Backend> backend;  // none until one is installed (backend.h)
 };
 
-// Made before anything runs and without a guard to test, as the display
-// and the files use it at every step.
+// Made before anything runs, so that no use of it tests a guard: the
+// display and the files use it at every step.
 inline constinit Machine the_machine;
 
 inline Machine& machine() {

@@ -18,7 +18,7 @@ enum class MessageCharset { kUtf8, kAscii };
 // that each control character (U+0000-U+001F, U+007F-U+009F), bidirectional
 // control (U+061C, U+200E, U+200F, U+202A-U+202E, U+2066-U+2069) and line or
 // paragraph separator (U+2028, U+2029) is written as \u and four hex digits,
-// as in "\u001B", and each byte that is no UTF-8 as \x and two, as in
+// as in "\u001B", and each byte that is not UTF-8 as \x and two, as in
 // "\x82". Text that holds none of these comes out unchanged. For ASCII,
 // every character beyond it is written so too ("\u00E9", "\U0001F600").
 std::string message_text(std::string_view text, MessageCharset charset = MessageCharset::kUtf8);

@@ -11,7 +11,7 @@ namespace platform::utf8 {
 enum class Status {
   kComplete,    // a character: code_point, in length bytes
   kIncomplete,  // the bytes end inside a sequence that may still be valid
-  kInvalid,     // length bytes (at least 1) that are no character
+  kInvalid,     // length bytes (at least 1) that form no character
 };
 
 struct Decoded {

@@ -437,7 +437,7 @@
   }
 
   // An issue with neither a catalog file nor the title image: as the
-  // terminal's reader tells of a directory it cannot enter, with the folder
+  // terminal's reader reports a directory it cannot enter, with the folder
   // and the files looked for.
   function noIssueThere() {
     const folder = vorneIssueFolder.shown(vorneStart.directory);

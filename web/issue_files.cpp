@@ -10,9 +10,9 @@
 #include "platform/cp437.h"
 
 // The host fetches the names (a line each) and puts what it finds among the
-// page's files (platform/browser/browser_files.h). Is the first one at hand,
-// it goes in at once (true); otherwise the wait that follows ends with it
-// in. The page holds keys back until the rest are in.
+// page's files (platform/browser/browser_files.h). When the first one is at
+// hand already, it is stored at once (true); otherwise the wait that follows
+// ends once it is stored. The page holds keys back until the rest are in.
 EM_JS(bool, host_fetch_issue, (const char* names),
       { return Module.host.fetchIssue(UTF8ToString(names).split("\n"), Module); });
 EM_JS(bool, host_fetch_catalog, (), { return Module.host.fetchCatalog(Module); });

@@ -2,7 +2,7 @@
 // lead there from the start, in the key names of `vorne-issue shot`:
 // #keys=right*2,enter,down*3. Anyone may write an address, so it is read
 // only as those names, each with a count, no more keys than kMostKeys in
-// all; anything else in it is no keys at all.
+// all; an address with anything else in it gives no keys at all.
 'use strict';
 
 const vorneKeyAddress = (() => {

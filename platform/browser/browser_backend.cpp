@@ -21,8 +21,8 @@
 #include "platform/video.h"
 
 // What the host script does for the back end. The pixels are the screen in
-// RGBA (the hidden phase null when nothing blinks), the text its glyphs as
-// UTF-8, a line a row.
+// RGBA (the hidden phase null when nothing blinks), the text is its glyphs
+// in UTF-8, one line per row.
 EM_JS(void, host_present,
       (const std::uint32_t* visible, const std::uint32_t* hidden, int pixel_bytes, const char* text,
        int text_bytes, int blink_phase_milliseconds),
@@ -48,7 +48,7 @@ std::deque<KeyWord>& page_keys() {
   return page_state().keys;
 }
 
-// The screen's glyphs, a line a row: at most three bytes of UTF-8 a cell.
+// The screen's glyphs, one line per row: at most three bytes of UTF-8 a cell.
 constexpr std::size_t kLongestGlyph = 3;
 using ScreenText = std::array<char, kRows*(kWideColumns* kLongestGlyph + 1)>;
 

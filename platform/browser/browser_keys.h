@@ -19,7 +19,7 @@ struct BrowserKey {
 };
 
 // key: the event's key value ("ArrowUp", "PageDown", "Enter", "a", "é");
-// modifiers: Shift, Alt and Ctrl as they were held; meta: the Meta key was.
+// modifiers: Shift, Alt and Ctrl as they were held; meta: whether Meta was.
 BrowserKey browser_key(std::string_view key, Modifiers modifiers, bool meta);
 
 // The word the program gets for it, if any.

@@ -19,8 +19,8 @@ namespace platform {
 
 inline constexpr std::size_t kLongestKeyName = 64;
 
-// A file the host fetched, and what tells this version of it from the one
-// it replaced.
+// A file the host fetched, and the identity that tells this version of it
+// apart from the one it replaced.
 struct StoredFile {
   std::string bytes;
   std::uint64_t identity = 0;

@@ -15,7 +15,8 @@ void HeadlessBackend::present() {
 
 namespace {
 
-// Timed waits with nothing typed before a run that never comes to rest ends.
+// The timed waits with nothing typed after which a run that never comes to
+// rest ends.
 constexpr int kMostWaitsBeforeRest = 64;
 
 }  // namespace

@@ -128,7 +128,7 @@ OpenedFile open_for_reading(std::string_view path, std::string_view spelled) {
     return {FileHandle(), FileError::kAccessDenied};
   }
 
-  // Not blocking, and kept so: a pipe without a writer does not hold up the
+  // Opened non-blocking and left so: a pipe without a writer does not hold up the
   // open, and a read that finds nothing yet waits in the back end, where a
   // signal ends the wait.
   int descriptor = -1;

@@ -81,7 +81,7 @@ void read_psf1_table(const Bytes& bytes, std::size_t at, PsfFont& font) {
 }
 
 // Version 2: each glyph's characters in UTF-8, sequences after 0xFE, the
-// glyph's list ended by 0xFF. Bytes that are no UTF-8 stand for nothing.
+// glyph's list ended by 0xFF. Bytes that are not UTF-8 stand for nothing.
 void read_psf2_table(const Bytes& bytes, std::size_t at, PsfFont& font) {
   for (std::size_t glyph = 0; glyph < font.glyphs.size() && at < bytes.size(); ++glyph) {
     bool in_sequence = false;

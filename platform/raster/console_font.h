@@ -31,7 +31,7 @@ struct PsfFont {
   std::optional<std::size_t> glyph_of(char32_t code_point) const;
 };
 
-// Nothing when the bytes are no PSF font.
+// Nothing when the bytes are not a PSF font.
 std::optional<PsfFont> parse_psf(std::string_view bytes);
 
 // The glyph of each cell byte: the font's glyph for its code page 437

@@ -56,7 +56,7 @@ std::optional<std::vector<int>> parse_parameters(std::string_view text) {
   return values;
 }
 
-// xterm sends 1 + the modifier bits; a missing parameter is no modifier.
+// xterm sends 1 + the modifier bits; a missing parameter means no modifier.
 Modifiers modifiers_at(const std::vector<int>& values, std::size_t index) {
   if (index >= values.size() || values[index] <= 0) return modifier::kNone;
   return static_cast<Modifiers>((values[index] - 1) & modifier::kAll);
@@ -200,7 +200,8 @@ TerminalKey byte_key(std::uint8_t byte) {
   return TerminalKey::character(byte);
 }
 
-// UTF-8 characters and plain bytes; a byte of no character is dropped.
+// UTF-8 characters and plain bytes; a byte that is part of no character is
+// dropped.
 void add_text_keys(std::string_view text, std::vector<TerminalKey>& keys) {
   while (!text.empty()) {
     const auto first = static_cast<std::uint8_t>(text.front());
@@ -259,7 +260,7 @@ std::vector<TerminalKey> TerminalKeyParser::feed(std::string_view bytes,
   last_input_milliseconds_ = now_milliseconds;
   tokenizer_.feed(bytes);
   while (const std::optional<Token> token = tokenizer_.next()) add_keys(*token, keys);
-  // A byte that begins a token of more is no function key's letter.
+  // A byte that begins a longer token is not the letter of a function key.
   if (!tokenizer_.between_tokens()) function_key_letter_next_ = false;
   return keys;
 }
@@ -309,7 +310,7 @@ int TerminalKeyParser::timeout_milliseconds() const {
 std::optional<TerminalKey> TerminalKeyParser::expire(std::int64_t now_milliseconds) {
   const std::int64_t quiet = now_milliseconds - last_input_milliseconds_;
   if (!pending()) {
-    // Bytes that come this much later belong to no sequence of before, not
+    // Bytes that come this much later belong to no earlier sequence, not
     // even to an over-long one whose rest is being skipped.
     if (quiet >= kSequenceTimeoutMilliseconds) tokenizer_.finish();
     return std::nullopt;

@@ -24,7 +24,7 @@ constexpr int kModePermanentlyReset = 4;
 // ▄, of ambiguous width, as the menus' and the viewer's frames use it.
 constexpr std::uint8_t kProbeGlyph = 0xDC;
 constexpr int kWideGlyphCells = 2;
-// Bytes past this are no answer, however they go on.
+// Bytes past this are not an answer, whatever follows.
 constexpr std::size_t kLongestAnswer = 64;
 
 bool is_parameter_byte(char c) {
@@ -95,7 +95,7 @@ TerminalQueries::Match TerminalQueries::match_answer(std::string_view bytes, std
   return Match::kNone;
 }
 
-// Answers count while they are awaited; a late one is only taken out.
+// Answers count while they are awaited; a late one is only kept from the keys.
 void TerminalQueries::note_answer(std::string_view answer) {
   if (!waiting_) return;
   const char final_byte = answer.back();

@@ -60,8 +60,8 @@ bool brought_in(const RowMove& move, int row) {
   return row >= move.top && row < move.top - move.distance;
 }
 
-// For each distance, each run of rows that the shown rows that far away
-// match is a candidate: the region is the run and the rows it leaves to be
+// For each distance, each run of rows that match the shown rows that far
+// away is a candidate: the region is the run and the rows it leaves to be
 // brought in. What stays to write is what differed in place outside the
 // region, plus the brought-in rows whole.
 std::optional<RowMove> best_row_move(const TerminalGrid& shown, const TerminalGrid& wanted,

@@ -13,8 +13,8 @@ namespace platform {
 struct RowMove {
   int top = 1;  // the region scrolled, rows 1-based
   int bottom = kTerminalRows;
-  // Rows the region's contents go up (above 0) or down (below 0); as many
-  // rows come in blank at its bottom or top.
+  // How many rows the region's contents move up (above 0) or down (below 0);
+  // as many rows come in blank at its bottom or top.
   int distance = 0;
   bool operator==(const RowMove&) const = default;
 };

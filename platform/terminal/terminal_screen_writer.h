@@ -110,7 +110,7 @@ class TerminalScreenWriter {
   TerminalCharset charset_;
   TerminalGrid shown_{};
   bool known_ = false;
-  // Rows a move of rows brought in blank, which shown_ no longer tells.
+  // Rows that a move brought in blank, which shown_ no longer records.
   std::array<bool, kTerminalRows> stale_rows_{};
   // The last column a glyph can be written into now.
   int last_column_ = kTerminalColumns;

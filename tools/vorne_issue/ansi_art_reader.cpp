@@ -202,8 +202,8 @@ class ArtReader {
     }
   }
 
-  // Bytes that are no UTF-8 draw as one value past U+10FFFF, which no glyph
-  // matches. Each glyph's place in the art is the token's and its own in it.
+  // Bytes that are not UTF-8 draw as one value past U+10FFFF, which no glyph
+  // matches. Each glyph's place in the art is the token's, plus its own in it.
   void draw_text(std::string_view text) {
     std::size_t offset = at_;
     if (!utf8_) {

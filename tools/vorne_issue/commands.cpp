@@ -138,7 +138,7 @@ int reporting_failures(std::string_view command, std::ostream& err, Body body) {
   return kInputError;
 }
 
-// A screen image's cells, refused when it is no screen image: one that the
+// A screen image's cells, refused when it is not a screen image: one that the
 // reader cannot load or that puts nothing on the screen. What it warns of
 // goes to err.
 ScreenCells load_checked_image(const std::string& file, std::ostream& err) {

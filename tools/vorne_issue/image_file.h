@@ -12,7 +12,7 @@ namespace vorne_issue {
 using ScreenCells = platform::DisplayMemory;
 
 // The screen the reader shows after loading the image onto a blank screen.
-// Throws ToolError when it is no regular file, and with the reader's error
+// Throws ToolError when it is not a regular file, and with the reader's error
 // when the reader cannot load it.
 ScreenCells load_image(const std::filesystem::path& file);
 

@@ -26,7 +26,7 @@ bool opens_article(const content::CatalogItem& item) {
   return item.action != content::ItemAction::kSetBackground;
 }
 
-// The places of an item; none for a catalog that is no file.
+// The places of an item; none for a catalog that is not a file.
 content::ItemPlaces item_places(const content::CatalogPlaces& places, std::size_t menu,
                                 std::size_t item) {
   if (menu >= places.menus.size() || item >= places.menus[menu].items.size()) return {};

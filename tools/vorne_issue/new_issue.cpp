@@ -24,7 +24,7 @@ constexpr std::string_view kUnusedLine = "-----------------";
 constexpr int kColumns = platform::kWideColumns;
 
 using namespace platform::pc_colour;
-// A different ground for each placeholder image, so that one is told from another.
+// A different ground for each placeholder image, so that each can be told apart.
 constexpr PcColour kGrounds[] = {kBlue, kGreen, kCyan, kRed, kMagenta};
 constexpr char kShade = '\xB0';
 

@@ -18,7 +18,7 @@ enum class IssueLayout {
 };
 
 // Makes the directory, or fills it when it is empty. Throws ToolError when
-// it holds files already or is no directory.
+// it holds files already or is not a directory.
 void create_issue(const std::filesystem::path& directory,
                   IssueLayout layout = IssueLayout::kPlaceholder);
 

@@ -12,7 +12,7 @@
 
 namespace vorne_issue {
 
-// What the tools say of a data file that is no regular file.
+// What the tools say of a data file that is not a regular file.
 inline constexpr std::string_view kNotRegularFile =
     "not a regular file; the reader takes what a device or a pipe gives, which may never end";
 
@@ -30,7 +30,7 @@ struct ReaderFile {
 ReaderFile find_as_reader(std::string_view name);
 
 // Throws ToolError for the first file the catalog names that the reader
-// would open and that is no regular file (a pipe or a device); the
+// would open and that is not a regular file (a pipe or a device); the
 // directory names the files in the message.
 void refuse_files_without_end(const content::Catalog& catalog, const std::string& directory);
 

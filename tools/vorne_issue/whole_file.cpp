@@ -107,7 +107,7 @@ class Temporary {
 
   int descriptor() const { return descriptor_; }
 
-  // The owner and permissions of the file it replaces, as far as they may be had.
+  // The owner and permissions of the file it replaces, as far as they can be read.
   void take_over(const struct stat& old) {
     if (fchown(descriptor_, old.st_uid, old.st_gid) != 0) {
       // Another owner is root's to give; the file stays the writer's.
