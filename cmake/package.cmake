@@ -24,9 +24,15 @@ if(NOT changelog_top MATCHES "^vorne \\(${PROJECT_VERSION}\\) ")
 endif()
 vorne_compress("${PROJECT_SOURCE_DIR}/packaging/changelog" "${debian_documents}/changelog.gz")
 
-# The README is the readers' and the makers'; what developers read stays in
-# the source tree (docs/), as the manual pages hold the reference.
+# The README is the readers' and the makers', with the documents and pictures
+# it links to for them beside it, so that its links hold where it is
+# installed; what developers read stays in the source tree, as the manual
+# pages hold the reference.
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES docs/TERMINALS.md docs/SSH.md docs/WEB-PAGE.md docs/SAFETY.md docs/title.png
+              docs/second-issue-title.png docs/second-issue-menu.png docs/web-page.png
+              docs/web-phone.png
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 # The package carries the licence in its copyright file instead.
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licence)
 install(FILES "${debian_documents}/copyright" "${debian_documents}/changelog.gz"

@@ -119,6 +119,15 @@ std::map<std::string, std::string> installed_files() {
       {"share/man/man5/vorne.toml.5.gz", kReadable},
       {"share/bash-completion/completions/vorne-issue", kReadable},
       {"share/doc/vorne/README.md", kReadable},
+      {"share/doc/vorne/docs/TERMINALS.md", kReadable},
+      {"share/doc/vorne/docs/SSH.md", kReadable},
+      {"share/doc/vorne/docs/WEB-PAGE.md", kReadable},
+      {"share/doc/vorne/docs/SAFETY.md", kReadable},
+      {"share/doc/vorne/docs/title.png", kReadable},
+      {"share/doc/vorne/docs/second-issue-title.png", kReadable},
+      {"share/doc/vorne/docs/second-issue-menu.png", kReadable},
+      {"share/doc/vorne/docs/web-page.png", kReadable},
+      {"share/doc/vorne/docs/web-phone.png", kReadable},
   };
   for (const fs::directory_entry& entry : fs::directory_iterator(kSampleIssue)) {
     files["share/vorne/issue/" + entry.path().filename().string()] = kReadable;
@@ -189,6 +198,26 @@ TEST(InstalledPackage, HoldsEveryFileOwnedByRootWithItsMode) {
     }
   }
   EXPECT_EQ(files, expected);
+}
+
+// The README and the documents installed beside it show their pictures from
+// where they are installed: each picture they name is there too.
+TEST(InstalledPackage, DocumentsFindThePicturesTheyShow) {
+  const fs::path docs = kRoot / "usr/share/doc/vorne";
+  const std::regex picture(R"re(!\[[^\]]*\]\(([^)\s]+)\)|<img src="([^"]+)")re");
+  int pictures = 0;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(docs)) {
+    if (entry.path().extension() != ".md") continue;
+    const std::string text = read_file(entry.path());
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), picture);
+         it != std::sregex_iterator(); ++it) {
+      const std::string name = (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
+      EXPECT_TRUE(fs::is_regular_file(entry.path().parent_path() / name))
+          << fs::relative(entry.path(), docs) << " shows " << name;
+      ++pictures;
+    }
+  }
+  EXPECT_GT(pictures, 0);
 }
 
 TEST(InstalledPackage, ControlFieldsComeFromTheBuild) {
