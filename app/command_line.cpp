@@ -25,6 +25,12 @@ constexpr std::string_view kHelpEnd = R"(
 Keys: Left and Right move along the menu bar, Up and Down through a menu or an
 article, PgUp and PgDown a page; Enter opens, Esc goes back; "Quit" ends.
 
+Mouse: with --mouse a click on a bar entry or a menu item opens it, a click
+outside an open menu goes back, and in an article a click on the upper or lower
+half goes a page up or down, on "[ESC] To Exit" back; the wheel scrolls, as it
+does without. The terminal's own selection then takes Shift with the mouse in
+most terminals.
+
 The screen is drawn in the character set of the locale (LC_ALL, LC_CTYPE,
 LANG): UTF-8, or else ASCII and line-drawing look-alikes.
 
@@ -47,8 +53,13 @@ void draw_in_utf8(ReaderRequest& request, std::ostream&) {
   request.utf8 = true;
 }
 
+void take_clicks(ReaderRequest& request, std::ostream&) {
+  request.mouse = true;
+}
+
 constexpr Option kOptions[] = {
     {"--utf8", "draw in UTF-8 whatever the locale says (as VORNE_UTF8=1 does)", draw_in_utf8},
+    {"--mouse", "take the mouse's clicks (see Mouse below)", take_clicks},
     {"--help", "show this help and exit", print_help},
     {"--version", "show the version and exit", print_version},
 };

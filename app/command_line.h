@@ -21,6 +21,8 @@ struct ReaderRequest {
   std::optional<std::string> directory;
   // Draw in UTF-8 whatever character set the locale names.
   bool utf8 = false;
+  // Take clicks from the terminal's mouse reports.
+  bool mouse = false;
 };
 
 // Reads the arguments that follow the program's name. The help and the

@@ -29,6 +29,6 @@ int main(int argc, char** argv) {
   // With the issue's own catalog, files are read from inside its folder only.
   std::optional<platform::ReadingKeptInside> kept_inside;
   if (catalog->own_file) kept_inside.emplace();
-  platform::install_terminal_backend(request.utf8);
+  platform::install_terminal_backend(request.utf8, request.mouse);
   return app::run_reader_program(catalog->catalog, catalog->own_file);
 }

@@ -1,7 +1,9 @@
 #include "app/main_menu.h"
 
+#include "app/click_keys.h"
 #include "app/reader_state.h"
 #include "app/section_menu.h"
+#include "console/clicks.h"
 #include "console/keyboard.h"
 #include "console/program.h"
 #include "console/text_screen.h"
@@ -44,11 +46,14 @@ void draw_bar(const content::Catalog& catalog) {
 void MainMenu(const content::Catalog& catalog) {
   ReaderState& reader = reader_state();
   const int quit_entry = static_cast<int>(catalog.bar.size());
+  const console::ClickMeaning click = [&](platform::Click at) {
+    return bar_click(catalog, reader.main_choice, at);
+  };
   for (;;) {
     content::load_screen_image(reader.background_file);
     draw_bar(catalog);
     for (bool dispatched = false; !dispatched;) {
-      const console::KeyString key = console::poll_key();
+      const console::KeyString key = console::poll_key_or_click(click);
       if (key == console::key::kLeft) {
         if (--reader.main_choice == 0) reader.main_choice = 1;
         draw_bar(catalog);

@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "app/click_keys.h"
 #include "app/reader_state.h"
 #include "app/show_article.h"
+#include "console/clicks.h"
 #include "console/keyboard.h"
 #include "console/text_screen.h"
 #include "content/catalog_layout.h"
@@ -72,7 +74,7 @@ void load_background() {
 }
 
 void wait_for_any_key() {
-  while (console::poll_key().empty()) {
+  while (console::poll_key_or_click(picture_click).empty()) {
   }
 }
 
@@ -103,11 +105,14 @@ void carry_out(const content::CatalogItem& item) {
 void SectionMenu(const content::CatalogMenu& menu) {
   const int last = static_cast<int>(menu.items.size());
   int choice = 1;
+  const console::ClickMeaning click = [&](platform::Click at) {
+    return menu_click(menu, choice, at);
+  };
   for (;;) {
     draw_box(menu);
     draw_labels(menu, choice);
     for (bool reload = false; !reload;) {
-      const console::KeyString key = console::poll_key();
+      const console::KeyString key = console::poll_key_or_click(click);
       if (key == console::key::kUp) {
         if (--choice == 0) choice = 1;
         draw_labels(menu, choice);

@@ -8,8 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "app/click_keys.h"
 #include "app/reader_state.h"
 #include "app/viewer_frame.h"
+#include "console/clicks.h"
 #include "console/input_file.h"
 #include "console/keyboard.h"
 #include "console/line_places.h"
@@ -251,7 +253,7 @@ Outcome act_on_key(const console::KeyString& key, const Article& article) {
 
 void end_wait() {
   PaintBar(kLightGreen);
-  while (console::poll_key() != console::key::kEscape) {
+  while (console::poll_key_or_click(viewer_click) != console::key::kEscape) {
   }
 }
 
@@ -270,7 +272,7 @@ void ShowArticle() {
   console::locate(static_cast<int>(kFirstTextRow), 1);
   print_first_page();
   for (;;) {
-    const Outcome outcome = act_on_key(console::poll_key(), article);
+    const Outcome outcome = act_on_key(console::poll_key_or_click(viewer_click), article);
     if (outcome == Outcome::kExit) break;
     if (outcome == Outcome::kEndWait) {
       end_wait();

@@ -1,6 +1,7 @@
 #include "app/viewer_frame.h"
 
 #include <string>
+#include <string_view>
 
 #include "app/reader_state.h"
 #include "console/text_screen.h"
@@ -15,6 +16,11 @@ using content::layout::kScreenColumns;
 constexpr int kFieldWidth = 17;
 constexpr int kFieldsRow = 2;
 constexpr int kHelpRow = 23;
+// The help's words stand after two cells of the edge, three of shades and eleven spaces.
+constexpr int kHelpTextColumn = 17;
+constexpr std::string_view kHelpText = "Up, Down, PgUp, PgDown To Scroll - [ESC] To Exit";
+constexpr std::string_view kExitHelp = "[ESC] To Exit";
+constexpr int kExitHelpColumn = kHelpTextColumn + static_cast<int>(kHelpText.find(kExitHelp));
 constexpr int kTitleColumn = 10;
 constexpr int kAuthorColumn = 38;
 
@@ -32,6 +38,11 @@ std::string field_edge() {
 }
 
 }  // namespace
+
+bool on_exit_help(int row, int column) {
+  return row == kHelpRow && column >= kExitHelpColumn &&
+         column < kExitHelpColumn + static_cast<int>(kExitHelp.size());
+}
 
 void DrawViewerFrame() {
   using console::print_line;
@@ -70,7 +81,7 @@ void DrawViewerFrame() {
   set_color(kDarkGrey, kLightGrey);
   print_text("\xB2\xB1\xB0" + std::string(11, ' '));
   set_color(kBlack);
-  print_text("Up, Down, PgUp, PgDown To Scroll - [ESC] To Exit");
+  print_text(std::string(kHelpText));
   set_color(kDarkGrey, kLightGrey);
   print_text(std::string(11, ' ') + "\xB0\xB1\xB2");
   set_color(kDarkGrey, kBlack);

@@ -8,6 +8,7 @@ void reset_console() {
   close_input();
   console.channel.places = LinePlaces{};
   console.keys_from_stdin = false;
+  console.click_meaning = nullptr;
 }
 
 }  // namespace console

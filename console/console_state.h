@@ -6,6 +6,7 @@
 // reset_console (through the one reset of every layer, app/run_state.h).
 #pragma once
 
+#include "console/clicks.h"
 #include "console/input_channel.h"
 #include "console/text_screen.h"
 
@@ -16,6 +17,8 @@ struct Console {
   InputChannel channel;  // channel 1: input_file.h, line_places.h
   // Keys come from redirected standard input (keyboard.h).
   bool keys_from_stdin = false;
+  // While a poll waits for a key or a click: what a click means (clicks.h).
+  const ClickMeaning* click_meaning = nullptr;
 };
 
 // Made before anything runs, so that no use of it tests a guard: the

@@ -31,6 +31,28 @@ int label_room(int width) {
   return width - 1;
 }
 
+std::optional<int> bar_entry_at(const Catalog& catalog, int row, int column) {
+  if (row != kBarRow) return std::nullopt;
+  for (std::size_t k = 0; k < catalog.bar.size(); ++k) {
+    const BarEntry& entry = catalog.bar[k];
+    if (column >= entry.column && column <= last_column(entry)) return static_cast<int>(k) + 1;
+  }
+  return std::nullopt;
+}
+
+bool in_box(const CatalogMenu& menu, int row, int column) {
+  return row >= kBoxTopRow && row <= menu.bottom_row && column >= menu.x &&
+         column <= box_right_column(menu.x, menu.width);
+}
+
+std::optional<int> item_at(const CatalogMenu& menu, int row, int column) {
+  const int item = row - item_row(0);
+  const int first_text_column = menu.x + kSidePieceCells;
+  if (item < 1 || item > static_cast<int>(menu.items.size())) return std::nullopt;
+  if (column < first_text_column || column >= first_text_column + menu.width) return std::nullopt;
+  return item;
+}
+
 int default_bar_column(const BarEntry* previous) {
   return previous ? last_column(*previous) + 1 + kBarGap : kFirstBarColumn;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,13 @@ int box_right_column(int x, int width);
 int widest_box();
 // The label cells of a box row after its leading space.
 int label_room(int width);
+
+// What a cell (row, column, from 1) shows of the menus: the bar entry on it
+// (from 1), whether the box covers it, the item whose row it is inside the
+// box's sides (from 1).
+std::optional<int> bar_entry_at(const Catalog& catalog, int row, int column);
+bool in_box(const CatalogMenu& menu, int row, int column);
+std::optional<int> item_at(const CatalogMenu& menu, int row, int column);
 
 // After the previous entry, or at the first column.
 int default_bar_column(const BarEntry* previous);

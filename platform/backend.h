@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/keyboard_buffer.h"
 
 namespace platform {
 
@@ -56,6 +59,9 @@ class Backend {
   // A pause that does not read input.
   virtual void pause(int milliseconds) = 0;
   virtual void bell() = 0;
+  // The keys a click stood for, as they go into the keyboard buffer: for a
+  // back end that keeps the keys taken (the page's address).
+  virtual void keys_of_click(std::span<const KeyWord> /*keys*/) {}
   // Gives the devices back at the end: output up to date, cursor shown at the
   // hardware cursor, modes as found at start. Safe to call more than once.
   // True when the user could see the whole of the final screen.

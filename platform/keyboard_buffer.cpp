@@ -56,6 +56,7 @@ std::size_t keys_stored() {
 
 void discard_typed_ahead() {
   buffer() = KeyBuffer{};
+  machine().click.reset();
   backend().discard_input();
 }
 

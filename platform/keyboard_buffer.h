@@ -42,11 +42,12 @@ bool key_waiting();
 // Removes and returns the oldest waiting key, if any; never waits.
 std::optional<KeyWord> take_key();
 
-// Called by the back end for each key that arrives. False when full.
+// Called by the back end for each key that arrives, and for the keys a
+// click stands for (console/clicks.h). False when full.
 bool store_key(KeyWord word);
 std::size_t keys_stored();
 
-// Drops every waiting key, also those not yet read from the terminal.
+// Drops every waiting key and click, also those not yet read from the terminal.
 void discard_typed_ahead();
 
 }  // namespace platform

@@ -10,6 +10,7 @@ void reset_machine(std::unique_ptr<Backend> backend) {
   m.video = VideoState{};
   set_video_mode(kWideColumns);
   m.keys = KeyBuffer{};
+  m.click.reset();
   m.operations = 0;
   m.operations_at_empty_poll.reset();
 }

@@ -16,6 +16,7 @@
 
 #include "platform/backend.h"
 #include "platform/keyboard_buffer.h"
+#include "platform/pointer_click.h"
 #include "platform/video.h"
 
 namespace platform {
@@ -23,6 +24,7 @@ namespace platform {
 struct Machine {
   VideoState video;              // display memory and hardware cursor (video.h)
   KeyBuffer keys;                // the keyboard buffer (keyboard_buffer.h)
+  std::optional<Click> click;    // a click not taken yet (pointer_click.h)
   std::uint64_t operations = 0;  // console operations so far (operation_count.h)
   // The count at the last poll that found no key (keyboard_buffer.h).
   std::optional<std::uint64_t> operations_at_empty_poll;
@@ -37,7 +39,8 @@ inline Machine& machine() {
   return the_machine;
 }
 
-// A fresh machine: the display blank in 80-column text mode, no key typed,
+// A fresh machine: the display blank in 80-column text mode, no key typed
+// nor click made,
 // no operation counted, and this back end installed (none: not yet).
 void reset_machine(std::unique_ptr<Backend> backend);
 

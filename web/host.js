@@ -4,7 +4,7 @@
 // and tells screen readers what changed, hands it the keys, and does its
 // waits, so that the page is idle while the program waits for a key. The
 // address keeps the keys that lead to the screen shown (address_keeper.js),
-// the pointer gives keys too (screen_gestures.js).
+// the pointer gives keys and clicks too (screen_gestures.js).
 'use strict';
 
 (function () {
@@ -39,7 +39,8 @@
     presented: 0, // screens the program presented
     painted: 0, // the last presented screen painted on the canvas, by its number
     described: 0, // the last presented screen in the text layer, by its number
-    keys: 0, // keys the program got
+    keys: 0, // keys the program got, of clicks too
+    clicks: 0, // clicks the program took as keys
     waiting: false, // the program waits for a key
     waits: 0, // times it began to wait
     ended: false,
@@ -361,6 +362,14 @@
         ++state.keys;
         endTheWait();
       },
+      clickArrived: endTheWait,
+      // The key words a click stood for: the address keeps them as keys.
+      clickKeys(words) {
+        if (!current()) return;
+        ++state.clicks;
+        state.keys += words.length;
+        for (const word of words) vorneAddressKeeper.taken(nameOfWord(word));
+      },
       finished() {
         if (!current()) return;
         stopBlinking();
@@ -529,7 +538,9 @@
   // gives the same key word, or space for any other key, which the reader
   // takes as "any key" alone.
   function addressName(shift, alt, ctrl, meta) {
-    const word = program._vorne_key_word(shift, alt, ctrl, meta);
+    return nameOfWord(program._vorne_key_word(shift, alt, ctrl, meta));
+  }
+  function nameOfWord(word) {
     if (wordNames === null) {
       wordNames = new Map();
       for (const [name, key] of Object.entries(vorneKeyAddress.keys)) {
@@ -565,6 +576,19 @@
     deliverKey(key, false, false, false, false, performance.now());
   }
 
+  // A click on a cell of the screen, which the program takes as the keys it
+  // stands for there; none while the files are still coming.
+  function click(row, column) {
+    if (!program || heldKeys || state.ended) return;
+    keyTime = performance.now();
+    program._vorne_click(row, column);
+  }
+
+  // Whether a click on the cell acts on what it shows: asked once a cell and screen.
+  function onTarget(row, column) {
+    return program !== null && !heldKeys && program._vorne_click_on_target(row, column);
+  }
+
   // Keys go to the reader unless another control of the page has the focus.
   function forTheReader(target) {
     return !(target instanceof Element) || target === document.body ||
@@ -580,7 +604,8 @@
   });
 
   vorneScreenGestures({
-    box, keyRow, rows: kRows, press: pressKey,
+    box, keyRow, rows: kRows, columns: kColumns, press: pressKey, click, onTarget,
+    screen: () => state.presented,
     touched() {
       document.body.classList.add('touch');
       layout();

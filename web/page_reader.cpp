@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include "app/main_menu.h"
+#include "console/clicks.h"
 #include "platform/browser/browser_backend.h"
 #include "platform/cp437.h"
 #include "web/issue_files.h"
@@ -22,3 +23,10 @@ int run_page_reader(const content::Catalog& catalog) {
 }
 
 }  // namespace web
+
+// Whether a click on the cell would act on what it shows (a bar entry, a menu
+// item), for the pointer's shape: a hand there, else an arrow.
+extern "C" EMSCRIPTEN_KEEPALIVE bool vorne_click_on_target(int row, int column) {
+  const auto meaning = console::click_meaning_now({row, column});
+  return meaning && meaning->on_target;
+}

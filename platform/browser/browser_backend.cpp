@@ -8,6 +8,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,7 @@
 #include "platform/browser/page_state.h"
 #include "platform/cp437.h"
 #include "platform/keyboard_buffer.h"
+#include "platform/pointer_click.h"
 #include "platform/raster/screen_raster.h"
 #include "platform/video.h"
 
@@ -37,6 +39,11 @@ VORNE_HOST_WAIT(host_wait_for_time, (int milliseconds), Module.host.pause(millis
 EM_JS(void, host_finished, (), { Module.host.finished(); });
 // New key words are waiting: a wait for a key ends.
 EM_JS(void, host_key_arrived, (), { Module.host.keyArrived(); });
+// A click is waiting: a wait for a key ends.
+EM_JS(void, host_click_arrived, (), { Module.host.clickArrived(); });
+// The key words a click stood for, as the program took them.
+EM_JS(void, host_click_keys, (const std::uint16_t* words, int count),
+      { Module.host.clickKeys(HEAPU16.slice(words >> 1, (words >> 1) + count)); });
 
 namespace platform {
 namespace {
@@ -79,6 +86,9 @@ class BrowserBackend : public Backend {
   void discard_input() override { page_keys().clear(); }
   void pause(int milliseconds) override;
   void bell() override {}
+  void keys_of_click(std::span<const KeyWord> keys) override {
+    host_click_keys(keys.data(), static_cast<int>(keys.size()));
+  }
   bool finish() override;
   bool stdin_is_console() override { return true; }
   bool stdout_is_console() override { return true; }
@@ -182,6 +192,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE bool vorne_key(bool shift, bool alt, bool ctrl, 
 // The same answer for a key the page holds back for now, to hand over later.
 extern "C" EMSCRIPTEN_KEEPALIVE bool vorne_key_kept(bool shift, bool alt, bool ctrl, bool meta) {
   return !key_written(shift, alt, ctrl, meta).browser_acts;
+}
+
+// A click on the screen's cell (row 1-25, column 1-80); one off the screen is
+// nothing.
+extern "C" EMSCRIPTEN_KEEPALIVE void vorne_click(int row, int column) {
+  if (row < 1 || row > platform::kRows || column < 1 || column > platform::kWideColumns) return;
+  if (platform::store_click({row, column})) host_click_arrived();
 }
 
 // The PC's key word the program would get for it; -1 for none.

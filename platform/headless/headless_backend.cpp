@@ -31,6 +31,12 @@ void HeadlessBackend::wait_for_input(std::optional<int> milliseconds) {
   }
   if (typed.front() == kNothingTyped) {
     typed.pop_front();
+  } else if (typed.front() == kClicked) {
+    typed.pop_front();
+    if (!clicks.empty()) {
+      store_click(clicks.front());
+      clicks.pop_front();
+    }
   } else if (store_key(typed.front())) {
     typed.pop_front();
   }

@@ -10,6 +10,7 @@
 
 #include "platform/backend.h"
 #include "platform/keyboard_buffer.h"
+#include "platform/pointer_click.h"
 #include "platform/video.h"
 
 namespace platform {
@@ -23,7 +24,12 @@ class HeadlessBackend : public Backend {
   // until it is at rest (a wait with no time limit), and the run ends there
   // as if the terminal had gone away: the last frame is what a user would see.
   static constexpr KeyWord kNothingTyped = 0xFFFF;
+  // In place of a key: the next of `clicks` arrives at that wait.
+  static constexpr KeyWord kClicked = 0xFFFE;
   std::deque<KeyWord> typed;
+  std::deque<Click> clicks;
+  // The keys each click stood for, as the reader typed them.
+  std::vector<std::vector<KeyWord>> keys_of_clicks;
   bool stdin_console = true;
   bool stdout_console = true;
   std::string stdin_bytes;  // redirected standard input
@@ -49,6 +55,9 @@ class HeadlessBackend : public Backend {
   void discard_input() override;
   void pause(int milliseconds) override;
   void bell() override;
+  void keys_of_click(std::span<const KeyWord> keys) override {
+    keys_of_clicks.emplace_back(keys.begin(), keys.end());
+  }
   bool finish() override;
   bool stdin_is_console() override { return stdin_console; }
   bool stdout_is_console() override { return stdout_console; }

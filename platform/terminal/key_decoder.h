@@ -30,8 +30,10 @@ class KeyDecoder {
   void pop();
   std::optional<KeyWord> take();
   bool has_words() const { return !words_.empty(); }
+  // The oldest click of the mouse's reports, on the terminal's cells.
+  std::optional<Click> take_click() { return parser_.take_click(); }
 
-  // Forgets pending bytes and decoded words.
+  // Forgets pending bytes, decoded words and clicks.
   void clear();
 
  private:

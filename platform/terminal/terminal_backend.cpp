@@ -24,6 +24,7 @@
 #include "platform/cell_attribute.h"
 #include "platform/control_characters.h"
 #include "platform/keyboard_buffer.h"
+#include "platform/pointer_click.h"
 #include "platform/standard_handles.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/signals.h"
@@ -54,13 +55,20 @@ constexpr short kKeysEvent = POLLIN;
 // Going away is reported whatever is asked for.
 constexpr short kNoEvents = 0;
 
-// What a fault of the program puts back at once.
-std::string_view given_back_on_fault(bool autowrap_found_off) {
-  static const std::string with_autowrap =
-      std::string(kGiveScreenBack) + std::string(kTerminalModes);
-  static const std::string without_autowrap =
-      std::string(kGiveScreenBack) + std::string(kTerminalModesWithoutAutowrap);
-  return autowrap_found_off ? without_autowrap : with_autowrap;
+// What a fault of the program puts back at once: made before, for the
+// fault's handler only reads it.
+std::string_view given_back_on_fault(bool autowrap_found_off, bool mouse) {
+  static const std::array<std::string, 4> given_back = [] {
+    std::array<std::string, 4> each;
+    for (int k = 0; k < 4; ++k) {
+      std::string& bytes = each[static_cast<std::size_t>(k)];
+      if (k & 2) bytes += kNoMouseReports;
+      bytes += kGiveScreenBack;
+      bytes += (k & 1) ? kTerminalModesWithoutAutowrap : kTerminalModes;
+    }
+    return each;
+  }();
+  return given_back[(autowrap_found_off ? 1 : 0) + (mouse ? 2 : 0)];
 }
 
 std::int64_t now_milliseconds() {
@@ -129,8 +137,8 @@ bool write_all(int handle, std::string_view bytes, WaitForRoom wait_for_room) {
 
 class TerminalBackend : public Backend {
  public:
-  explicit TerminalBackend(TerminalCharset charset)
-      : colors_(color_mode_from_environment()), writer_(colors_, charset) {}
+  TerminalBackend(TerminalCharset charset, bool mouse)
+      : colors_(color_mode_from_environment()), writer_(colors_, charset), mouse_(mouse) {}
   ~TerminalBackend() override;
 
   void start() override;
@@ -190,6 +198,7 @@ class TerminalBackend : public Backend {
   void forget_terminal();
   void suspend();
   bool transfer_words();
+  bool transfer_click();
   void read_terminal();
   // Waits until the deadline (none: no limit) for the wake pipe, and for the
   // terminal's keys when asked; true when the terminal became readable,
@@ -207,6 +216,7 @@ class TerminalBackend : public Backend {
   TerminalScreenWriter writer_;
   KeyDecoder decoder_;
   TerminalQueries queries_;
+  bool mouse_ = false;  // the mouse's reports asked for
   bool autowrap_found_off_ = false;
   int tty_ = -1;
   int shared_flags_ = -1;  // see TerminalHandle
@@ -324,7 +334,7 @@ void TerminalBackend::start() {
   replaced_signal_actions_ = signals::watch();
   keys_from_terminal_ = isatty(STDIN_FILENO) == 1;
   saved_mode_ = mode;
-  signals::restore_on_fault(tty_, *saved_mode_, shared_flags_, given_back_on_fault(false));
+  signals::restore_on_fault(tty_, *saved_mode_, shared_flags_, given_back_on_fault(false, mouse_));
   take_modes();
   // Only a terminal whose keys are read can answer.
   const std::string questions =
@@ -342,6 +352,7 @@ std::string TerminalBackend::take_screen(std::string_view questions) {
   out += kTakeScreen;
   out += questions;
   out += kOwnModes;
+  if (mouse_) out += kMouseReports;
   out += frame();
   out += kEndFrame;
   return out;
@@ -485,8 +496,17 @@ bool TerminalBackend::wait_until(std::optional<std::int64_t> deadline, bool watc
   }
 }
 
+// A click on a 40-column display is on the cell whose two terminal cells
+// it is on.
+bool TerminalBackend::transfer_click() {
+  std::optional<Click> click = decoder_.take_click();
+  if (!click) return false;
+  click->column = display_column(click->column, video_for_display().columns);
+  return store_click(*click);
+}
+
 bool TerminalBackend::keys_arrived() {
-  return !notice_shown_ && (transfer_words() || decoder_.has_words());
+  return !notice_shown_ && (transfer_words() || transfer_click() || decoder_.has_words());
 }
 
 // While the notice hides the screen, keys stay in the terminal: nothing is
@@ -516,7 +536,7 @@ void TerminalBackend::follow_answers() {
   }
   if (answers.autowrap_was_on == false && !autowrap_found_off_) {
     autowrap_found_off_ = true;
-    signals::restore_on_fault(tty_, *saved_mode_, shared_flags_, given_back_on_fault(true));
+    signals::restore_on_fault(tty_, *saved_mode_, shared_flags_, given_back_on_fault(true, mouse_));
   }
 }
 
@@ -582,6 +602,7 @@ void TerminalBackend::bell() {
 std::string TerminalBackend::screen_given_back(bool paint, TerminalSize size) {
   const VideoState& v = video_for_display();
   std::string out(kBeginFrame);
+  if (mouse_) out += kNoMouseReports;
   out += kGiveScreenBack;
   if (paint) {
     out += writer_.final_screen(grid_from_display(v.memory, v.columns), size, v.cursor_row,
@@ -658,9 +679,9 @@ void TerminalBackend::write_stderr(std::string_view bytes) {
 
 }  // namespace
 
-void install_terminal_backend(bool utf8) {
-  set_backend(std::make_unique<TerminalBackend>(utf8 ? TerminalCharset::kUtf8
-                                                     : charset_from_environment()));
+void install_terminal_backend(bool utf8, bool mouse) {
+  set_backend(std::make_unique<TerminalBackend>(
+      utf8 ? TerminalCharset::kUtf8 : charset_from_environment(), mouse));
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include "platform/ascii.h"
 #include "platform/control_characters.h"
+#include "platform/terminal/mouse_report.h"
 #include "platform/utf8.h"
 
 namespace platform {
@@ -287,6 +288,11 @@ void TerminalKeyParser::add_keys(const Token& token, std::vector<TerminalKey>& k
       key = escape_key(token);
       break;
     case Kind::kControlSequence:
+      if (const std::optional<MouseReport> report = sgr_mouse_report(token)) {
+        add_mouse_input(*report, keys, clicks_);
+        return;
+      }
+      [[fallthrough]];
     case Kind::kSingleShift:
       function_key_letter_next_ = starts_function_key_letter(token);
       key = sequence_token_key(token);
@@ -331,7 +337,15 @@ std::optional<int> TerminalKeyParser::milliseconds_until_timeout(
   return static_cast<int>(std::max<std::int64_t>(left, 0));
 }
 
+std::optional<Click> TerminalKeyParser::take_click() {
+  if (clicks_.empty()) return std::nullopt;
+  const Click click = clicks_.front();
+  clicks_.erase(clicks_.begin());
+  return click;
+}
+
 void TerminalKeyParser::clear() {
+  clicks_.clear();
   function_key_letter_next_ = false;
   tokenizer_.clear();
 }

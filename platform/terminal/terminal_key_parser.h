@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ecma48_tokenizer.h"
+#include "platform/pointer_click.h"
 #include "platform/terminal_key.h"
 
 namespace platform {
@@ -30,7 +31,10 @@ class TerminalKeyParser {
   // How long until pending bytes time out; nothing when none are pending.
   std::optional<int> milliseconds_until_timeout(std::int64_t now_milliseconds) const;
 
-  // Forgets pending bytes.
+  // The oldest click of the mouse reports fed (mouse_report.h), if any.
+  std::optional<Click> take_click();
+
+  // Forgets pending bytes and clicks.
   void clear();
 
  private:
@@ -42,6 +46,7 @@ class TerminalKeyParser {
   std::int64_t last_input_milliseconds_ = 0;
   // After ESC [ [, the Linux console's next byte names a function key.
   bool function_key_letter_next_ = false;
+  std::vector<Click> clicks_;
 };
 
 }  // namespace platform

@@ -27,6 +27,11 @@ inline constexpr std::string_view kTakeScreen = "\x1b[?1049h\x1b[?1007s\x1b[?100
 // whatever a frame cut short left; the picture to leave there comes after.
 inline constexpr std::string_view kGiveScreenBack = "\x1b[r\x1b[?1007l\x1b[?1007r\x1b[?1049l";
 
+// With --mouse: the mouse's presses, releases and wheel reported in the
+// form of any size (SGR), and no longer.
+inline constexpr std::string_view kMouseReports = "\x1b[?1000h\x1b[?1006h";
+inline constexpr std::string_view kNoMouseReports = "\x1b[?1006l\x1b[?1000l";
+
 // Output between these two is shown at once by terminals that can.
 inline constexpr std::string_view kBeginFrame = "\x1b[?2026h";
 inline constexpr std::string_view kEndFrame = "\x1b[?2026l";

@@ -86,6 +86,11 @@ int terminal_column(int column, int columns) {
   return columns == kNarrowColumns ? kColumnsPerNarrowCell * (column - 1) + 1 : column;
 }
 
+int display_column(int terminal_column, int columns) {
+  return columns == kNarrowColumns ? (terminal_column - 1) / kColumnsPerNarrowCell + 1
+                                   : terminal_column;
+}
+
 void TerminalScreenWriter::forget() {
   known_ = false;
   stale_rows_.fill(false);

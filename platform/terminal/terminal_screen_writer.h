@@ -38,8 +38,10 @@ using TerminalGrid = std::array<TerminalCell, kTerminalRows * kTerminalColumns>;
 // cells, its glyph and a space in the same colours.
 TerminalGrid grid_from_display(std::span<const std::uint8_t> memory, int columns);
 
-// The terminal column (1-based) where a display column starts.
+// The terminal column (1-based) where a display column starts, and the
+// display column a terminal column is in.
 int terminal_column(int column, int columns);
+int display_column(int terminal_column, int columns);
 
 struct RowMove;
 

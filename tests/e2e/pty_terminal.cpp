@@ -38,6 +38,8 @@ constexpr auto kDrainTimeout = std::chrono::seconds(2);
 constexpr std::uint32_t kWideCharContinuation = 0xFFFFFFFF;
 constexpr int kPrivateModeAutowrap = 7;
 constexpr int kPrivateModeAlternateScroll = 1007;
+constexpr int kPrivateModeMouseReports = 1000;
+constexpr int kPrivateModeSgrMouse = 1006;
 constexpr int kPrivateModesAlternateScreen[] = {47, 1047, 1049};
 constexpr char kEscape = '\x1b';
 constexpr char kCancel = '\x18';
@@ -385,8 +387,21 @@ bool PtyTerminal::send_char(char32_t ch, VTermModifier modifiers) {
 }
 
 bool PtyTerminal::send_wheel(bool up) {
+  if (mouse_reports_) {
+    constexpr int kWheelUpButton = 4;
+    constexpr int kWheelDownButton = 5;
+    vterm_mouse_button(vterm_, up ? kWheelUpButton : kWheelDownButton, true, VTERM_MOD_NONE);
+    return flush_replies();
+  }
   if (!on_alternate_screen_ || !alternate_scroll_) return true;
   return send_key(up ? VTERM_KEY_UP : VTERM_KEY_DOWN);
+}
+
+bool PtyTerminal::send_click(int row, int col) {
+  vterm_mouse_move(vterm_, row - 1, col - 1, VTERM_MOD_NONE);
+  vterm_mouse_button(vterm_, 1, true, VTERM_MOD_NONE);
+  vterm_mouse_button(vterm_, 1, false, VTERM_MOD_NONE);
+  return flush_replies();
 }
 
 int PtyTerminal::on_settermprop(VTermProp prop, VTermValue* value, void* self) {
@@ -464,6 +479,8 @@ void PtyTerminal::ModeTracker::finish_csi(char final_byte, PtyTerminal& terminal
     const int mode = std::stoi(mode_text);
     if (mode == kPrivateModeAutowrap) terminal.autowrap_ = set;
     if (mode == kPrivateModeAlternateScroll) terminal.alternate_scroll_ = set;
+    if (mode == kPrivateModeMouseReports) terminal.mouse_reports_ = set;
+    if (mode == kPrivateModeSgrMouse) terminal.sgr_mouse_reports_ = set;
     for (int alternate : kPrivateModesAlternateScreen) {
       if (mode == alternate && set) terminal.used_alternate_screen_ = true;
     }

@@ -108,10 +108,15 @@ class PtyTerminal {
   bool send(std::string_view bytes);
   bool send_key(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE);
   bool send_char(char32_t ch, VTermModifier modifiers = VTERM_MOD_NONE);
-  // A turn of the mouse wheel, as xterm takes it: on the alternate screen
-  // in alternate-scroll mode the cursor key; otherwise it scrolls the
+  // A turn of the mouse wheel, as xterm takes it: the mouse's report where
+  // the program asked for reports; else on the alternate screen in
+  // alternate-scroll mode the cursor key; otherwise it scrolls the
   // terminal's history and the program gets nothing.
   bool send_wheel(bool up);
+  // A press and release of the first button on the cell (1-based), reported
+  // as the program asked (libvterm's SGR form with mode 1006); nothing
+  // reaches the program that asked for no reports.
+  bool send_click(int row, int col);
 
   // Reads output for the whole given time.
   void pump(Duration time);
@@ -134,6 +139,9 @@ class PtyTerminal {
   // Which screen is shown now; the cells read are those of that screen.
   bool on_alternate_screen() const { return on_alternate_screen_; }
   bool alternate_scroll() const { return alternate_scroll_; }
+  // The mouse's presses reported (mode 1000), in the SGR form (mode 1006).
+  bool mouse_reports() const { return mouse_reports_; }
+  bool sgr_mouse_reports() const { return sgr_mouse_reports_; }
   // Whether the alternate screen was taken while the pen had the terminal's
   // own background: terminals that clear it in the current colours then
   // show that background before the first picture.
@@ -246,6 +254,8 @@ class PtyTerminal {
   bool used_alternate_screen_ = false;
   bool on_alternate_screen_ = false;
   bool alternate_scroll_ = false;
+  bool mouse_reports_ = false;
+  bool sgr_mouse_reports_ = false;
   bool took_alternate_screen_in_default_colours_ = false;
   std::set<VTermProp> properties_set_;
   std::map<VTermProp, int> property_values_;

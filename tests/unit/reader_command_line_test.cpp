@@ -106,6 +106,28 @@ TEST(ReaderCommandLine, Utf8OptionAsksForUtf8AndReadsTheIssue) {
   EXPECT_NE(parse({"--help"}).out.find("\n  --utf8 "), std::string::npos);
 }
 
+TEST(ReaderCommandLine, MouseOptionAsksForClicksOnlyWhereGiven) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool mouse;
+    bool utf8;
+  };
+  const std::vector<Case> cases = {
+      {{}, false, false},
+      {{"--mouse"}, true, false},
+      {{"--mouse", "--utf8", "issue"}, true, true},
+      {{"--", "--mouse"}, false, false},
+  };
+  for (const Case& c : cases) {
+    const Parsed parsed = parse(c.arguments);
+    SCOPED_TRACE(joined(c.arguments));
+    EXPECT_FALSE(parsed.request.exit_status.has_value());
+    EXPECT_EQ(parsed.request.mouse, c.mouse);
+    EXPECT_EQ(parsed.request.utf8, c.utf8);
+  }
+  EXPECT_NE(parse({"--help"}).out.find("\n  --mouse "), std::string::npos);
+}
+
 TEST(ReaderCommandLine, WrongCommandLinesAreUsageErrors) {
   struct Case {
     std::vector<std::string> arguments;
