@@ -79,7 +79,7 @@ class BrowserBackend : public Backend {
   void discard_input() override { page_keys().clear(); }
   void pause(int milliseconds) override;
   void bell() override {}
-  bool finish() override;
+  bool finish(RunEnd end) override;
   bool stdin_is_console() override { return true; }
   bool stdout_is_console() override { return true; }
   std::optional<std::uint8_t> read_stdin_byte() override { return std::nullopt; }
@@ -134,7 +134,7 @@ void BrowserBackend::pause(int milliseconds) {
 }
 
 // The page shows every cell of the screen, whatever its size.
-bool BrowserBackend::finish() {
+bool BrowserBackend::finish(RunEnd) {
   if (finished_) return true;
   present();
   finished_ = true;

@@ -34,6 +34,7 @@ class HeadlessBackend : public Backend {
   int pauses = 0;
   bool started = false;
   bool finished = false;
+  RunEnd ended_by = RunEnd::kProgramEnd;  // as the last finish() was told
   std::vector<Frame> frames;  // each presented screen that differed from the last
   // The time limit of each wait for input, kUntilInput for a wait that would
   // last until input or a signal comes.
@@ -49,7 +50,7 @@ class HeadlessBackend : public Backend {
   void discard_input() override;
   void pause(int milliseconds) override;
   void bell() override;
-  bool finish() override;
+  bool finish(RunEnd end) override;
   bool stdin_is_console() override { return stdin_console; }
   bool stdout_is_console() override { return stdout_console; }
   std::optional<std::uint8_t> read_stdin_byte() override;

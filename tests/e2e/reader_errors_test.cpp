@@ -83,13 +83,21 @@ TEST_F(ReaderErrorsTest, MissingTitleImageWithKeysFromAFileEndsWithoutPrompt) {
   const std::optional<int> status = terminal_->wait_exit(kExitTimeout);
   ASSERT_TRUE(status.has_value()) << "still running:\n" << terminal_->screen_dump();
   EXPECT_EQ(*status, kFileNotFound);
-  expect_file_not_found_message();
   EXPECT_EQ(terminal_->output().find(kPrompt), std::string::npos) << terminal_->screen_dump();
   expect_terminal_restored();
-  // Once the terminal is given back, standard error says which file and where.
-  EXPECT_EQ(standard_error(), "vorne: vorne1.dat: not found in " + issue_.path().string() +
-                                  " (start vorne in an issue's directory, or give it as an "
-                                  "argument)\n");
+  // Once the shell's screen is back, standard error tells the report again
+  // and says which file and where.
+  const std::string said = standard_error();
+  const std::size_t report_end = said.find('\n');
+  ASSERT_NE(report_end, std::string::npos) << said;
+  const std::string report = said.substr(0, report_end);
+  const std::string told_start = "vorne: " + std::string(kMessageStart);
+  ASSERT_TRUE(report.starts_with(told_start)) << said;
+  EXPECT_TRUE(std::regex_match(report.substr(told_start.size()), kLocation)) << said;
+  EXPECT_EQ(said.substr(report_end + 1), "vorne: vorne1.dat: not found in " +
+                                             issue_.path().string() +
+                                             " (start vorne in an issue's directory, or give it "
+                                             "as an argument)\n");
 }
 
 // A file the catalog file names is opened when it is needed, as the built-in

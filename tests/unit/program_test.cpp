@@ -133,8 +133,8 @@ TEST(EndSequenceTest, RedirectedInputGetsNoPromptAndItsEndIsANormalEnd) {
 // screen whole.
 class CutShortAtTheEnd : public platform::HeadlessBackend {
  public:
-  bool finish() override {
-    HeadlessBackend::finish();
+  bool finish(platform::RunEnd end) override {
+    HeadlessBackend::finish(end);
     return false;
   }
 };
