@@ -35,7 +35,7 @@ class HeadlessBackend : public Backend {
   bool started = false;
   bool finished = false;
   RunEnd ended_by = RunEnd::kProgramEnd;  // as the last finish() was told
-  std::vector<Frame> frames;  // each presented screen that differed from the last
+  std::vector<Frame> frames;              // each presented screen that differed from the last
   // The time limit of each wait for input, kUntilInput for a wait that would
   // last until input or a signal comes.
   std::vector<std::optional<int>> waits;

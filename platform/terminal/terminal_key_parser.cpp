@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "platform/ascii.h"
 #include "platform/control_characters.h"
@@ -217,13 +218,28 @@ void add_text_keys(std::string_view text, std::vector<TerminalKey>& keys) {
   }
 }
 
-// ESC and a byte: Alt with a printable key. A lone ESC (ESC ESC, or one
+constexpr TerminalKey kEscapeKey = TerminalKey::named(NamedKey::kEscape);
+
+bool is_lone_escape(const Token& token) {
+  return token.kind == Kind::kEscape && token.ending == Ending::kCutShort;
+}
+
+// ESC and a byte: Alt with a printable key. ESC and a control (Enter, Tab,
+// Backspace) is no key held with Alt but the Esc key typed just before it,
+// or the two merged by a multiplexer: both keys. A lone ESC (ESC ESC, or one
 // whose time is up) is the Esc key.
-std::optional<TerminalKey> escape_key(const Token& token) {
-  if (token.ending == Ending::kCutShort) return TerminalKey::named(NamedKey::kEscape);
+void add_escape_keys(const Token& token, std::vector<TerminalKey>& keys) {
+  if (is_lone_escape(token)) {
+    keys.push_back(kEscapeKey);
+    return;
+  }
   const auto byte = static_cast<std::uint8_t>(token.final_byte);
-  if (byte < kSpace || byte > kTilde) return std::nullopt;
-  return TerminalKey::character(static_cast<char32_t>(byte), modifier::kAlt);
+  if (byte < kSpace || byte == control::kDelete) {
+    keys.push_back(kEscapeKey);
+    keys.push_back(byte_key(byte));
+  } else if (byte <= kTilde) {
+    keys.push_back(TerminalKey::character(static_cast<char32_t>(byte), modifier::kAlt));
+  }
 }
 
 std::optional<TerminalKey> sequence_token_key(const Token& token) {
@@ -255,16 +271,36 @@ std::vector<TerminalKey> TerminalKeyParser::feed(std::string_view bytes,
                                                  std::int64_t now_milliseconds) {
   std::vector<TerminalKey> keys;
   if (bytes.empty()) return keys;
-  if (auto key = expire(now_milliseconds)) keys.push_back(*key);
+  keys = expire(now_milliseconds);
   last_input_milliseconds_ = now_milliseconds;
   tokenizer_.feed(bytes);
-  while (const std::optional<Token> token = tokenizer_.next()) add_keys(*token, keys);
+  while (const std::optional<Token> token = tokenizer_.next()) {
+    // An ESC that the next ESC cut short: the first of ESC ESC [ B, rxvt's
+    // Alt with a key of a sequence, or an Esc key of its own.
+    if (is_lone_escape(*token)) {
+      if (escape_before_next_) keys.push_back(kEscapeKey);
+      escape_before_next_ = true;
+      continue;
+    }
+    add_keys(*token, keys);
+  }
   // A byte that begins a token of more is no function key's letter.
   if (!tokenizer_.between_tokens()) function_key_letter_next_ = false;
   return keys;
 }
 
 void TerminalKeyParser::add_keys(const Token& token, std::vector<TerminalKey>& keys) {
+  if (std::exchange(escape_before_next_, false)) {
+    const bool sequence = token.kind == Kind::kControlSequence || token.kind == Kind::kSingleShift;
+    if (const std::optional<TerminalKey> key = sequence ? sequence_token_key(token) : std::nullopt;
+        key && token.ending == Ending::kComplete) {
+      TerminalKey with_alt = *key;
+      with_alt.modifiers = static_cast<Modifiers>(with_alt.modifiers | modifier::kAlt);
+      keys.push_back(with_alt);
+      return;
+    }
+    keys.push_back(kEscapeKey);
+  }
   if (function_key_letter_next_) {
     function_key_letter_next_ = false;
     // Any byte but a final one is read as itself.
@@ -283,8 +319,8 @@ void TerminalKeyParser::add_keys(const Token& token, std::vector<TerminalKey>& k
       key = byte_key(static_cast<std::uint8_t>(token.text.front()));
       break;
     case Kind::kEscape:
-      key = escape_key(token);
-      break;
+      add_escape_keys(token, keys);
+      return;
     case Kind::kControlSequence:
     case Kind::kSingleShift:
       function_key_letter_next_ = starts_function_key_letter(token);
@@ -297,7 +333,7 @@ void TerminalKeyParser::add_keys(const Token& token, std::vector<TerminalKey>& k
 }
 
 bool TerminalKeyParser::pending() const {
-  return function_key_letter_next_ || !tokenizer_.pending().empty();
+  return function_key_letter_next_ || escape_before_next_ || !tokenizer_.pending().empty();
 }
 
 int TerminalKeyParser::timeout_milliseconds() const {
@@ -306,21 +342,21 @@ int TerminalKeyParser::timeout_milliseconds() const {
   return escape_alone ? kEscapeTimeoutMilliseconds : kSequenceTimeoutMilliseconds;
 }
 
-std::optional<TerminalKey> TerminalKeyParser::expire(std::int64_t now_milliseconds) {
+std::vector<TerminalKey> TerminalKeyParser::expire(std::int64_t now_milliseconds) {
+  std::vector<TerminalKey> keys;
   const std::int64_t quiet = now_milliseconds - last_input_milliseconds_;
   if (!pending()) {
     // Bytes that come this much later belong to no sequence of before, not
     // even to an over-long one whose rest is being skipped.
     if (quiet >= kSequenceTimeoutMilliseconds) tokenizer_.finish();
-    return std::nullopt;
+    return keys;
   }
-  if (quiet < timeout_milliseconds()) return std::nullopt;
+  if (quiet < timeout_milliseconds()) return keys;
   // Cut short by the time: a lone ESC is the Esc key, ESC O is Alt-O.
   function_key_letter_next_ = false;
-  std::vector<TerminalKey> keys;
   if (const std::optional<Token> token = tokenizer_.finish()) add_keys(*token, keys);
-  if (keys.empty()) return std::nullopt;
-  return keys.front();
+  if (std::exchange(escape_before_next_, false)) keys.push_back(kEscapeKey);
+  return keys;
 }
 
 std::optional<int> TerminalKeyParser::milliseconds_until_timeout(
@@ -332,6 +368,7 @@ std::optional<int> TerminalKeyParser::milliseconds_until_timeout(
 
 void TerminalKeyParser::clear() {
   function_key_letter_next_ = false;
+  escape_before_next_ = false;
   tokenizer_.clear();
 }
 

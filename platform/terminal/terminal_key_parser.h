@@ -25,8 +25,8 @@ class TerminalKeyParser {
 
   // The keys that the bytes complete, in order.
   std::vector<TerminalKey> feed(std::string_view bytes, std::int64_t now_milliseconds);
-  // Settles what is pending whose time is up: the key it stands for, if any.
-  std::optional<TerminalKey> expire(std::int64_t now_milliseconds);
+  // Settles what is pending whose time is up: the keys it stands for.
+  std::vector<TerminalKey> expire(std::int64_t now_milliseconds);
   // How long until pending bytes time out; nothing when none are pending.
   std::optional<int> milliseconds_until_timeout(std::int64_t now_milliseconds) const;
 
@@ -42,6 +42,9 @@ class TerminalKeyParser {
   std::int64_t last_input_milliseconds_ = 0;
   // After ESC [ [, the Linux console's next byte names a function key.
   bool function_key_letter_next_ = false;
+  // An ESC cut short by another: Alt for the key of a sequence that comes
+  // next (rxvt's ESC ESC [ B), the Esc key before anything else.
+  bool escape_before_next_ = false;
 };
 
 }  // namespace platform

@@ -39,9 +39,9 @@ bool has_alternate_screen(const char* term) {
   for (std::string_view without : kTerminalsWithoutAlternateScreen) {
     if (names(name, without)) return false;
   }
-  const bool video_terminal = name.starts_with(kVideoTerminalPrefix) &&
-                              name.size() > kVideoTerminalPrefix.size() &&
-                              std::isdigit(static_cast<unsigned char>(name[kVideoTerminalPrefix.size()]));
+  const bool video_terminal =
+      name.starts_with(kVideoTerminalPrefix) && name.size() > kVideoTerminalPrefix.size() &&
+      std::isdigit(static_cast<unsigned char>(name[kVideoTerminalPrefix.size()]));
   return !video_terminal;
 }
 

@@ -6,7 +6,6 @@
 
 #include <string_view>
 
-
 namespace platform {
 
 // The line discipline for the run: bytes as typed, nothing echoed, reads
