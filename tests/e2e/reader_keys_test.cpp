@@ -40,9 +40,8 @@ class ReaderKeysTest : public ReaderSession {
   }
 
   testing::AssertionResult first_text_line_is(int n) {
-    return shows(
-        [&] { return terminal_->row_text(kFirstTextRow).starts_with(body_line(n) + " "); },
-        "the viewer's first text line");
+    return shows([&] { return terminal_->row_text(kFirstTextRow).starts_with(body_line(n) + " "); },
+                 "the viewer's first text line");
   }
 };
 
