@@ -42,8 +42,8 @@ class TerminalKeyParser {
   std::int64_t last_input_milliseconds_ = 0;
   // After ESC [ [, the Linux console's next byte names a function key.
   bool function_key_letter_next_ = false;
-  // An ESC cut short by another: Alt for the key of a sequence that comes
-  // next (rxvt's ESC ESC [ B), the Esc key before anything else.
+  // In a read, an ESC cut short by another: Alt for the key of a sequence
+  // that comes next in the read (rxvt's ESC ESC [ B), the Esc key otherwise.
   bool escape_before_next_ = false;
 };
 

@@ -154,8 +154,7 @@ INSTANTIATE_TEST_SUITE_P(AltLetters, KeyDecoderTable,
                                            Case{"Alt1",
                                                 "\x1b"
                                                 "1",
-                                                {alt(0x78)}},
-                                           Case{"RxvtAltUp", "\x1b\x1b[A", {alt(0x98)}}),
+                                                {alt(0x78)}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -253,7 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {kEscape, kEscape, kEnter}},
         TimedCase{"DownLate", {{0, "\x1b"}, {100, "\x1b[B"}}, {kEscape, kDown}},
         TimedCase{"RxvtAltDownInOneRead", {{0, "\x1b\x1b[B"}}, {kAltDown}},
-        TimedCase{"RxvtAltDownSplit", {{0, "\x1b\x1b"}, {1, "[B"}}, {kAltDown}},
+        TimedCase{"RxvtAltUpInOneRead", {{0, "\x1b\x1b[A"}}, {alt(0x98)}},
+        TimedCase{"EscapeThenDownInTheNextRead", {{0, "\x1b"}, {1, "\x1b[B"}}, {kEscape, kDown}},
         TimedCase{"AltLetterInOneRead", {{0, "\x1bq"}}, {alt(0x10)}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -105,8 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"AltPunctuation", "\x1b#", {character('#', modifier::kAlt)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// ESC and a byte no key held with Alt sends is the Esc key and then that
-// key; ESC before a whole sequence (rxvt's Alt with an arrow) is one key.
+// ESC and a byte no key held with Alt sends is the Esc key and then that key.
 INSTANTIATE_TEST_SUITE_P(
     EscapeThenKey, TerminalKeyParserTable,
     ::testing::Values(
@@ -115,11 +114,6 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Delete", "\x1b\x7f", {named(NamedKey::kEscape), named(NamedKey::kBackspace)}},
         Case{"CtrlH", "\x1b\x08", {named(NamedKey::kEscape), named(NamedKey::kBackspace)}},
         Case{"CtrlA", "\x1b\x01", {named(NamedKey::kEscape), character('a', modifier::kCtrl)}},
-        Case{"RxvtAltDown", "\x1b\x1b[B", {named(NamedKey::kDown, modifier::kAlt)}},
-        Case{"RxvtAltCtrlUp",
-             "\x1b\x1bOa",
-             {named(NamedKey::kUp, modifier::kCtrl | modifier::kAlt)}},
-        Case{"RxvtAltPageDown", "\x1b\x1b[6~", {named(NamedKey::kPageDown, modifier::kAlt)}},
         Case{"EscapeThenAltLetter",
              "\x1b\x1bx",
              {named(NamedKey::kEscape), character('x', modifier::kAlt)}},
@@ -149,6 +143,31 @@ TEST(TerminalKeyParserPending, InvalidUtf8WaitsForNothing) {
   EXPECT_EQ(parser.milliseconds_until_timeout(0), TerminalKeyParser::kSequenceTimeoutMilliseconds);
   EXPECT_EQ(parser.feed("\x80", 1), std::vector<TerminalKey>{character(0x800)});
 }
+
+// ESC before a whole sequence in one read is rxvt's Alt with that key; in
+// reads of their own they are Esc and then the key, as typed.
+class TerminalKeyParserOneRead : public ::testing::TestWithParam<Case> {};
+
+TEST_P(TerminalKeyParserOneRead, ParsesInOneFeed) {
+  TerminalKeyParser parser;
+  EXPECT_EQ(parser.feed(GetParam().bytes, 0), GetParam().expected);
+}
+
+TEST_P(TerminalKeyParserOneRead, FirstEscapeInAReadOfItsOwnIsTheEscKey) {
+  TerminalKeyParser parser;
+  Keys keys = parser.feed(GetParam().bytes.substr(0, 1), 0);
+  for (const TerminalKey& key : parser.feed(GetParam().bytes.substr(1), 1)) keys.push_back(key);
+  ASSERT_FALSE(keys.empty());
+  EXPECT_EQ(keys.front(), named(NamedKey::kEscape));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RxvtAlt, TerminalKeyParserOneRead,
+    ::testing::Values(
+        Case{"Down", "\x1b\x1b[B", {named(NamedKey::kDown, modifier::kAlt)}},
+        Case{"CtrlUp", "\x1b\x1bOa", {named(NamedKey::kUp, modifier::kCtrl | modifier::kAlt)}},
+        Case{"PageDown", "\x1b\x1b[6~", {named(NamedKey::kPageDown, modifier::kAlt)}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TerminalKeyParserPending, EscapeAloneSettlesAsEscOrAltO) {
   TerminalKeyParser parser;
