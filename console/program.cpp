@@ -74,6 +74,7 @@ int run_program(const std::function<void()>& body, std::string_view missing_file
   std::optional<RunTimeError> ended_by;
   bool report_on_screen = false;
   std::string termination_reason;
+  platform::RunEnd end = platform::RunEnd::kProgramEnd;
   try {
     start_program();
     try {
@@ -84,18 +85,20 @@ int run_program(const std::function<void()>& body, std::string_view missing_file
       close_all_files();
       status = exit_status_of(failure);
       ended_by = failure;
+      end = platform::RunEnd::kRunTimeError;
       report_on_screen = platform::stdout_is_console();
       report(failure);
     }
   } catch (const platform::Termination& termination) {
     status = termination.exit_status;
+    end = platform::RunEnd::kTerminated;
     termination_reason = termination.reason;
   }
   close_all_files();
   restore_text_screen();
   bool screen_seen = true;
   try {
-    screen_seen = platform::backend().finish();
+    screen_seen = platform::backend().finish(end);
   } catch (const platform::Termination&) {
     // The terminal went away while we gave it back: nothing more to do.
   }

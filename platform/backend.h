@@ -30,6 +30,13 @@ inline constexpr int kNoScreenExitStatus = 1;
 // The devices fail in a way the run cannot go on from.
 inline constexpr int kDeviceFailureExitStatus = 255;
 
+// How the run ended, which decides what the terminal is left showing.
+enum class RunEnd : std::uint8_t {
+  kProgramEnd,    // the program ended itself: the lines it printed last stay in sight
+  kRunTimeError,  // a failure ended it, which the end tells on standard error
+  kTerminated,    // a signal or the terminal going away: nothing more is said
+};
+
 // A wait for input without a time limit: it ends when input arrives, a
 // signal comes, or a key's own deadline passes (a lone Escape).
 inline constexpr std::optional<int> kUntilInput = std::nullopt;
@@ -62,10 +69,10 @@ class Backend {
   // The keys a click stood for, as they go into the keyboard buffer: for a
   // back end that keeps the keys taken (the page's address).
   virtual void keys_of_click(std::span<const KeyWord> /*keys*/) {}
-  // Gives the devices back at the end: output up to date, cursor shown at the
-  // hardware cursor, modes as found at start. Safe to call more than once.
-  // True when the user could see the whole of the final screen.
-  virtual bool finish() = 0;
+  // Gives the devices back at the end: output up to date, cursor shown, modes
+  // as found at start. Safe to call more than once. True when the user can
+  // still see the whole of the final screen once the devices are given back.
+  virtual bool finish(RunEnd end) = 0;
 
   virtual bool stdin_is_console() = 0;
   virtual bool stdout_is_console() = 0;

@@ -41,7 +41,7 @@ void show_catalog_problems(std::string_view lines) {
   platform::install_browser_backend();
   platform::set_video_mode(platform::kWideColumns);
   platform::console_write(console_text(lines));
-  platform::backend().finish();
+  platform::backend().finish(platform::RunEnd::kProgramEnd);
 }
 
 }  // namespace web

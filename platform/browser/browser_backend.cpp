@@ -89,7 +89,7 @@ class BrowserBackend : public Backend {
   void keys_of_click(std::span<const KeyWord> keys) override {
     host_click_keys(keys.data(), static_cast<int>(keys.size()));
   }
-  bool finish() override;
+  bool finish(RunEnd end) override;
   bool stdin_is_console() override { return true; }
   bool stdout_is_console() override { return true; }
   std::optional<std::uint8_t> read_stdin_byte() override { return std::nullopt; }
@@ -144,7 +144,7 @@ void BrowserBackend::pause(int milliseconds) {
 }
 
 // The page shows every cell of the screen, whatever its size.
-bool BrowserBackend::finish() {
+bool BrowserBackend::finish(RunEnd) {
   if (finished_) return true;
   present();
   finished_ = true;

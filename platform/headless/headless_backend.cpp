@@ -57,9 +57,10 @@ void HeadlessBackend::bell() {
   ++bells;
 }
 
-bool HeadlessBackend::finish() {
+bool HeadlessBackend::finish(RunEnd end) {
   present();
   finished = true;
+  ended_by = end;
   return true;
 }
 

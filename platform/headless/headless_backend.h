@@ -40,7 +40,8 @@ class HeadlessBackend : public Backend {
   int pauses = 0;
   bool started = false;
   bool finished = false;
-  std::vector<Frame> frames;  // each presented screen that differed from the last
+  RunEnd ended_by = RunEnd::kProgramEnd;  // as the last finish() was told
+  std::vector<Frame> frames;              // each presented screen that differed from the last
   // The time limit of each wait for input, kUntilInput for a wait that would
   // last until input or a signal comes.
   std::vector<std::optional<int>> waits;
@@ -58,7 +59,7 @@ class HeadlessBackend : public Backend {
   void keys_of_click(std::span<const KeyWord> keys) override {
     keys_of_clicks.emplace_back(keys.begin(), keys.end());
   }
-  bool finish() override;
+  bool finish(RunEnd end) override;
   bool stdin_is_console() override { return stdin_console; }
   bool stdout_is_console() override { return stdout_console; }
   std::optional<std::uint8_t> read_stdin_byte() override;

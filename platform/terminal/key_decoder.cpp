@@ -13,7 +13,7 @@ void KeyDecoder::feed(std::string_view bytes, std::int64_t now_milliseconds) {
 }
 
 void KeyDecoder::expire(std::int64_t now_milliseconds) {
-  if (auto key = parser_.expire(now_milliseconds)) add(*key);
+  for (const TerminalKey& key : parser_.expire(now_milliseconds)) add(key);
 }
 
 std::optional<KeyWord> KeyDecoder::peek() const {

@@ -55,8 +55,8 @@ constexpr short kKeysEvent = POLLIN;
 // Going away is reported whatever is asked for.
 constexpr short kNoEvents = 0;
 
-// What a fault of the program puts back at once: made before, for the
-// fault's handler only reads it.
+// What a fault of the program puts back at once, the shell going on in the
+// terminal's own colours: made before, for the fault's handler only reads it.
 std::string_view given_back_on_fault(bool autowrap_found_off, bool mouse) {
   static const std::array<std::string, 4> given_back = [] {
     std::array<std::string, 4> each;
@@ -64,6 +64,7 @@ std::string_view given_back_on_fault(bool autowrap_found_off, bool mouse) {
       std::string& bytes = each[static_cast<std::size_t>(k)];
       if (k & 2) bytes += kNoMouseReports;
       bytes += kGiveScreenBack;
+      bytes += kDefaultRendition;
       bytes += (k & 1) ? kTerminalModesWithoutAutowrap : kTerminalModes;
     }
     return each;
@@ -138,7 +139,10 @@ bool write_all(int handle, std::string_view bytes, WaitForRoom wait_for_room) {
 class TerminalBackend : public Backend {
  public:
   TerminalBackend(TerminalCharset charset, bool mouse)
-      : colors_(color_mode_from_environment()), writer_(colors_, charset), mouse_(mouse) {}
+      : colors_(color_mode_from_environment()),
+        writer_(colors_, charset),
+        mouse_(mouse),
+        alternate_screen_(has_alternate_screen(std::getenv("TERM"))) {}
   ~TerminalBackend() override;
 
   void start() override;
@@ -149,7 +153,7 @@ class TerminalBackend : public Backend {
   void discard_input() override;
   void pause(int milliseconds) override;
   void bell() override;
-  bool finish() override;
+  bool finish(RunEnd end) override;
   bool stdin_is_console() override { return is_terminal(STDIN_FILENO, stdin_is_terminal_); }
   bool stdout_is_console() override { return is_terminal(STDOUT_FILENO, stdout_is_terminal_); }
   std::optional<std::uint8_t> read_stdin_byte() override;
@@ -204,8 +208,10 @@ class TerminalBackend : public Backend {
   // terminal's keys when asked; true when the terminal became readable,
   // false when the time is up or a repaint may have changed what to watch.
   bool wait_until(std::optional<std::int64_t> deadline, bool watch_terminal);
-  std::string screen_given_back(bool paint, TerminalSize size);
-  void give_back_terminal(bool paint);
+  // What gives the terminal back at the end of the run (none: for a stop,
+  // or when the run never finished).
+  std::string screen_given_back(std::optional<RunEnd> end, TerminalSize size);
+  void give_back_terminal(std::optional<RunEnd> end);
   // Asked once: every printed text asks, and a handle stays what it is.
   static bool is_terminal(int handle, std::optional<bool>& known) {
     if (!known) known = isatty(handle) == 1;
@@ -217,6 +223,9 @@ class TerminalBackend : public Backend {
   KeyDecoder decoder_;
   TerminalQueries queries_;
   bool mouse_ = false;  // the mouse's reports asked for
+  // Where there is none, the shell's screen cannot come back: the final
+  // picture is left on it instead.
+  bool alternate_screen_;
   bool autowrap_found_off_ = false;
   int tty_ = -1;
   int shared_flags_ = -1;  // see TerminalHandle
@@ -242,7 +251,7 @@ class TerminalBackend : public Backend {
 };
 
 TerminalBackend::~TerminalBackend() {
-  if (started_ && !finished_) give_back_terminal(false);
+  if (started_ && !finished_) give_back_terminal(std::nullopt);
 }
 
 void TerminalBackend::hang_up() {
@@ -424,7 +433,7 @@ bool TerminalBackend::check_signals() {
 // with it, and taken again when the process goes on.
 void TerminalBackend::suspend() {
   if (has_terminal()) {
-    write_terminal(screen_given_back(false, last_size_.value_or(TerminalSize{})));
+    write_terminal(screen_given_back(std::nullopt, last_size_.value_or(TerminalSize{})));
     if (saved_mode_) give_modes_back();
   }
   signals::stop_process();
@@ -597,14 +606,23 @@ void TerminalBackend::bell() {
   write_terminal(kBell);
 }
 
-// The normal screen gets the final picture (when painted), as much of it as
-// the terminal holds, and the cursor where the display's stands.
-std::string TerminalBackend::screen_given_back(bool paint, TerminalSize size) {
+// With an alternate screen, the shell's screen comes back as it was, the
+// cursor where the shell left it; after the program's own end the lines it
+// printed last follow there, in the terminal's colours. Without one, the
+// normal screen gets the final picture at the end, as much of it as the
+// terminal holds, and the cursor where the display's stands.
+std::string TerminalBackend::screen_given_back(std::optional<RunEnd> end, TerminalSize size) {
   const VideoState& v = video_for_display();
   std::string out(kBeginFrame);
   if (mouse_) out += kNoMouseReports;
   out += kGiveScreenBack;
-  if (paint) {
+  if (alternate_screen_) {
+    out += kDefaultRendition;
+    if (end == RunEnd::kProgramEnd) {
+      out += writer_.last_lines(grid_from_display(v.memory, v.columns), v.cursor_row,
+                                v.cursor_column, v.columns);
+    }
+  } else if (end) {
     out += writer_.final_screen(grid_from_display(v.memory, v.columns), size, v.cursor_row,
                                 v.cursor_column, v.columns);
   } else {
@@ -615,12 +633,12 @@ std::string TerminalBackend::screen_given_back(bool paint, TerminalSize size) {
   return out;
 }
 
-void TerminalBackend::give_back_terminal(bool paint) {
+void TerminalBackend::give_back_terminal(std::optional<RunEnd> end) {
   if (has_terminal()) {
     try {
       const TerminalSize size = terminal_size(tty_);
-      write_terminal(screen_given_back(paint, size));
-      final_screen_seen_ = paint && !size.too_small();
+      write_terminal(screen_given_back(end, size));
+      final_screen_seen_ = end && !alternate_screen_ && !size.too_small();
     } catch (const Termination&) {
       // Gone already: nothing left to give back.
     }
@@ -634,10 +652,10 @@ void TerminalBackend::give_back_terminal(bool paint) {
   signals::unwatch(std::exchange(replaced_signal_actions_, {}));
 }
 
-bool TerminalBackend::finish() {
+bool TerminalBackend::finish(RunEnd end) {
   if (!finished_) {
     finished_ = true;
-    if (started_) give_back_terminal(true);
+    if (started_) give_back_terminal(end);
   }
   return final_screen_seen_;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "platform/ascii.h"
 #include "platform/control_characters.h"
@@ -219,13 +220,28 @@ void add_text_keys(std::string_view text, std::vector<TerminalKey>& keys) {
   }
 }
 
-// ESC and a byte: Alt with a printable key. A lone ESC (ESC ESC, or one
+constexpr TerminalKey kEscapeKey = TerminalKey::named(NamedKey::kEscape);
+
+bool is_lone_escape(const Token& token) {
+  return token.kind == Kind::kEscape && token.ending == Ending::kCutShort;
+}
+
+// ESC and a byte: Alt with a printable key. ESC and a control (Enter, Tab,
+// Backspace) is no key held with Alt but the Esc key typed just before it,
+// or the two merged by a multiplexer: both keys. A lone ESC (ESC ESC, or one
 // whose time is up) is the Esc key.
-std::optional<TerminalKey> escape_key(const Token& token) {
-  if (token.ending == Ending::kCutShort) return TerminalKey::named(NamedKey::kEscape);
+void add_escape_keys(const Token& token, std::vector<TerminalKey>& keys) {
+  if (is_lone_escape(token)) {
+    keys.push_back(kEscapeKey);
+    return;
+  }
   const auto byte = static_cast<std::uint8_t>(token.final_byte);
-  if (byte < kSpace || byte > kTilde) return std::nullopt;
-  return TerminalKey::character(static_cast<char32_t>(byte), modifier::kAlt);
+  if (byte < kSpace || byte == control::kDelete) {
+    keys.push_back(kEscapeKey);
+    keys.push_back(byte_key(byte));
+  } else if (byte <= kTilde) {
+    keys.push_back(TerminalKey::character(static_cast<char32_t>(byte), modifier::kAlt));
+  }
 }
 
 std::optional<TerminalKey> sequence_token_key(const Token& token) {
@@ -257,16 +273,42 @@ std::vector<TerminalKey> TerminalKeyParser::feed(std::string_view bytes,
                                                  std::int64_t now_milliseconds) {
   std::vector<TerminalKey> keys;
   if (bytes.empty()) return keys;
-  if (auto key = expire(now_milliseconds)) keys.push_back(*key);
+  keys = expire(now_milliseconds);
   last_input_milliseconds_ = now_milliseconds;
+  // An ESC of an earlier read that an ESC follows was a key of its own.
+  if (tokenizer_.pending() == kLoneEscape && bytes.front() == control::kEscape) {
+    if (const std::optional<Token> token = tokenizer_.finish()) add_keys(*token, keys);
+  }
   tokenizer_.feed(bytes);
-  while (const std::optional<Token> token = tokenizer_.next()) add_keys(*token, keys);
+  while (const std::optional<Token> token = tokenizer_.next()) {
+    // An ESC that the next ESC cut short: the first of ESC ESC [ B, rxvt's
+    // Alt with a key of a sequence, when the sequence comes in the same
+    // read; an Esc key of its own otherwise.
+    if (is_lone_escape(*token)) {
+      if (escape_before_next_) keys.push_back(kEscapeKey);
+      escape_before_next_ = true;
+      continue;
+    }
+    add_keys(*token, keys);
+  }
+  if (std::exchange(escape_before_next_, false)) keys.push_back(kEscapeKey);
   // A byte that begins a longer token is not the letter of a function key.
   if (!tokenizer_.between_tokens()) function_key_letter_next_ = false;
   return keys;
 }
 
 void TerminalKeyParser::add_keys(const Token& token, std::vector<TerminalKey>& keys) {
+  if (std::exchange(escape_before_next_, false)) {
+    const bool sequence = token.kind == Kind::kControlSequence || token.kind == Kind::kSingleShift;
+    if (const std::optional<TerminalKey> key = sequence ? sequence_token_key(token) : std::nullopt;
+        key && token.ending == Ending::kComplete) {
+      TerminalKey with_alt = *key;
+      with_alt.modifiers = static_cast<Modifiers>(with_alt.modifiers | modifier::kAlt);
+      keys.push_back(with_alt);
+      return;
+    }
+    keys.push_back(kEscapeKey);
+  }
   if (function_key_letter_next_) {
     function_key_letter_next_ = false;
     // Any byte but a final one is read as itself.
@@ -285,8 +327,8 @@ void TerminalKeyParser::add_keys(const Token& token, std::vector<TerminalKey>& k
       key = byte_key(static_cast<std::uint8_t>(token.text.front()));
       break;
     case Kind::kEscape:
-      key = escape_key(token);
-      break;
+      add_escape_keys(token, keys);
+      return;
     case Kind::kControlSequence:
       if (const std::optional<MouseReport> report = sgr_mouse_report(token)) {
         add_mouse_input(*report, keys, clicks_);
@@ -313,21 +355,20 @@ int TerminalKeyParser::timeout_milliseconds() const {
   return escape_alone ? kEscapeTimeoutMilliseconds : kSequenceTimeoutMilliseconds;
 }
 
-std::optional<TerminalKey> TerminalKeyParser::expire(std::int64_t now_milliseconds) {
+std::vector<TerminalKey> TerminalKeyParser::expire(std::int64_t now_milliseconds) {
+  std::vector<TerminalKey> keys;
   const std::int64_t quiet = now_milliseconds - last_input_milliseconds_;
   if (!pending()) {
     // Bytes that come this much later belong to no earlier sequence, not
     // even to an over-long one whose rest is being skipped.
     if (quiet >= kSequenceTimeoutMilliseconds) tokenizer_.finish();
-    return std::nullopt;
+    return keys;
   }
-  if (quiet < timeout_milliseconds()) return std::nullopt;
+  if (quiet < timeout_milliseconds()) return keys;
   // Cut short by the time: a lone ESC is the Esc key, ESC O is Alt-O.
   function_key_letter_next_ = false;
-  std::vector<TerminalKey> keys;
   if (const std::optional<Token> token = tokenizer_.finish()) add_keys(*token, keys);
-  if (keys.empty()) return std::nullopt;
-  return keys.front();
+  return keys;
 }
 
 std::optional<int> TerminalKeyParser::milliseconds_until_timeout(
@@ -347,6 +388,7 @@ std::optional<Click> TerminalKeyParser::take_click() {
 void TerminalKeyParser::clear() {
   clicks_.clear();
   function_key_letter_next_ = false;
+  escape_before_next_ = false;
   tokenizer_.clear();
 }
 

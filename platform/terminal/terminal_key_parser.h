@@ -26,8 +26,8 @@ class TerminalKeyParser {
 
   // The keys that the bytes complete, in order.
   std::vector<TerminalKey> feed(std::string_view bytes, std::int64_t now_milliseconds);
-  // Settles what is pending whose time is up: the key it stands for, if any.
-  std::optional<TerminalKey> expire(std::int64_t now_milliseconds);
+  // Settles what is pending whose time is up: the keys it stands for.
+  std::vector<TerminalKey> expire(std::int64_t now_milliseconds);
   // How long until pending bytes time out; nothing when none are pending.
   std::optional<int> milliseconds_until_timeout(std::int64_t now_milliseconds) const;
 
@@ -47,6 +47,9 @@ class TerminalKeyParser {
   // After ESC [ [, the Linux console's next byte names a function key.
   bool function_key_letter_next_ = false;
   std::vector<Click> clicks_;
+  // In a read, an ESC cut short by another: Alt for the key of a sequence
+  // that comes next in the read (rxvt's ESC ESC [ B), the Esc key otherwise.
+  bool escape_before_next_ = false;
 };
 
 }  // namespace platform

@@ -8,9 +8,15 @@
 
 namespace platform {
 
-// The line discipline for the run: bytes as typed, nothing echoed, no
-// signals from keys, reads that never wait.
+// The line discipline for the run: bytes as typed, nothing echoed, reads
+// that never wait. Of the keys that send signals only the suspend key
+// (Ctrl-Z) is left: the interrupt and quit keys are bytes like any other.
 termios raw_mode(termios mode);
+
+// From the value of TERM (null when unset): whether the terminal has an
+// alternate screen, which leaves the shell's own untouched. The VT100 family,
+// the ANSI and Linux consoles, and a terminal whose kind is not told, have none.
+bool has_alternate_screen(const char* term);
 
 // The run's own modes (no autowrap, no cursor), and the terminal's again:
 // autowrap on, unless the terminal said it was off when the run began.
@@ -24,8 +30,10 @@ inline constexpr std::string_view kTerminalModesWithoutAutowrap = "\x1b[?25h";
 inline constexpr std::string_view kTakeScreen = "\x1b[?1049h\x1b[?1007s\x1b[?1007h";
 // The normal screen again, with the wheel as it was (or off, where the
 // terminal keeps no saved mode) and the whole screen as the scroll region,
-// whatever a frame cut short left; the picture to leave there comes after.
+// whatever a frame cut short left; what to leave there comes after.
 inline constexpr std::string_view kGiveScreenBack = "\x1b[r\x1b[?1007l\x1b[?1007r\x1b[?1049l";
+// The terminal's own colours and no attributes, for what is written next.
+inline constexpr std::string_view kDefaultRendition = "\x1b[0m";
 
 // With --mouse: the mouse's presses, releases and wheel reported in the
 // form of any size (SGR), and no longer.

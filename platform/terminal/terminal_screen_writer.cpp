@@ -9,13 +9,15 @@
 #include "platform/cell_attribute.h"
 #include "platform/cp437.h"
 #include "platform/terminal/terminal_glyphs.h"
+#include "platform/terminal/terminal_modes.h"
 #include "platform/terminal/terminal_row_moves.h"
 
 namespace platform {
 namespace {
 
 constexpr std::string_view kResetAndClear = "\x1b[0m\x1b[H\x1b[2J";
-constexpr std::string_view kDefaultRendition = "\x1b[0m";
+// The output's own line end: the line discipline does not add the return.
+constexpr std::string_view kNextLine = "\r\n";
 constexpr std::string_view kEraseToLineEnd = "\x1b[K";
 constexpr std::string_view kEraseBelow = "\x1b[J";
 constexpr std::string_view kChooseLineDrawing = "\x1b(0";
@@ -175,6 +177,12 @@ void TerminalScreenWriter::paint_all(std::string& out, const TerminalGrid& grid,
   // The rows from here down are empty throughout: one erase does them all.
   int empty_rows_from = rows + 1;
   while (empty_rows_from > 1 && empty_from[empty_rows_from - 2] == 1) --empty_rows_from;
+  // Below the display first, so that the cursor ends inside it: a terminal
+  // made as short as the display would scroll a row out to keep a cursor
+  // below it.
+  if (empty_rows_from > rows && size.height > kTerminalRows) {
+    erase_with_terminal_colours(out, kTerminalRows + 1, 1, kEraseBelow);
+  }
   for (int row = 1; row < empty_rows_from; ++row) {
     const int from = empty_from[row - 1];
     for (int column = 1; column < from; ++column) {
@@ -192,11 +200,7 @@ void TerminalScreenWriter::paint_all(std::string& out, const TerminalGrid& grid,
       erase_with_terminal_colours(out, row, kTerminalColumns + 1, kEraseToLineEnd);
     }
   }
-  if (empty_rows_from <= rows) {
-    erase_with_terminal_colours(out, empty_rows_from, 1, kEraseBelow);
-  } else if (size.height > kTerminalRows) {
-    erase_with_terminal_colours(out, kTerminalRows + 1, 1, kEraseBelow);
-  }
+  if (empty_rows_from <= rows) erase_with_terminal_colours(out, empty_rows_from, 1, kEraseBelow);
   last_column_ = kTerminalColumns;
   stale_rows_.fill(false);
 }
@@ -303,6 +307,32 @@ std::string TerminalScreenWriter::final_screen(const TerminalGrid& grid, Termina
   use_line_drawing(out, false);
   use_pen(out, kTerminalPen);
   out += cursor_position(shown_row, shown_column);
+  forget();
+  return out;
+}
+
+std::string TerminalScreenWriter::last_lines(const TerminalGrid& grid, int row, int column,
+                                             int columns) {
+  const auto [last_row, cursor_column] = display_position(row, column, columns);
+  std::string out(kDefaultRendition);
+  for (std::size_t at = index_of(last_row, cursor_column); at < kGridCells; ++at) {
+    if (!shows_only_black(grid[at])) return out;
+  }
+  bool text_begun = false;
+  for (int r = 1; r <= last_row; ++r) {
+    const bool whole = r < last_row;
+    int end = whole ? kTerminalColumns : cursor_column - 1;
+    while (end >= 1 && cp437::is_blank(grid[index_of(r, end)].character)) --end;
+    text_begun = text_begun || end >= 1;
+    if (!text_begun) continue;
+    for (int c = 1; c <= end; ++c) {
+      const TerminalGlyph glyph = terminal_glyph(grid[index_of(r, c)].character, charset_);
+      use_line_drawing(out, glyph.line_drawing);
+      out += glyph.bytes;
+    }
+    use_line_drawing(out, false);
+    if (whole) out += kNextLine;
+  }
   forget();
   return out;
 }

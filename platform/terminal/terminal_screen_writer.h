@@ -76,6 +76,13 @@ class TerminalScreenWriter {
   // terminal's own again.
   std::string final_screen(const TerminalGrid& grid, TerminalSize size, int row, int column,
                            int columns);
+  // What the display shows above a display position (1-based), as lines of
+  // text where the shell's screen goes on: each row up to its last glyph, in
+  // the terminal's own colours, blank rows at the top left out, a line feed
+  // after each whole row: what a program printed last before its end. None
+  // when the display shows more than black from the position on: that is a
+  // picture, not lines printed last.
+  std::string last_lines(const TerminalGrid& grid, int row, int column, int columns);
   // Default colours, and the cursor at a display position (1-based; the
   // column may be one past the last and is kept on the screen).
   std::string place_cursor(int row, int column, int columns);

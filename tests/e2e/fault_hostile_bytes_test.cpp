@@ -139,14 +139,21 @@ std::optional<char32_t> next_utf8(std::string_view text, std::size_t* at) {
 // Empty when the program sent only glyphs, the bell and the few controls a
 // screen writer needs: CSI H, 2J, J, K, m; ?7, ?25, ?1049 and ?2026 h and l,
 // ?1007 h, l, s and r; a scroll region (r) and lines inserted or deleted in
-// it (L, M); and the questions of the start (?7 $ p, 6 n, c).
+// it (L, M); the questions of the start (?7 $ p, 6 n, c); and once the
+// normal screen is back (?1049 l), the line ends of the last lines (CR LF).
 std::string unexpected_output(std::string_view output) {
+  constexpr std::string_view kLineEnd = "\r\n";
+  bool normal_screen_back = false;
   std::size_t at = 0;
   while (at < output.size()) {
     const std::size_t start = at;
     const char byte = output[at];
     if (byte == kBell) {
       ++at;
+      continue;
+    }
+    if (normal_screen_back && output.substr(at).starts_with(kLineEnd)) {
+      at += kLineEnd.size();
       continue;
     }
     if (byte == kEscape) {
@@ -189,6 +196,7 @@ std::string unexpected_output(std::string_view output) {
       if (!allowed) {
         return "CSI " + parameters + final_byte + " at byte " + std::to_string(start);
       }
+      normal_screen_back = normal_screen_back || (final_byte == 'l' && parameters == "?1049");
       continue;
     }
     const std::optional<char32_t> code = next_utf8(output, &at);

@@ -129,7 +129,6 @@ TEST_F(LostTerminalTest, DumbTerminalIsRefusedInOneLineBeforeAnythingIsSent) {
 struct ClosedHandlesCase {
   const char* name;
   std::vector<int> closed;
-  bool bar_on_the_screen;  // the bar's texts go to standard output
 };
 
 class ClosedHandlesTest : public ReaderSession,
@@ -143,16 +142,15 @@ TEST_P(ClosedHandlesTest, ClosedStandardInputEndsTheRunAsAnEmptyOneDoes) {
   const std::optional<int> status = terminal_->wait_exit(kExitTimeout);
   ASSERT_TRUE(status.has_value()) << "still running:\n" << terminal_->screen_dump();
   EXPECT_EQ(*status, 0);
-  EXPECT_EQ(lit(kBarRow, kIntroductionColumn, kIntroduction), GetParam().bar_on_the_screen)
-      << terminal_->screen_dump();
+  EXPECT_FALSE(terminal_->on_alternate_screen()) << terminal_->screen_dump();
   expect_terminal_restored();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Handles, ClosedHandlesTest,
-    testing::Values(ClosedHandlesCase{"Input", {STDIN_FILENO}, true},
-                    ClosedHandlesCase{"InputAndOutput", {STDIN_FILENO, STDOUT_FILENO}, false},
-                    ClosedHandlesCase{"All", {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}, false}),
+    testing::Values(ClosedHandlesCase{"Input", {STDIN_FILENO}},
+                    ClosedHandlesCase{"InputAndOutput", {STDIN_FILENO, STDOUT_FILENO}},
+                    ClosedHandlesCase{"All", {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}}),
     [](const testing::TestParamInfo<ClosedHandlesCase>& info) {
       return std::string(info.param.name);
     });

@@ -1,8 +1,10 @@
 // The reader binary taking the terminal's screen and giving it back: the
 // alternate screen and its wheel, a terminal larger than the screen with
-// colours of its own, and a terminal too small when the run ends.
+// colours of its own, and a terminal too small when the run ends. At the end
+// the shell's screen comes back as it was, the banner printed on it after Quit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -36,14 +38,19 @@ constexpr int kSmallRows = 20;
 constexpr int kSmallCols = 60;
 
 // What a shell left on the terminal before the start: text in the
-// terminal's own colours, in every cell.
+// terminal's own colours, in every cell, and the cursor at the top.
+std::string shell_row(int row, int cols) {
+  return std::string(cols, row % 2 == 0 ? '$' : '%');
+}
 std::string shell_output(int rows, int cols) {
   std::string text;
   for (int row = 1; row <= rows; ++row) {
-    text += "\x1b[" + std::to_string(row) + "H" + std::string(cols, row % 2 == 0 ? '$' : '%');
+    text += "\x1b[" + std::to_string(row) + "H" + shell_row(row, cols);
   }
   return text + "\x1b[H";
 }
+constexpr std::string_view kReportStart = "vorne: File not found in module TEMP     at address ";
+constexpr std::string_view kFileNote = "vorne: vorne1.dat: not found in ";
 
 // Numbered body lines, for the wheel to scroll.
 constexpr int kBodyLines = 60;
@@ -88,6 +95,33 @@ class ScreenHandoverTest : public ReaderSession {
     }
   }
 
+  // The shell's screen as it was before the start, in its own colours, the
+  // text printed over its first row from the cursor the shell left there.
+  void expect_shell_screen_back(std::string_view printed = {}) const {
+    ASSERT_FALSE(terminal_->on_alternate_screen());
+    for (int row = 1; row <= terminal_->rows(); ++row) {
+      std::string expected = shell_row(row, terminal_->cols());
+      if (row == 1) expected.replace(0, printed.size(), printed);
+      ASSERT_EQ(terminal_->row_text(row), expected) << terminal_->screen_dump();
+      for (int col = 1; col <= terminal_->cols(); ++col) {
+        const e2e::TerminalCell cell = terminal_->cell(row, col);
+        ASSERT_TRUE(cell.bg_default && cell.fg_default && !cell.reverse)
+            << "(" << row << "," << col << ")\n"
+            << terminal_->screen_dump();
+      }
+    }
+  }
+
+  // Standard error after a run-time error: the report, then the file.
+  void expect_report_told_after_the_end() const {
+    const std::string said = standard_error();
+    const std::size_t report_end = said.find('\n');
+    ASSERT_NE(report_end, std::string::npos) << said;
+    EXPECT_TRUE(said.starts_with(kReportStart)) << said;
+    EXPECT_TRUE(said.substr(report_end + 1).starts_with(kFileNote)) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+  }
+
   bool shows_the_notice() const {
     for (int row = 1; row <= terminal_->rows(); ++row) {
       if (terminal_->row_text(row).find(kNotice) != std::string::npos) return true;
@@ -119,8 +153,8 @@ TEST_F(ScreenHandoverTest, TheWheelScrollsTheArticleOnTheAlternateScreen) {
 
 // A larger terminal with a background of its own: the 80x25 cells keep the
 // display's colours, black included, without a flash of the terminal's
-// background before the first picture; beyond them and where the shell
-// goes on after the end, the terminal's own colours.
+// background before the first picture; beyond them, the terminal's own
+// colours. After the end, the shell's screen and the banner in its colours.
 TEST_F(ScreenHandoverTest, LargerTerminalKeepsItsOwnColoursBeyondTheScreenAndAfterTheEnd) {
   start(sized(kLargerRows, kLargerCols));
   ASSERT_TRUE(shows(title_screen(), "title screen"));
@@ -130,17 +164,16 @@ TEST_F(ScreenHandoverTest, LargerTerminalKeepsItsOwnColoursBeyondTheScreenAndAft
   const std::optional<int> status = quit();
   ASSERT_TRUE(status.has_value()) << "still running after Quit:\n" << terminal_->screen_dump();
   EXPECT_EQ(*status, 0);
-  EXPECT_FALSE(terminal_->on_alternate_screen());
-  EXPECT_EQ(tour::differences(*terminal_, tour::banner_screen()), "") << terminal_->screen_dump();
-  ASSERT_NO_FATAL_FAILURE(expect_terminal_colours_beyond_the_screen());
+  ASSERT_NO_FATAL_FAILURE(expect_shell_screen_back(kBanner));
   EXPECT_EQ(terminal_->cursor(), (e2e::CursorPosition{2, 1}));
   EXPECT_EQ(terminal_->output().find(kClear), std::string::npos) << "a clear flashes";
   expect_terminal_restored();
 }
 
-// The report over the last screen stays as it was drawn; from the cursor
-// on, where the shell writes, its empty cells are the terminal's.
-TEST_F(ScreenHandoverTest, ReportIsLeftWithTheShellsPartInTheTerminalsColours) {
+// The report is drawn over the last screen, as the PC has it; once a key
+// ends the run, the shell's screen comes back and standard error tells the
+// report once more, with the file it is about.
+TEST_F(ScreenHandoverTest, ReportIsToldAgainOverTheShellsScreen) {
   remove_title_image();
   start(sized(kLargerRows, kLargerCols));
   ASSERT_TRUE(ReaderSession::shows(
@@ -151,14 +184,11 @@ TEST_F(ScreenHandoverTest, ReportIsLeftWithTheShellsPartInTheTerminalsColours) {
   const std::optional<int> status = terminal_->wait_exit(kExitTimeout);
   ASSERT_TRUE(status.has_value()) << "still running after a key";
   EXPECT_EQ(*status, kFileNotFound);
-
-  tour::ExpectedScreen report;
-  report.put(kMessageRow, 1, message, tour::kLightGrey, tour::kBlack);
-  report.put(kPromptRow, 1, kPrompt, tour::kLightGrey, tour::kBlack);
-  EXPECT_EQ(tour::differences(*terminal_, tour::left_for_the_shell(report, {kShellRow, 1})), "")
-      << terminal_->screen_dump();
-  ASSERT_NO_FATAL_FAILURE(expect_terminal_colours_beyond_the_screen());
-  EXPECT_EQ(terminal_->cursor(), (e2e::CursorPosition{kShellRow, 1}));
+  EXPECT_TRUE(message.starts_with(kReportStart.substr(std::string_view("vorne: ").size())))
+      << message;
+  ASSERT_NO_FATAL_FAILURE(expect_shell_screen_back());
+  EXPECT_EQ(terminal_->cursor(), (e2e::CursorPosition{1, 1}));
+  ASSERT_NO_FATAL_FAILURE(expect_report_told_after_the_end());
 }
 
 // Keys typed while the notice hides the screen are not done blind: they
@@ -176,23 +206,20 @@ TEST_F(ScreenHandoverTest, KeysWaitWhileTheNoticeShowsAndCountOnceTheScreenIsSee
   const std::optional<int> status = terminal_->wait_exit(kExitTimeout);
   ASSERT_TRUE(status.has_value()) << "the keys were lost:\n" << terminal_->screen_dump();
   EXPECT_EQ(*status, 0);
-  EXPECT_EQ(tour::differences(*terminal_, tour::banner_screen()), "") << terminal_->screen_dump();
+  EXPECT_EQ(terminal_->row_text(1).substr(0, kBanner.size()), kBanner) << terminal_->screen_dump();
 }
 
-// Ended while the notice shows, the run leaves what its screen really
-// shows, as much as the terminal holds, and not the notice.
-TEST_F(ScreenHandoverTest, EndWhileTheNoticeShowsLeavesTheRealFinalScreen) {
+// Ended by a signal while the notice shows, the run leaves the shell's
+// screen as it was, neither the notice nor its own screen.
+TEST_F(ScreenHandoverTest, EndWhileTheNoticeShowsGivesTheShellsScreenBack) {
   start(sized(kSmallRows, kSmallCols));
   ASSERT_TRUE(ReaderSession::shows([&] { return shows_the_notice(); }, "size notice"));
   terminal_->send_signal(SIGTERM);
   const std::optional<int> status = terminal_->wait_exit(kExitTimeout);
   ASSERT_TRUE(status.has_value()) << "still running after SIGTERM";
   EXPECT_EQ(*status, kSignalStatusBase + SIGTERM);
-  EXPECT_FALSE(shows_the_notice()) << terminal_->screen_dump();
-  const e2e::CursorPosition cursor = terminal_->cursor();
-  ASSERT_GT(cursor.row, kBarRow) << "the cursor stands below the bar";
-  EXPECT_EQ(tour::differences(*terminal_, tour::left_for_the_shell(title_screen(), cursor)), "")
-      << terminal_->screen_dump();
+  ASSERT_NO_FATAL_FAILURE(expect_shell_screen_back());
+  EXPECT_EQ(terminal_->cursor(), (e2e::CursorPosition{1, 1}));
   expect_terminal_restored();
 }
 
@@ -232,9 +259,7 @@ TEST_F(ScreenHandoverTest, KeyPromptWaitsForTheReportToBeSeen) {
   const std::optional<int> status = terminal_->wait_exit(kExitTimeout);
   ASSERT_TRUE(status.has_value()) << "still running after a key";
   EXPECT_EQ(*status, kFileNotFound);
-  EXPECT_EQ(terminal_->row_text_trimmed(kPromptRow), kPrompt);
-  // The report was seen: standard error only names the file.
-  EXPECT_TRUE(standard_error().starts_with("vorne: vorne1.dat: not found in ")) << standard_error();
+  ASSERT_NO_FATAL_FAILURE(expect_report_told_after_the_end());
 }
 
 }  // namespace

@@ -183,7 +183,7 @@ PtyTerminal::PtyTerminal(PtyOptions options) : options_(std::move(options)) {
       .settermprop = &PtyTerminal::on_settermprop,
       .bell = nullptr,
       .resize = nullptr,
-      .sb_pushline = nullptr,
+      .sb_pushline = &PtyTerminal::on_scrollback_push,
       .sb_popline = nullptr,
   };
   vterm_screen_set_callbacks(screen_, &callbacks, this);
@@ -430,6 +430,23 @@ int PtyTerminal::on_settermprop(VTermProp prop, VTermValue* value, void* self) {
   if (prop != VTERM_PROP_CURSORVISIBLE && prop != VTERM_PROP_ALTSCREEN && !as_at_start) {
     terminal->properties_set_.insert(prop);
   }
+  return 1;
+}
+
+int PtyTerminal::on_scrollback_push(int cols, const VTermScreenCell* cells, void* self) {
+  std::string line;
+  for (int col = 0; col < cols; ++col) {
+    if (cells[col].chars[0] == kWideCharContinuation) continue;
+    if (cells[col].chars[0] == 0) {
+      line += ' ';
+      continue;
+    }
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cells[col].chars[i] != 0; ++i) {
+      append_utf8(line, static_cast<char32_t>(cells[col].chars[i]));
+    }
+  }
+  line.erase(line.find_last_not_of(' ') + 1);
+  static_cast<PtyTerminal*>(self)->scrollback_.push_back(std::move(line));
   return 1;
 }
 

@@ -131,6 +131,9 @@ class PtyTerminal {
   std::string row_text_trimmed(int row) const;
   std::string text(int row, int col, int length) const;
   std::string screen_dump() const;  // every row, for failure messages
+  // The rows the normal screen scrolled out at its top, oldest first, as
+  // text without the blanks at their ends.
+  const std::vector<std::string>& scrollback() const { return scrollback_; }
 
   CursorPosition cursor() const;
   bool cursor_visible() const { return cursor_visible_; }
@@ -217,6 +220,7 @@ class PtyTerminal {
 
   static void on_output(const char* bytes, std::size_t length, void* self);
   static int on_settermprop(VTermProp prop, VTermValue* value, void* self);
+  static int on_scrollback_push(int cols, const VTermScreenCell* cells, void* self);
 
   // Follows the DEC private modes that libvterm keeps to itself.
   class ModeTracker {
@@ -257,6 +261,7 @@ class PtyTerminal {
   bool mouse_reports_ = false;
   bool sgr_mouse_reports_ = false;
   bool took_alternate_screen_in_default_colours_ = false;
+  std::vector<std::string> scrollback_;
   std::set<VTermProp> properties_set_;
   std::map<VTermProp, int> property_values_;
   std::map<VTermProp, int> properties_at_start_;

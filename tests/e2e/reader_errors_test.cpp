@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -92,23 +93,36 @@ TEST_F(ReaderErrorsTest, MissingTitleImageWithKeysFromAFileEndsWithoutPrompt) {
   const std::optional<int> status = terminal_->wait_exit(kExitTimeout);
   ASSERT_TRUE(status.has_value()) << "still running:\n" << terminal_->screen_dump();
   EXPECT_EQ(*status, kFileNotFound);
-  expect_file_not_found_message();
   EXPECT_EQ(terminal_->output().find(kPrompt), std::string::npos) << terminal_->screen_dump();
   expect_terminal_restored();
-  // Once the terminal is given back, standard error says which file and where.
-  EXPECT_EQ(standard_error(), "vorne: vorne1.dat: not found in " + issue_.path().string() +
-                                  " (start vorne in an issue's directory, or give it as an "
-                                  "argument)\n");
+  // Once the shell's screen is back, standard error tells the report again
+  // and says which file and where.
+  const std::string said = standard_error();
+  const std::size_t report_end = said.find('\n');
+  ASSERT_NE(report_end, std::string::npos) << said;
+  const std::string report = said.substr(0, report_end);
+  const std::string told_start = "vorne: " + std::string(kMessageStart);
+  ASSERT_TRUE(report.starts_with(told_start)) << said;
+  EXPECT_TRUE(std::regex_match(report.substr(told_start.size()), kLocation)) << said;
+  EXPECT_EQ(said.substr(report_end + 1), "vorne: vorne1.dat: not found in " +
+                                             issue_.path().string() +
+                                             " (start vorne in an issue's directory, or give it "
+                                             "as an argument)\n");
 }
 
 // The README and the manual page show the report of a missing title image
 // as the reader gives it, address and all: one example everywhere.
 TEST_F(ReaderErrorsTest, TheDocumentsQuoteTheReportOfAMissingTitleImage) {
   remove_title_image();
-  start_without_keys();
-  ASSERT_EQ(terminal_->wait_exit(kExitTimeout), kFileNotFound) << terminal_->screen_dump();
+  start();
+  ASSERT_TRUE(terminal_->wait_until(
+      [&] { return terminal_->row_text_trimmed(kPromptRow) == kPrompt; }, kScreenTimeout))
+      << terminal_->screen_dump();
   const std::string report = terminal_->row_text_trimmed(kMessageRow);
   ASSERT_EQ(report.rfind(kMessageStart, 0), 0u) << terminal_->screen_dump();
+  terminal_->pump(kStillWaiting);
+  ASSERT_TRUE(terminal_->send_char(U'k'));
+  ASSERT_EQ(terminal_->wait_exit(kExitTimeout), kFileNotFound);
   const std::regex quoted("File not found in module TEMP +at address [0-9A-F]{4}:[0-9A-F]{4}");
   for (const char* document : {"README.md", "docs/vorne.1"}) {
     SCOPED_TRACE(document);
@@ -146,11 +160,14 @@ background = "Vorne2.dat"
       [&] { return terminal_->row_text_trimmed(kPromptRow) == kPrompt; }, kScreenTimeout))
       << terminal_->screen_dump();
   expect_file_not_found_message();
+  const std::string report = terminal_->row_text_trimmed(kMessageRow);
   terminal_->pump(kStillWaiting);  // past the pause that drops keys struck with the failure
   ASSERT_TRUE(terminal_->send_char(U'k'));
   EXPECT_EQ(terminal_->wait_exit(kExitTimeout), kFileNotFound);
   expect_terminal_restored();
-  EXPECT_EQ(standard_error(), "vorne: nightbus_title.dat: not found in " + issue_.path().string() +
+  // The report again once the shell's screen is back, then the note.
+  EXPECT_EQ(standard_error(), "vorne: " + report + "\nvorne: nightbus_title.dat: not found in " +
+                                  issue_.path().string() +
                                   ": looked for as NIGHTBUS.DAT, since the PC's file names are cut "
                                   "to 8 characters and an extension of 3\n");
 }
@@ -165,12 +182,18 @@ TEST_F(ReaderErrorsTest, AMissingMarkerIsNamedOnStandardError) {
   ASSERT_TRUE(shows_introduction_menu("Introduction menu"));
   ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ENTER));
   ASSERT_TRUE(shows_report("Input past end of file"));
+  // The report's row, without what the picture shows beside it.
+  const std::string row =
+      terminal_->row_text_trimmed(*terminal_->find_row("Input past end of file"));
+  const std::string report =
+      row.substr(0, row.find(" at address ") + std::strlen(" at address 0000:0000"));
   terminal_->pump(kStillWaiting);
   ASSERT_TRUE(terminal_->send_char(U'k'));
   EXPECT_EQ(terminal_->wait_exit(kExitTimeout), kInputPastEnd);
   expect_terminal_restored();
   EXPECT_EQ(standard_error(),
-            "vorne: vrnintro.dat: marker \"Begin1\" not found as a whole line (in " +
+            "vorne: " + report +
+                "\nvorne: vrnintro.dat: marker \"Begin1\" not found as a whole line (in " +
                 issue_.path().string() + ")\n");
 }
 

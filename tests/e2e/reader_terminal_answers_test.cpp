@@ -55,6 +55,19 @@ class TerminalAnswersTest : public ReaderSession {
            << terminal_->screen_dump();
   }
 
+  // Esc typed hard before the keys of Quit would be rxvt's Alt with them:
+  // they wait for the menu to close, as a person's keys do.
+  testing::AssertionResult closes_the_menu() {
+    const bool closed = terminal_->wait_until(
+        [&] {
+          return terminal_->row_text(reader_session::kFirstItemRow)
+                     .find(reader_session::kFirstArticle) == std::string::npos;
+        },
+        reader_session::kScreenTimeout);
+    if (closed) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the menu stays open\n" << terminal_->screen_dump();
+  }
+
   // The bytes written since `from`, all of them ASCII.
   bool ascii_since(std::size_t from) const {
     for (std::size_t at = from; at < terminal_->output().size(); ++at) {
@@ -69,7 +82,9 @@ TEST_F(TerminalAnswersTest, ANarrowTerminalGetsTheGlyphsThemselves) {
   ASSERT_TRUE(shows_bar());
   ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ENTER));
   EXPECT_TRUE(shows_box_top(kLowerHalf));
+  ASSERT_TRUE(shows_introduction_menu("menu"));
   ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ESCAPE));
+  ASSERT_TRUE(closes_the_menu());
   EXPECT_EQ(quit(), 0);
   expect_terminal_restored();
 }
@@ -85,7 +100,9 @@ TEST_F(TerminalAnswersTest, AWideTerminalGetsTheLookAlikesInAscii) {
   ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ENTER));
   EXPECT_TRUE(shows_box_top(kScanLine9));
   EXPECT_TRUE(ascii_since(repainted));
+  ASSERT_TRUE(shows_introduction_menu("menu"));
   ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ESCAPE));
+  ASSERT_TRUE(closes_the_menu());
   EXPECT_EQ(quit(), 0);
   expect_terminal_restored();
 }
@@ -97,7 +114,9 @@ TEST_F(TerminalAnswersTest, ATerminalThatAnswersNothingIsTakenAsNarrow) {
   ASSERT_TRUE(shows_bar());
   ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ENTER));
   EXPECT_TRUE(shows_box_top(kLowerHalf));
+  ASSERT_TRUE(shows_introduction_menu("menu"));
   ASSERT_TRUE(terminal_->send_key(VTERM_KEY_ESCAPE));
+  ASSERT_TRUE(closes_the_menu());
   EXPECT_EQ(quit(), 0);
   EXPECT_TRUE(terminal_->autowrap());
 }

@@ -339,6 +339,18 @@ ExpectedScreen left_for_the_shell(ExpectedScreen screen, e2e::CursorPosition cur
 ExpectedScreen banner_screen(const Catalog& catalog) {
   ExpectedScreen screen;
   screen.put(1, 1, catalog.banner, kWhite, kBlack);
+  for (int row = 1; row <= kRows; ++row) {
+    for (int col = 1; col <= kCols; ++col) {
+      ExpectedCell& cell = screen.at(row, col);
+      cell = {row == 1 ? cell.ch : U' ', {}, 0, true};
+    }
+  }
+  return screen;
+}
+
+ExpectedScreen banner_painted_screen(const Catalog& catalog) {
+  ExpectedScreen screen;
+  screen.put(1, 1, catalog.banner, kWhite, kBlack);
   return left_for_the_shell(screen, {2, 1});
 }
 

@@ -145,9 +145,13 @@ class ViewerScreen {
 // the shell writes next, the blanks on black are the terminal's own.
 ExpectedScreen left_for_the_shell(ExpectedScreen screen, e2e::CursorPosition cursor);
 
-// What Quit leaves: the banner on row 1, the rest blank, and the cursor on
-// row 2 where the shell goes on.
+// What Quit leaves on a terminal that was blank before the run: the shell's
+// screen back, the banner printed on its row 1 in the terminal's own
+// colours, and the cursor on row 2 where the shell goes on.
 ExpectedScreen banner_screen(const Catalog& catalog = vorne1_catalog());
+// The same on a terminal without an alternate screen: the final picture
+// itself, the banner in white on black.
+ExpectedScreen banner_painted_screen(const Catalog& catalog = vorne1_catalog());
 
 // Up to a few differing cells, described; empty when the screen is as expected.
 // A terminal smaller than the screen is compared where it reaches.

@@ -154,8 +154,7 @@ INSTANTIATE_TEST_SUITE_P(AltLetters, KeyDecoderTable,
                                            Case{"Alt1",
                                                 "\x1b"
                                                 "1",
-                                                {alt(0x78)}},
-                                           Case{"EscapeThenUp", "\x1b\x1b[A", {kEscape, kUp}}),
+                                                {alt(0x78)}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -209,6 +208,53 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ParameterAfterIntermediates",
              "\x1b[" + std::string(40, ' ') + "1",
              {make_key_word('1', 0x02)}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Bytes as they come in reads, each at its time (milliseconds), and the
+// words once every time is up.
+struct TimedCase {
+  const char* name;
+  std::vector<std::pair<std::int64_t, std::string>> reads;
+  std::vector<KeyWord> expected;
+};
+
+class KeyDecoderTimedTable : public ::testing::TestWithParam<TimedCase> {};
+
+TEST_P(KeyDecoderTimedTable, DecodesAsTyped) {
+  KeyDecoder decoder;
+  std::int64_t last = 0;
+  for (const auto& [at, bytes] : GetParam().reads) {
+    decoder.expire(at);
+    decoder.feed(bytes, at);
+    last = at;
+  }
+  decoder.expire(last + TerminalKeyParser::kSequenceTimeoutMilliseconds);
+  EXPECT_EQ(take_all(decoder), GetParam().expected);
+}
+
+constexpr KeyWord kTab = make_key_word(0x09, 0x0F);
+constexpr KeyWord kBackspace = make_key_word(0x08, 0x0E);
+constexpr KeyWord kAltDown = alt(0xA0);
+
+// Esc typed just before another key is never lost, whether the key comes
+// in the next read or a multiplexer merged the two (tmux's escape-time).
+INSTANTIATE_TEST_SUITE_P(
+    EscapeThenKey, KeyDecoderTimedTable,
+    ::testing::Values(
+        TimedCase{"EnterTenMillisecondsLater", {{0, "\x1b"}, {10, "\r"}}, {kEscape, kEnter}},
+        TimedCase{"EnterMerged", {{0, "\x1b\r"}}, {kEscape, kEnter}},
+        TimedCase{"EnterLate", {{0, "\x1b"}, {400, "\r"}}, {kEscape, kEnter}},
+        TimedCase{"TabTenMillisecondsLater", {{0, "\x1b"}, {10, "\t"}}, {kEscape, kTab}},
+        TimedCase{"BackspaceMerged", {{0, "\x1b\x7f"}}, {kEscape, kBackspace}},
+        TimedCase{"EscapeTwiceInOneRead", {{0, "\x1b\x1b"}}, {kEscape, kEscape}},
+        TimedCase{"EscapeTwiceThenEnter",
+                  {{0, "\x1b"}, {5, "\x1b"}, {10, "\r"}},
+                  {kEscape, kEscape, kEnter}},
+        TimedCase{"DownLate", {{0, "\x1b"}, {100, "\x1b[B"}}, {kEscape, kDown}},
+        TimedCase{"RxvtAltDownInOneRead", {{0, "\x1b\x1b[B"}}, {kAltDown}},
+        TimedCase{"RxvtAltUpInOneRead", {{0, "\x1b\x1b[A"}}, {alt(0x98)}},
+        TimedCase{"EscapeThenDownInTheNextRead", {{0, "\x1b"}, {1, "\x1b[B"}}, {kEscape, kDown}},
+        TimedCase{"AltLetterInOneRead", {{0, "\x1bq"}}, {alt(0x10)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KeyDecoderTimeout, LoneEscapeIsTheEscKeyAfterItsTime) {

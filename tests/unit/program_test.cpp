@@ -135,8 +135,8 @@ TEST(EndSequenceTest, RedirectedInputGetsNoPromptAndItsEndIsANormalEnd) {
 // screen whole.
 class CutShortAtTheEnd : public platform::HeadlessBackend {
  public:
-  bool finish() override {
-    HeadlessBackend::finish();
+  bool finish(platform::RunEnd end) override {
+    HeadlessBackend::finish(end);
     return false;
   }
 };

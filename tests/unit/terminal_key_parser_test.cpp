@@ -34,6 +34,8 @@ TerminalKey character(char32_t code_point, platform::Modifiers modifiers = modif
   return TerminalKey::character(code_point, modifiers);
 }
 
+using Keys = std::vector<TerminalKey>;
+
 struct Case {
   const char* name;
   std::string bytes;
@@ -100,8 +102,25 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"CapitalH", "H", {character('H')}},
                       Case{"AltSmallQ", "\x1bq", {character('q', modifier::kAlt)}},
                       Case{"AltCapitalQ", "\x1bQ", {character('Q', modifier::kAlt)}},
-                      Case{"AltPunctuation", "\x1b#", {character('#', modifier::kAlt)}},
-                      Case{"EscapeWithControlByteDropped", "\x1b\x01", {}}),
+                      Case{"AltPunctuation", "\x1b#", {character('#', modifier::kAlt)}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ESC and a byte no key held with Alt sends is the Esc key and then that key.
+INSTANTIATE_TEST_SUITE_P(
+    EscapeThenKey, TerminalKeyParserTable,
+    ::testing::Values(
+        Case{"Enter", "\x1b\r", {named(NamedKey::kEscape), named(NamedKey::kEnter)}},
+        Case{"Tab", "\x1b\t", {named(NamedKey::kEscape), named(NamedKey::kTab)}},
+        Case{"Delete", "\x1b\x7f", {named(NamedKey::kEscape), named(NamedKey::kBackspace)}},
+        Case{"CtrlH", "\x1b\x08", {named(NamedKey::kEscape), named(NamedKey::kBackspace)}},
+        Case{"CtrlA", "\x1b\x01", {named(NamedKey::kEscape), character('a', modifier::kCtrl)}},
+        Case{"EscapeThenAltLetter",
+             "\x1b\x1bx",
+             {named(NamedKey::kEscape), character('x', modifier::kAlt)}},
+        Case{"EscapeBeforeAKeyOfNoName", "\x1b\x1b[97;5u", {named(NamedKey::kEscape)}},
+        Case{"EscapeEscapeEnter",
+             "\x1b\x1b\r",
+             {named(NamedKey::kEscape), named(NamedKey::kEscape), named(NamedKey::kEnter)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,14 +144,40 @@ TEST(TerminalKeyParserPending, InvalidUtf8WaitsForNothing) {
   EXPECT_EQ(parser.feed("\x80", 1), std::vector<TerminalKey>{character(0x800)});
 }
 
+// ESC before a whole sequence in one read is rxvt's Alt with that key; in
+// reads of their own they are Esc and then the key, as typed.
+class TerminalKeyParserOneRead : public ::testing::TestWithParam<Case> {};
+
+TEST_P(TerminalKeyParserOneRead, ParsesInOneFeed) {
+  TerminalKeyParser parser;
+  EXPECT_EQ(parser.feed(GetParam().bytes, 0), GetParam().expected);
+}
+
+TEST_P(TerminalKeyParserOneRead, FirstEscapeInAReadOfItsOwnIsTheEscKey) {
+  TerminalKeyParser parser;
+  Keys keys = parser.feed(GetParam().bytes.substr(0, 1), 0);
+  for (const TerminalKey& key : parser.feed(GetParam().bytes.substr(1), 1)) keys.push_back(key);
+  ASSERT_FALSE(keys.empty());
+  EXPECT_EQ(keys.front(), named(NamedKey::kEscape));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RxvtAlt, TerminalKeyParserOneRead,
+    ::testing::Values(
+        Case{"Down", "\x1b\x1b[B", {named(NamedKey::kDown, modifier::kAlt)}},
+        Case{"CtrlUp", "\x1b\x1bOa", {named(NamedKey::kUp, modifier::kCtrl | modifier::kAlt)}},
+        Case{"PageDown", "\x1b\x1b[6~", {named(NamedKey::kPageDown, modifier::kAlt)}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(TerminalKeyParserPending, EscapeAloneSettlesAsEscOrAltO) {
   TerminalKeyParser parser;
   parser.feed("\x1b", 0);
-  EXPECT_EQ(parser.expire(TerminalKeyParser::kEscapeTimeoutMilliseconds - 1), std::nullopt);
-  EXPECT_EQ(parser.expire(TerminalKeyParser::kEscapeTimeoutMilliseconds), named(NamedKey::kEscape));
+  EXPECT_EQ(parser.expire(TerminalKeyParser::kEscapeTimeoutMilliseconds - 1), Keys{});
+  EXPECT_EQ(parser.expire(TerminalKeyParser::kEscapeTimeoutMilliseconds),
+            Keys{named(NamedKey::kEscape)});
   parser.feed("\x1bO", 0);
   EXPECT_EQ(parser.expire(TerminalKeyParser::kEscapeTimeoutMilliseconds),
-            character('O', modifier::kAlt));
+            Keys{character('O', modifier::kAlt)});
 }
 
 }  // namespace
@@ -146,7 +191,7 @@ TEST(TerminalKeyParserPending, LinuxConsoleKeyWaitsForOneByteOnly) {
   EXPECT_TRUE(parser.feed("\x1b", 1).empty());
   EXPECT_EQ(parser.milliseconds_until_timeout(1), TerminalKeyParser::kEscapeTimeoutMilliseconds);
   EXPECT_EQ(parser.expire(1 + TerminalKeyParser::kEscapeTimeoutMilliseconds),
-            named(NamedKey::kEscape));
+            Keys{named(NamedKey::kEscape)});
   EXPECT_TRUE(parser.feed("\x1b[[", 100).empty());
   EXPECT_TRUE(parser.feed("\x1b[" + std::string(40, '1'), 101).empty());
   EXPECT_EQ(parser.milliseconds_until_timeout(101), std::nullopt);

@@ -17,6 +17,7 @@
 namespace {
 
 using platform::ColorMode;
+using platform::TerminalCharset;
 using platform::TerminalScreenWriter;
 
 constexpr int kRows = 25;
@@ -417,6 +418,8 @@ TEST(TerminalScreenWriter, LargerTerminalIsBlankedBeyondTheDisplayInItsOwnColour
       ASSERT_EQ(terminal.at(row, column).rendition, Rendition{}) << row << "," << column;
     }
   }
+  // A terminal made as short as the display again scrolls nothing out.
+  EXPECT_LE(terminal.row(), kRows);
 }
 
 // The banner as Quit leaves it: text on row 1, the cursor on row 2.
@@ -428,6 +431,64 @@ Memory banner_memory() {
   }
   return memory;
 }
+
+struct LastLinesCase {
+  const char* name;
+  std::vector<std::pair<int, std::string_view>> rows;  // text from column 1, white on blue
+  int cursor_row;
+  int cursor_column;
+  TerminalCharset charset;
+  std::string expected;
+};
+
+class TerminalScreenWriterLastLines : public testing::TestWithParam<LastLinesCase> {};
+
+TEST_P(TerminalScreenWriterLastLines, AreTheTextAboveTheCursorInTheTerminalsColours) {
+  Memory memory = blank_memory();
+  for (const auto& [row, text] : GetParam().rows) {
+    for (std::size_t k = 0; k < text.size(); ++k) {
+      put(memory, row, static_cast<int>(k) + 1, static_cast<std::uint8_t>(text[k]), 0x1F);
+    }
+  }
+  TerminalScreenWriter writer(ColorMode::kTrueColor, GetParam().charset);
+  EXPECT_EQ(
+      writer.last_lines(grid(memory), GetParam().cursor_row, GetParam().cursor_column, kColumns),
+      GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TerminalScreenWriterLastLines,
+    testing::Values(
+        LastLinesCase{
+            "Banner", {{1, "Thanks!"}}, 2, 1, TerminalCharset::kUtf8, "\x1b[0mThanks!\r\n"},
+        LastLinesCase{"BlankRowsAtTheTopLeftOutBetweenKept",
+                      {{3, "one"}, {5, "two  "}},
+                      6,
+                      1,
+                      TerminalCharset::kUtf8,
+                      "\x1b[0mone\r\n\r\ntwo\r\n"},
+        LastLinesCase{
+            "CursorRowUpToTheCursor", {{1, "Press"}}, 1, 6, TerminalCharset::kUtf8, "\x1b[0mPress"},
+        LastLinesCase{"GlyphsOfTheCharacterSet",
+                      {{1, "\xc4\x82"}},
+                      2,
+                      1,
+                      TerminalCharset::kUtf8,
+                      "\x1b[0m\xe2\x94\x80\xc3\xa9\r\n"},
+        LastLinesCase{"LineDrawingChosenAndLeft",
+                      {{1, "a\xc4"}},
+                      2,
+                      1,
+                      TerminalCharset::kAscii,
+                      "\x1b[0m\x1b(Ba\x1b(0q\x1b(B\r\n"},
+        LastLinesCase{"NothingWhereAPictureGoesOnBelow",
+                      {{1, "Title"}, {10, "picture"}},
+                      2,
+                      1,
+                      TerminalCharset::kUtf8,
+                      "\x1b[0m"},
+        LastLinesCase{"NothingOnABlankScreen", {}, 1, 1, TerminalCharset::kUtf8, "\x1b[0m"}),
+    [](const testing::TestParamInfo<LastLinesCase>& info) { return std::string(info.param.name); });
 
 // Where the shell writes next, from the cursor on, what shows nothing but
 // black takes the terminal's own colours; the rest keeps the display's.
