@@ -187,8 +187,7 @@ with 1, the problems on standard error, when DIR's catalog file cannot be used.
 )";
 
 constexpr std::string_view kPublishHelp =
-    R"(usage: vorne-issue publish DIR -o SITE [--page PAGE]
-       vorne-issue publish DIR --single-file -o ISSUE.html [--page PAGE]
+    R"(usage: vorne-issue publish DIR -o SITE [--single-file] [--page PAGE]
 
 Puts the issue in DIR on the web with the reader's web page, which needs no
 build of its own: check runs first, and an issue it finds an error in is not
@@ -201,7 +200,7 @@ published (its report says why).
                  SITE must be new, empty, or a site publish made (it leaves
                  .vorne-publish there, the list of what it wrote); publishing
                  again replaces what it wrote and leaves any other file.
-  --single-file  one HTML file instead, ISSUE.html, with the program the
+  --single-file  one HTML file instead, -o ISSUE.html, with the program the
                  issue needs and every file of the issue within it: it opens
                  from a disk, a USB stick or a mail attachment (file://) as
                  from a web server, and asks for nothing more.
