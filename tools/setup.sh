@@ -130,6 +130,18 @@ if [[ -z "${mode}" ]]; then
   (cd tests/web && npm ci --no-audit --no-fund)
 fi
 
+# The package holds the web page for vorne-issue publish when emscripten is
+# there to build it (tools/setup.sh without a mode installs it).
+if [[ "${mode}" == --package ]]; then
+  if command -v emcmake >/dev/null; then
+    tools/build_page.sh -b "${build_dir}/web"
+    cmake_options+=("-DVORNE_PAGE_FILES=$(pwd)/${build_dir}/web/page")
+  else
+    echo "setup: no emscripten: the package is built without the web page," \
+      "and its vorne-issue publish needs --page" >&2
+  fi
+fi
+
 # Word splitting of VORNE_CMAKE_ARGS is intended: it may carry several options.
 # shellcheck disable=SC2086
 cmake -S . -B "${build_dir}" "${cmake_options[@]}" ${VORNE_CMAKE_ARGS:-}

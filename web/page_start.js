@@ -4,6 +4,9 @@
 // then the one program the issue needs and its title image side by side,
 // every byte counted as it comes in for the loading line. Keys typed before
 // the host script is there are kept for it. host.js takes over from there.
+// A page that holds its files within (vorne-issue publish --single-file
+// defines vorneFilesWithin before this script) reads them from there and
+// fetches nothing, so that it opens from a file too.
 'use strict';
 
 window.vorneStart = (() => {
@@ -34,7 +37,8 @@ window.vorneStart = (() => {
   }
 
   const unable = (why) => ({ unable: why, takeTyped, keptEarly });
-  if (location.protocol === 'file:') {
+  const within = typeof vorneFilesWithin === 'object' ? vorneFilesWithin : null;
+  if (location.protocol === 'file:' && !within) {
     const folder = vorneIssueFolder.shown(decodeURIComponent(
       location.pathname.slice(0, location.pathname.lastIndexOf('/') + 1)));
     return unable('This page is opened from a file, and a browser lets such a page read no ' +
@@ -47,8 +51,10 @@ window.vorneStart = (() => {
       'site, or open the page in another browser.');
   }
   const places = document.querySelector('meta[name="vorne-issue-places"]');
-  const issue = vorneIssueFolder(new URLSearchParams(location.search).get('issue'),
-    document.baseURI, places ? places.content : '');
+  // The issue within is the page's own, whatever the address says.
+  const issue = within ? vorneIssueFolder(null, document.baseURI, '')
+    : vorneIssueFolder(new URLSearchParams(location.search).get('issue'), document.baseURI,
+      places ? places.content : '');
   if (issue.refusal) return unable(issue.refusal);
 
   // JSPI where the browser has it, which suspends the program in its waits.
@@ -58,6 +64,20 @@ window.vorneStart = (() => {
   const address = (name) => directory + name.split('/').map(encodeURIComponent).join('/');
   // The program's fetches, which stop when the issue turns out not to be there.
   const programFetches = new AbortController();
+
+  // A file within the page as a server would answer for it: its bytes, or 404.
+  const kTypes = { js: 'text/javascript', wasm: 'application/wasm' };
+  function fromWithin(url) {
+    const name = decodeURIComponent(url);
+    if (!Object.hasOwn(within, name)) return Promise.resolve(new Response(null, { status: 404 }));
+    const text = atob(within[name]);
+    const bytes = new Uint8Array(text.length);
+    for (let at = 0; at < text.length; ++at) bytes[at] = text.charCodeAt(at);
+    const type = kTypes[name.split('.').pop()] ?? 'application/octet-stream';
+    return Promise.resolve(new Response(bytes,
+      { headers: { 'Content-Type': type, 'Content-Length': String(bytes.length) } }));
+  }
+  const fetch = within ? fromWithin : window.fetch.bind(window);
 
   // Bytes come in and are counted; expected is what the servers said they
   // would send, unknown when one did not say or sent them compressed.

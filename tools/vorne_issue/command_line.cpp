@@ -186,6 +186,34 @@ Only what differs from what a catalog file may leave out is written. Exits
 with 1, the problems on standard error, when DIR's catalog file cannot be used.
 )";
 
+constexpr std::string_view kPublishHelp =
+    R"(usage: vorne-issue publish DIR -o SITE [--single-file] [--page PAGE]
+
+Puts the issue in DIR on the web with the reader's web page, which needs no
+build of its own: check runs first, and an issue it finds an error in is not
+published (its report says why).
+
+  -o SITE        a folder for any static web host: the page (index.html),
+                 its programs (one for an issue with a catalog file and one
+                 without, each for browsers with and without JSPI) and the
+                 issue's files in issue/, each by the name its catalog gives.
+                 SITE must be new, empty, or a site publish made (it leaves
+                 .vorne-publish there, the list of what it wrote); publishing
+                 again replaces what it wrote and leaves any other file.
+  --single-file  one HTML file instead, -o ISSUE.html, with the program the
+                 issue needs and every file of the issue within it: it opens
+                 from a disk, a USB stick or a mail attachment (file://) as
+                 from a web server, and asks for nothing more.
+  --page PAGE    the page's files from PAGE (a folder that tools/build_page.sh
+                 made, such as build-web/page); without it they are looked
+                 for in web/page beside vorne-issue (a build directory) and in
+                 ../share/vorne/web beside it (the package's
+                 /usr/share/vorne/web).
+For example, the sample issue as a site and as one file:
+  vorne-issue publish /usr/share/vorne/issue -o site
+  vorne-issue publish /usr/share/vorne/issue --single-file -o vorne1.html
+)";
+
 const std::vector<Command>& commands() {
   static const std::vector<Command> all = {
       {"check",
@@ -236,6 +264,14 @@ const std::vector<Command>& commands() {
        1,
        1,
        new_command},
+      {"publish",
+       "put an issue on the web: a folder for a static host, or one HTML file",
+       kPublishHelp,
+       {"-o", "--page"},
+       {"--single-file"},
+       1,
+       1,
+       publish_command},
       {"catalog",
        "print the catalog of an issue's menus as a catalog file",
        kCatalogHelp,

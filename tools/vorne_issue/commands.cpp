@@ -19,6 +19,7 @@
 #include "tools/vorne_issue/issue_check.h"
 #include "tools/vorne_issue/new_issue.h"
 #include "tools/vorne_issue/png_writer.h"
+#include "tools/vorne_issue/publish.h"
 #include "tools/vorne_issue/reader_command.h"
 #include "tools/vorne_issue/reader_shot.h"
 #include "tools/vorne_issue/screen_text.h"
@@ -258,6 +259,25 @@ int new_command(const Arguments& arguments, std::ostream& out, std::ostream& err
                                                            : IssueLayout::kPlaceholder);
     out << tool_message_line(
         "new", "made " + directory + "; try: " + reader_command(running_program(), directory));
+    return kDone;
+  });
+}
+
+int publish_command(const Arguments& arguments, std::ostream& out, std::ostream& err) {
+  const std::string* output = arguments.value("-o");
+  if (!output) {
+    throw UsageError(arguments.flag("--single-file") ? "--single-file needs -o ISSUE.html"
+                                                     : "publish needs -o SITE, a folder");
+  }
+  return reporting_failures("publish", err, [&] {
+    const std::string& issue = arguments.positional[0];
+    require_directory(issue);
+    const std::string page = page_folder(arguments.value("--page"));
+    if (arguments.flag("--single-file")) {
+      publish_single_file(issue, page, *output, out, err);
+    } else {
+      publish_site(issue, page, *output, out, err);
+    }
     return kDone;
   });
 }

@@ -26,6 +26,7 @@ int shot_command(const Arguments& arguments, std::ostream& out, std::ostream& er
 int pack_command(const Arguments& arguments, std::ostream& out, std::ostream& err);
 int unpack_command(const Arguments& arguments, std::ostream& out, std::ostream& err);
 int new_command(const Arguments& arguments, std::ostream& out, std::ostream& err);
+int publish_command(const Arguments& arguments, std::ostream& out, std::ostream& err);
 int catalog_command(const Arguments& arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace vorne_issue
