@@ -14,9 +14,10 @@ set -euo pipefail
 cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.."
 
 readonly READER_PACKAGES=(cmake g++ make libtomlplusplus-dev)
-# vorne-issue's glyphs and zlib, and the tools that make the package and compute its
-# dependencies.
-readonly PACKAGE_PACKAGES=(console-data zlib1g-dev dpkg-dev file)
+# vorne-issue's glyphs and zlib, the tools that make the package and compute its
+# dependencies, and emscripten for the web page the package holds (for
+# vorne-issue publish).
+readonly PACKAGE_PACKAGES=(console-data zlib1g-dev dpkg-dev file emscripten)
 # ansilove draws the art that vorne-issue's tests compare pack with; libpng
 # reads its pictures; the tests of serving an issue over SSH run a server and
 # a client of their own.
@@ -53,11 +54,11 @@ usage() {
 
 On a minimal Debian 12 that is, to download and then on the disk, about
   --reader     90 MiB, 350 MiB (g++ and CMake)
-  --package    100 MiB, 420 MiB
+  --package    250 MiB, 1.2 GiB (emscripten 0.8 GiB of it, for the page)
   everything   700 MiB, 3.5 GiB: emscripten 0.8 GiB, chromium and
                firefox-esr 0.9 GiB, clang, LLVM, node and the rest 1.8 GiB
-The builds then take, with 4 cores, about 20 seconds for the reader, 40 for
-the package and 2 minutes for everything.
+The builds then take, with 4 cores, about 20 seconds for the reader, 2 minutes
+for the package (the web page among it) and 2 minutes for everything.
 SIZES
 }
 
@@ -130,8 +131,9 @@ if [[ -z "${mode}" ]]; then
   (cd tests/web && npm ci --no-audit --no-fund)
 fi
 
-# The package holds the web page for vorne-issue publish when emscripten is
-# there to build it (tools/setup.sh without a mode installs it).
+# The package holds the web page for vorne-issue publish; emscripten, which
+# builds it, is among the package's packages above. A machine where it cannot
+# be installed still gets a package, whose publish then needs --page.
 if [[ "${mode}" == --package ]]; then
   if command -v emcmake >/dev/null; then
     tools/build_page.sh -b "${build_dir}/web"
