@@ -31,7 +31,7 @@ vorne_compress("${PROJECT_SOURCE_DIR}/packaging/changelog" "${debian_documents}/
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES docs/TERMINALS.md docs/SSH.md docs/WEB-PAGE.md docs/SAFETY.md docs/title.png
               docs/second-issue-title.png docs/second-issue-menu.png docs/web-page.png
-              docs/web-phone.png
+              docs/web-phone.png docs/end-light-terminal.png
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 # The package carries the licence in its copyright file instead.
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licence)

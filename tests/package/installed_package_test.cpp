@@ -128,6 +128,7 @@ std::map<std::string, std::string> installed_files() {
       {"share/doc/vorne/docs/second-issue-menu.png", kReadable},
       {"share/doc/vorne/docs/web-page.png", kReadable},
       {"share/doc/vorne/docs/web-phone.png", kReadable},
+      {"share/doc/vorne/docs/end-light-terminal.png", kReadable},
   };
   for (const fs::directory_entry& entry : fs::directory_iterator(kSampleIssue)) {
     files["share/vorne/issue/" + entry.path().filename().string()] = kReadable;
