@@ -42,6 +42,7 @@
     keys: 0, // keys the program got, of clicks too
     clicks: 0, // clicks the program took as keys
     waiting: false, // the program waits for a key
+    resting: false, // and without a time limit: nothing more happens until one comes
     waits: 0, // times it began to wait
     ended: false,
     firstPaintMs: null, // after the start of navigation
@@ -345,11 +346,13 @@
         return new Promise((resolve) => {
           let timer = null;
           state.waiting = true;
+          state.resting = milliseconds < 0;
           ++state.waits;
           endWait = () => {
             clearTimeout(timer);
             endWait = null;
             state.waiting = false;
+            state.resting = false;
             resolve();
           };
           if (milliseconds >= 0) timer = setTimeout(endTheWait, milliseconds);

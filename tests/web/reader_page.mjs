@@ -76,11 +76,13 @@ export async function openReader(browser, url, viewport = { width: 1280, height:
   return { page, problems };
 }
 
-// Until the program has taken this many keys and waits for another (or has
-// ended), with what it presented last painted.
+// Until the program has taken this many keys and rests, waiting for another
+// with no time limit (or has ended), with what it presented last painted. A
+// wait with a limit is not rest: the program polls again after it and may
+// draw more (a viewer's first poll on a short article).
 export async function settle(page, keys) {
   await page.waitForFunction(
-    (count) => window.vorne && vorne.keys >= count && (vorne.waiting || vorne.ended) &&
+    (count) => window.vorne && vorne.keys >= count && (vorne.resting || vorne.ended) &&
       vorne.presented > 0 && vorne.painted === vorne.presented &&
       vorne.described === vorne.presented,
     { timeout: 10000 }, keys);
