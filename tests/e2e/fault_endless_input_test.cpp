@@ -28,10 +28,10 @@ constexpr std::string_view kIllegalFunctionCallMessage = "Illegal function call"
 
 constexpr std::uintmax_t kGibibyte = std::uintmax_t{1} << 30;
 constexpr std::uintmax_t kSparseBytes = 4 * kGibibyte;
-constexpr std::size_t kCountDigits = std::size_t{32} << 20;
+constexpr std::size_t kCountDigits = std::size_t{64} << 20;
 // Well above what the reader needs for the sample issue, also in a
-// sanitizer build; well below one copy of the count line.
-constexpr long kMostResidentKibibytes = 24 * 1024;
+// sanitizer build (about 26 MiB there); well below one copy of the count line.
+constexpr long kMostResidentKibibytes = 40 * 1024;
 // A line's worth of bytes is microseconds; reading gigabytes is seconds.
 constexpr auto kMostProcessorTime = 1s;
 

@@ -96,7 +96,9 @@ TEST_F(ReaderMouseTest, ReportsAreOffWhileStoppedAndAfterAFault) {
   ASSERT_TRUE(shows([&] { return reports_asked(); }, "reports asked for again"));
   ASSERT_TRUE(shows_bar());
 
-  terminal_->send_signal(SIGSEGV);
+  // A signal a fault raises, sent from outside; not SIGSEGV, which a
+  // sanitized build's own handler takes first.
+  terminal_->send_signal(SIGABRT);
   const std::optional<int> status = terminal_->wait_exit(kExitTimeout);
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(reports_off());
