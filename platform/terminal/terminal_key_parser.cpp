@@ -275,23 +275,20 @@ std::vector<TerminalKey> TerminalKeyParser::feed(std::string_view bytes,
   if (bytes.empty()) return keys;
   keys = expire(now_milliseconds);
   last_input_milliseconds_ = now_milliseconds;
-  // An ESC of an earlier read that an ESC follows was a key of its own.
-  if (tokenizer_.pending() == kLoneEscape && bytes.front() == control::kEscape) {
-    if (const std::optional<Token> token = tokenizer_.finish()) add_keys(*token, keys);
-  }
   tokenizer_.feed(bytes);
   while (const std::optional<Token> token = tokenizer_.next()) {
     // An ESC that the next ESC cut short: the first of ESC ESC [ B, rxvt's
-    // Alt with a key of a sequence, when the sequence comes in the same
-    // read; an Esc key of its own otherwise.
+    // Alt with a key of a sequence, when the sequence follows within the
+    // time of a sequence, however the reads cut it; an Esc key of its own
+    // otherwise. What the next ESC begins tells which.
     if (is_lone_escape(*token)) {
       if (escape_before_next_) keys.push_back(kEscapeKey);
       escape_before_next_ = true;
+      function_key_letter_next_ = false;  // an ESC is no function key's letter
       continue;
     }
     add_keys(*token, keys);
   }
-  if (std::exchange(escape_before_next_, false)) keys.push_back(kEscapeKey);
   // A byte that begins a longer token is not the letter of a function key.
   if (!tokenizer_.between_tokens()) function_key_letter_next_ = false;
   return keys;
@@ -346,7 +343,7 @@ void TerminalKeyParser::add_keys(const Token& token, std::vector<TerminalKey>& k
 }
 
 bool TerminalKeyParser::pending() const {
-  return function_key_letter_next_ || !tokenizer_.pending().empty();
+  return function_key_letter_next_ || escape_before_next_ || !tokenizer_.pending().empty();
 }
 
 int TerminalKeyParser::timeout_milliseconds() const {
@@ -368,6 +365,7 @@ std::vector<TerminalKey> TerminalKeyParser::expire(std::int64_t now_milliseconds
   // Cut short by the time: a lone ESC is the Esc key, ESC O is Alt-O.
   function_key_letter_next_ = false;
   if (const std::optional<Token> token = tokenizer_.finish()) add_keys(*token, keys);
+  if (std::exchange(escape_before_next_, false)) keys.push_back(kEscapeKey);
   return keys;
 }
 

@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
         TimedCase{"DownLate", {{0, "\x1b"}, {100, "\x1b[B"}}, {kEscape, kDown}},
         TimedCase{"RxvtAltDownInOneRead", {{0, "\x1b\x1b[B"}}, {kAltDown}},
         TimedCase{"RxvtAltUpInOneRead", {{0, "\x1b\x1b[A"}}, {alt(0x98)}},
-        TimedCase{"EscapeThenDownInTheNextRead", {{0, "\x1b"}, {1, "\x1b[B"}}, {kEscape, kDown}},
+        TimedCase{"RxvtAltDownOverTwoReads", {{0, "\x1b"}, {1, "\x1b[B"}}, {kAltDown}},
         TimedCase{"AltLetterInOneRead", {{0, "\x1bq"}}, {alt(0x10)}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -144,8 +144,8 @@ TEST(TerminalKeyParserPending, InvalidUtf8WaitsForNothing) {
   EXPECT_EQ(parser.feed("\x80", 1), std::vector<TerminalKey>{character(0x800)});
 }
 
-// ESC before a whole sequence in one read is rxvt's Alt with that key; in
-// reads of their own they are Esc and then the key, as typed.
+// ESC before a whole sequence that follows within a sequence's time is
+// rxvt's Alt with that key, however the reads cut the bytes.
 class TerminalKeyParserOneRead : public ::testing::TestWithParam<Case> {};
 
 TEST_P(TerminalKeyParserOneRead, ParsesInOneFeed) {
@@ -153,12 +153,24 @@ TEST_P(TerminalKeyParserOneRead, ParsesInOneFeed) {
   EXPECT_EQ(parser.feed(GetParam().bytes, 0), GetParam().expected);
 }
 
-TEST_P(TerminalKeyParserOneRead, FirstEscapeInAReadOfItsOwnIsTheEscKey) {
+TEST_P(TerminalKeyParserOneRead, ParsesTheSameInTwoFeedsCutAnywhere) {
+  const std::string_view bytes = GetParam().bytes;
+  for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    TerminalKeyParser parser;
+    Keys keys = parser.feed(bytes.substr(0, cut), 0);
+    for (const TerminalKey& key : parser.feed(bytes.substr(cut), 1)) keys.push_back(key);
+    EXPECT_EQ(keys, GetParam().expected);
+  }
+}
+
+// Esc typed on its own, and the key after its time: Esc, then the key.
+TEST(TerminalKeyParserEscape, EscapeThenAnArrowAfterItsTimeAreTwoKeys) {
   TerminalKeyParser parser;
-  Keys keys = parser.feed(GetParam().bytes.substr(0, 1), 0);
-  for (const TerminalKey& key : parser.feed(GetParam().bytes.substr(1), 1)) keys.push_back(key);
-  ASSERT_FALSE(keys.empty());
-  EXPECT_EQ(keys.front(), named(NamedKey::kEscape));
+  Keys keys = parser.feed("\x1b", 0);
+  const std::int64_t later = TerminalKeyParser::kEscapeTimeoutMilliseconds;
+  for (const TerminalKey& key : parser.feed("\x1b[B", later)) keys.push_back(key);
+  EXPECT_EQ(keys, (Keys{named(NamedKey::kEscape), named(NamedKey::kDown)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -197,4 +209,25 @@ TEST(TerminalKeyParserPending, LinuxConsoleKeyWaitsForOneByteOnly) {
   EXPECT_EQ(parser.milliseconds_until_timeout(101), std::nullopt);
   EXPECT_EQ(parser.feed("~\x1b[[Bx", 102),
             (std::vector<TerminalKey>{named(NamedKey::kF2), character('x')}));
+}
+
+// Bytes that came in one read give the keys they give byte by byte (cases
+// the fuzzer found: an ESC after the Linux console's ESC [ [, and rxvt's
+// Alt with an arrow whose first ESC is a read of its own).
+TEST(TerminalKeyParserSplit, ByteByByteGivesTheKeysOfOneRead) {
+  for (const std::string_view bytes :
+       {std::string_view("\x1b[[\x1b\x1b[A["), std::string_view("\x1b\x1bOD\x1b\x1b[B"),
+        std::string_view("\x1b\x1b\x1b[B")}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(bytes)));
+    TerminalKeyParser whole;
+    Keys expected = whole.feed(bytes, 0);
+    for (const TerminalKey& key : whole.expire(1000)) expected.push_back(key);
+    TerminalKeyParser split;
+    Keys keys;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      for (const TerminalKey& key : split.feed(bytes.substr(i, 1), 0)) keys.push_back(key);
+    }
+    for (const TerminalKey& key : split.expire(1000)) keys.push_back(key);
+    EXPECT_EQ(keys, expected);
+  }
 }
