@@ -22,6 +22,16 @@ const kTypes = {
 const kKeptSeconds = 600;
 
 function serve({ mounts, otherSites, likeASite }) {
+  // Each file compressed once, as a site's server keeps it (or serves it
+  // compressed ahead), rather than again for every request.
+  const compressed = new Map();
+  const gzipped = (file, body) => {
+    const kept = compressed.get(file);
+    if (kept && kept.plain.equals(body)) return kept.body;
+    const entry = { plain: body, body: gzipSync(body, { level: 9 }) };
+    compressed.set(file, entry);
+    return entry.body;
+  };
   const prefixes = Object.keys(mounts).sort((a, b) => b.length - a.length);
   const server = createServer(async (request, response) => {
     if (otherSites) response.setHeader('Access-Control-Allow-Origin', '*');
@@ -43,12 +53,13 @@ function serve({ mounts, otherSites, likeASite }) {
       return;
     }
     try {
-      let body = await readFile(join(mounts[prefix], relative));
+      const file = join(mounts[prefix], relative);
+      let body = await readFile(file);
       const headers = { 'Content-Type': kTypes[extname(relative)] ?? 'application/octet-stream' };
       if (likeASite) {
         headers['Cache-Control'] = `max-age=${kKeptSeconds}`;
         if (/\bgzip\b/.test(request.headers['accept-encoding'] ?? '')) {
-          body = gzipSync(body, { level: 9 });
+          body = gzipped(file, body);
           headers['Content-Encoding'] = 'gzip';
         }
       }
