@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/cell_attribute.h"
+#include "platform/control_characters.h"
 #include "platform/cp437.h"
 #include "platform/terminal/terminal_glyphs.h"
 #include "platform/terminal/terminal_modes.h"
@@ -17,7 +18,7 @@ namespace {
 
 constexpr std::string_view kResetAndClear = "\x1b[0m\x1b[H\x1b[2J";
 // The output's own line end: the line discipline does not add the return.
-constexpr std::string_view kNextLine = "\r\n";
+constexpr std::string_view kNextLine = control::kCrLf;
 constexpr std::string_view kEraseToLineEnd = "\x1b[K";
 constexpr std::string_view kEraseBelow = "\x1b[J";
 constexpr std::string_view kChooseLineDrawing = "\x1b(0";
